@@ -1,0 +1,75 @@
+#include "results/Cp1251.h"
+
+#include <iconv.h>
+
+#include <cerrno>
+#include <stdexcept>
+
+namespace erudion {
+
+namespace {
+
+// One conversion, restarted after every sequence the target cannot take: `bad` is written in
+// its place and `skip` bytes of input are stepped over (one UTF-8 character, or one byte).
+class Converter {
+public:
+    Converter(const char* to, const char* from) : cd_(iconv_open(to, from)) {
+        if (cd_ == reinterpret_cast<iconv_t>(-1))
+            throw std::runtime_error(std::string("iconv cannot convert ") + from + " to " + to);
+    }
+    ~Converter() { iconv_close(cd_); }
+    Converter(const Converter&) = delete;
+    Converter& operator=(const Converter&) = delete;
+
+    template <class Skip>
+    std::string Run(std::string_view input, std::string_view bad, Skip skip) {
+        std::string out;
+        out.reserve(input.size() * 2);
+        char* in = const_cast<char*>(input.data());
+        size_t inLeft = input.size();
+        char buffer[1024];
+        while (inLeft > 0) {
+            char* dst = buffer;
+            size_t dstLeft = sizeof buffer;
+            size_t rc = iconv(cd_, &in, &inLeft, &dst, &dstLeft);
+            out.append(buffer, dst - buffer);
+            if (rc != static_cast<size_t>(-1)) break;
+            if (errno == E2BIG) continue;
+            // EILSEQ or EINVAL: a character that cannot be converted, or a broken one.
+            out.append(bad);
+            size_t n = std::min(inLeft, skip(static_cast<unsigned char>(*in)));
+            in += n;
+            inLeft -= n;
+            iconv(cd_, nullptr, nullptr, nullptr, nullptr);
+        }
+        char* dst = buffer;
+        size_t dstLeft = sizeof buffer;
+        iconv(cd_, nullptr, nullptr, &dst, &dstLeft);
+        out.append(buffer, dst - buffer);
+        return out;
+    }
+
+private:
+    iconv_t cd_;
+};
+
+size_t Utf8SequenceLength(unsigned char lead) {
+    if (lead >= 0xF0 && lead <= 0xF4) return 4;
+    if (lead >= 0xE0) return lead <= 0xEF ? 3 : 1;
+    if (lead >= 0xC2) return 2;
+    return 1;
+}
+
+}  // namespace
+
+std::string Utf8ToCp1251(std::string_view utf8) {
+    Converter converter("WINDOWS-1251//TRANSLIT", "UTF-8");
+    return converter.Run(utf8, "?", Utf8SequenceLength);
+}
+
+std::string Cp1251ToUtf8(std::string_view cp1251) {
+    Converter converter("UTF-8", "WINDOWS-1251");
+    return converter.Run(cp1251, "\xEF\xBF\xBD", [](unsigned char) { return size_t{1}; });
+}
+
+}  // namespace erudion

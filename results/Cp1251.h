@@ -1,0 +1,15 @@
+#pragma once
+// Conversion between the program's UTF-8 text and the results file's Windows-1251 bytes,
+// through iconv. Characters the code page cannot hold are transliterated where glibc knows a
+// form, else written as "?". Nothing else in the program deals in Windows-1251.
+#include <string>
+#include <string_view>
+
+namespace erudion {
+
+std::string Utf8ToCp1251(std::string_view utf8);
+
+// Every Windows-1251 byte has a character except 0x98, which becomes U+FFFD.
+std::string Cp1251ToUtf8(std::string_view cp1251);
+
+}  // namespace erudion
