@@ -1,0 +1,275 @@
+#pragma once
+// The small window layer the quiz is written against: screens (TForm) with labels, edit boxes,
+// buttons, a combo box, a picture box and one-second timers, an application object that owns
+// the screens and runs the event loop, and the modal information message.
+//
+// Every object holds its own state as plain values (caption, text, visibility, place, font).
+// What puts that state on a display, or drives it in a test, is a TBackend: the Qt backend
+// gives each object a widget as its peer; the headless backend (Headless.h) lets a test click,
+// type, tick timers and answer messages. This layer does no drawing and knows no toolkit.
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace vcl {
+
+class TObject {
+public:
+    virtual ~TObject() = default;
+};
+
+using TNotifyEvent = std::function<void(TObject* sender)>;
+
+enum class TColor { WindowText, BtnFace, Red, Blue };
+enum class TAlignment { LeftJustify, Center };
+
+struct TFont {
+    std::string Name = "Tahoma";
+    int Height = 11;  // character height in pixels at 96 dpi
+    bool Bold = false;
+    TColor Color = TColor::WindowText;
+};
+
+struct TRect {
+    int Left = 0, Top = 0, Width = 0, Height = 0;
+    bool operator==(const TRect&) const = default;
+};
+
+// Title-bar buttons asked for. A window shows minimise and maximise only with a system menu.
+struct TBorderIcons {
+    bool SystemMenu = false;
+    bool Minimize = false;
+    bool Maximize = false;
+};
+
+// Whatever mirrors an object elsewhere (a widget on screen). Told after every change.
+class TPeer {
+public:
+    virtual ~TPeer() = default;
+    virtual void StateChanged() = 0;
+};
+
+class TApplication;
+class TForm;
+
+class TControl : public TObject {
+public:
+    TControl(TForm& owner, std::string name) : owner_(owner), name_(std::move(name)) {}
+    TForm& Owner() const { return owner_; }
+    const std::string& Name() const { return name_; }
+
+    const TRect& Bounds() const { return bounds_; }
+    void SetBounds(int left, int top, int width, int height);
+    const TFont& Font() const { return font_; }
+    void SetFont(TFont font);
+    // Place in the keyboard's Tab sequence; -1 for controls that never take the focus.
+    int TabOrder() const { return tabOrder_; }
+    void SetTabOrder(int order) { tabOrder_ = order; }
+
+    void SetPeer(TPeer* peer) { peer_ = peer; }
+
+protected:
+    void Changed();
+
+private:
+    TForm& owner_;
+    std::string name_;
+    TRect bounds_;
+    TFont font_;
+    int tabOrder_ = -1;
+    TPeer* peer_ = nullptr;
+};
+
+class TLabel : public TControl {
+public:
+    using TControl::TControl;
+    const std::string& Caption() const { return caption_; }
+    void SetCaption(std::string caption);
+    TAlignment Alignment = TAlignment::LeftJustify;
+    bool AutoSize = true;  // takes the size of its text, keeping its left edge
+
+private:
+    std::string caption_;
+};
+
+// A single-line box. Text typed or pasted by the user goes through UserEdit, which turns every
+// line break into a space: no value can carry a line break into a results line.
+class TEdit : public TControl {
+public:
+    using TControl::TControl;
+    const std::string& Text() const { return text_; }
+    void SetText(std::string text);
+    void UserEdit(const std::string& text) { SetText(SingleLine(text)); }
+    static std::string SingleLine(const std::string& text);
+
+private:
+    std::string text_;
+};
+
+class TButton : public TControl {
+public:
+    using TControl::TControl;
+    const std::string& Caption() const { return caption_; }
+    void SetCaption(std::string caption);
+    TNotifyEvent OnClick;
+
+private:
+    std::string caption_;
+};
+
+// An editable drop-down: its text is typed freely or taken from a list item.
+class TComboBox : public TControl {
+public:
+    using TControl::TControl;
+    const std::string& Text() const { return text_; }
+    void SetText(std::string text);
+    void UserEdit(const std::string& text) { SetText(TEdit::SingleLine(text)); }
+    void UserPick(size_t index);
+    const std::vector<std::string>& Items() const { return items_; }
+    void AddItem(std::string item);
+    int DropDownCount = 8;
+    int ItemHeight = 13;
+
+private:
+    std::string text_;
+    std::vector<std::string> items_;
+};
+
+// A picture box. The picture is named, not held: the backend knows where pictures come from.
+// Center and Proportional: drawn centred, never enlarged, scaled down to fit if larger.
+class TImage : public TControl {
+public:
+    using TControl::TControl;
+    std::string Picture;
+    bool Center = false;
+    bool Proportional = false;
+    bool Stretch = false;
+};
+
+class TTimer : public TObject {
+public:
+    explicit TTimer(TForm& owner) : owner_(owner) {}
+    TForm& Owner() const { return owner_; }
+    int Interval = 1000;  // milliseconds
+    bool Enabled = true;
+    TNotifyEvent OnTimer;
+
+private:
+    TForm& owner_;
+};
+
+class TForm : public TObject {
+public:
+    TForm(TApplication& application, std::string name);
+    ~TForm() override;
+    TApplication& Application() const { return application_; }
+    const std::string& Name() const { return name_; }
+
+    const std::string& Caption() const { return caption_; }
+    void SetCaption(std::string caption);
+    int ClientWidth = 0;
+    int ClientHeight = 0;
+    TBorderIcons BorderIcons;
+    TColor Color = TColor::BtnFace;
+    TFont Font;
+
+    bool Visible() const { return visible_; }
+    void Show();
+    void Hide();
+    // The main window's close ends the event loop; any other screen's close hides it.
+    void Close();
+    // A close request from the window system (close box, system menu, keyboard): honoured
+    // only where the window offers a system menu, ignored elsewhere.
+    void CloseRequest();
+
+    const std::vector<std::unique_ptr<TControl>>& Controls() const { return controls_; }
+    const std::vector<std::unique_ptr<TTimer>>& Timers() const { return timers_; }
+    // The control that takes the focus when the window is activated: the first in Tab order.
+    TControl* FirstInTabOrder() const;
+    void SetPeer(TPeer* peer) { peer_ = peer; }
+
+protected:
+    template <class C>
+    C* Add(std::string name) {
+        auto control = std::make_unique<C>(*this, std::move(name));
+        C* raw = control.get();
+        controls_.push_back(std::move(control));
+        return raw;
+    }
+    TTimer* AddTimer();
+
+private:
+    void Changed();
+
+    TApplication& application_;
+    std::string name_;
+    std::string caption_;
+    bool visible_ = false;
+    std::vector<std::unique_ptr<TControl>> controls_;
+    std::vector<std::unique_ptr<TTimer>> timers_;
+    TPeer* peer_ = nullptr;
+};
+
+// What the application needs of a toolkit, or of a test standing in for one.
+class TBackend {
+public:
+    virtual ~TBackend() = default;
+    // A screen has been built (hidden), with its controls and timers; its timers start now.
+    virtual void FormCreated(TForm& form) = 0;
+    // Delivers events until Quit; returns at once when the backend is driven from outside.
+    virtual void Run() = 0;
+    virtual void Quit() = 0;
+    // A modal message with one OK button; returns when it is closed. Timer events go on
+    // being delivered meanwhile; clicks on the screens are not.
+    virtual void ShowMessage(const std::string& title, const std::string& text,
+                             bool error) = 0;
+};
+
+class TApplication {
+public:
+    // programName: the executable's file name, the default title of messages.
+    TApplication(TBackend& backend, std::string programName);
+    ~TApplication();
+
+    void Initialize() {}
+    bool MainFormOnTaskBar = false;
+    std::string Title;  // empty: the program name
+
+    template <class F, class... Args>
+    F* CreateForm(Args&&... args) {
+        auto form = std::make_unique<F>(*this, std::forward<Args>(args)...);
+        F* raw = form.get();
+        forms_.push_back(std::move(form));
+        backend_.FormCreated(*raw);
+        return raw;
+    }
+    // In the order of creation; the first is the main window.
+    std::vector<TForm*> Forms() const;
+    TForm* MainForm() const { return forms_.empty() ? nullptr : forms_.front().get(); }
+
+    // Shows the main window, then lets the backend deliver events until Terminate.
+    void Run();
+    void Terminate();
+    bool Terminated() const { return terminated_; }
+
+    // The modal information message, titled with the program name.
+    void ShowMessage(const std::string& text);
+    bool ModalOpen() const { return modalDepth_ > 0; }
+
+    // Runs an event handler. A failure that leaves it is shown in the default error report
+    // (its text and a full stop) and goes no further: nothing crosses into the toolkit.
+    void Dispatch(const TNotifyEvent& handler, TObject* sender);
+    std::string MessageTitle() const { return Title.empty() ? programName_ : Title; }
+
+private:
+    void ShowModal(const std::string& text, bool error);
+
+    TBackend& backend_;
+    std::string programName_;
+    std::vector<std::unique_ptr<TForm>> forms_;
+    bool terminated_ = false;
+    int modalDepth_ = 0;
+};
+
+}  // namespace vcl

@@ -1,0 +1,27 @@
+#include "results/Leaving.h"
+
+#include "quiz/Texts.h"
+#include "results/ResultsFile.h"
+
+namespace erudion {
+
+std::string ProgressReportText(const RunState& run) {
+    std::string text(kReportTimePrefix);
+    text.append(run.RecordedTime).append(kReportStagePrefix).append(run.CurrentStage);
+    return text;
+}
+
+Leaving::Leaving(vcl::TApplication& application, RunState& run,
+                 std::function<Registration()> readRegistration)
+    : application_(application), run_(run), readRegistration_(std::move(readRegistration)) {}
+
+void Leaving::ProgressReport() { application_.ShowMessage(ProgressReportText(run_)); }
+
+void Leaving::FinishRun() {
+    if (lineSaved_) return;
+    SaveResult(readRegistration_(), run_);
+    lineSaved_ = true;
+    for (vcl::TForm* form : application_.Forms()) form->Close();
+}
+
+}  // namespace erudion

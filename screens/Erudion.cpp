@@ -1,0 +1,63 @@
+#include "screens/Erudion.h"
+
+#include "quiz/Texts.h"
+#include "screens/Unit1.h"
+#include "screens/Unit2.h"
+#include "screens/Unit23.h"
+
+namespace erudion {
+
+Erudion::Erudion(vcl::TApplication& application, AnswerCheck answers)
+    : Application(application),
+      Answers(std::move(answers)),
+      Exit(application, State, [this] { return ReadRegistration(); }) {}
+
+template <int... K>
+void Erudion::CreateStages(std::integer_sequence<int, K...>) {
+    ((stages_[K] = Application.CreateForm<TStageForm<K + 1>>(*this)), ...);
+}
+
+void Erudion::CreateForms() {
+    Form1 = Application.CreateForm<TForm1>(*this);
+    Form2 = Application.CreateForm<TForm2>(*this);
+    CreateStages(std::make_integer_sequence<int, kStageCount>{});
+    Form23 = Application.CreateForm<TForm23>(*this);
+
+    Form3 = static_cast<TForm3*>(Stage(1));
+    Form4 = static_cast<TForm4*>(Stage(2));
+    Form5 = static_cast<TForm5*>(Stage(3));
+    Form6 = static_cast<TForm6*>(Stage(4));
+    Form7 = static_cast<TForm7*>(Stage(5));
+    Form8 = static_cast<TForm8*>(Stage(6));
+    Form9 = static_cast<TForm9*>(Stage(7));
+    Form10 = static_cast<TForm10*>(Stage(8));
+    Form11 = static_cast<TForm11*>(Stage(9));
+    Form12 = static_cast<TForm12*>(Stage(10));
+    Form13 = static_cast<TForm13*>(Stage(11));
+    Form14 = static_cast<TForm14*>(Stage(12));
+    Form15 = static_cast<TForm15*>(Stage(13));
+    Form16 = static_cast<TForm16*>(Stage(14));
+    Form17 = static_cast<TForm17*>(Stage(15));
+    Form18 = static_cast<TForm18*>(Stage(16));
+    Form19 = static_cast<TForm19*>(Stage(17));
+    Form20 = static_cast<TForm20*>(Stage(18));
+    Form21 = static_cast<TForm21*>(Stage(19));
+    Form22 = static_cast<TForm22*>(Stage(20));
+}
+
+std::string Erudion::ElapsedClock() const { return Form3->Caption(); }
+
+void Erudion::SetElapsedClock(std::string clock) { Form3->SetCaption(std::move(clock)); }
+
+Registration Erudion::ReadRegistration() const {
+    return {Form2->Edit1->Text(), Form2->ComboBox1->Text(), Form2->Edit2->Text()};
+}
+
+void Erudion::TimeLimit() {
+    State.FinishNote = std::string(kNoteTimeUp);
+    Application.ShowMessage(std::string(kTimeUpMessage));
+    Exit.ProgressReport();
+    Exit.FinishRun();
+}
+
+}  // namespace erudion

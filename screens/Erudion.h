@@ -1,0 +1,74 @@
+#pragma once
+// The program: its 23 screens, created once in order at start-up, the run state they share,
+// and the steps that more than one screen takes (the clock, the time limit, leaving).
+// Screens reach each other through the pointers here.
+#include <array>
+
+#include "platform/Vcl.h"
+#include "quiz/AnswerCheck.h"
+#include "quiz/RunState.h"
+#include "results/Leaving.h"
+#include "screens/StageForm.h"
+
+namespace erudion {
+
+class TForm1;
+class TForm2;
+class TForm23;
+
+class Erudion {
+public:
+    Erudion(vcl::TApplication& application, AnswerCheck answers);
+
+    // Form1 (the main window) to Form23, each hidden; their timers start here.
+    void CreateForms();
+
+    vcl::TApplication& Application;
+    const AnswerCheck Answers;
+    RunState State;
+    Leaving Exit;
+
+    TForm1* Form1 = nullptr;
+    TForm2* Form2 = nullptr;
+    TForm3* Form3 = nullptr;
+    TForm4* Form4 = nullptr;
+    TForm5* Form5 = nullptr;
+    TForm6* Form6 = nullptr;
+    TForm7* Form7 = nullptr;
+    TForm8* Form8 = nullptr;
+    TForm9* Form9 = nullptr;
+    TForm10* Form10 = nullptr;
+    TForm11* Form11 = nullptr;
+    TForm12* Form12 = nullptr;
+    TForm13* Form13 = nullptr;
+    TForm14* Form14 = nullptr;
+    TForm15* Form15 = nullptr;
+    TForm16* Form16 = nullptr;
+    TForm17* Form17 = nullptr;
+    TForm18* Form18 = nullptr;
+    TForm19* Form19 = nullptr;
+    TForm20* Form20 = nullptr;
+    TForm21* Form21 = nullptr;
+    TForm22* Form22 = nullptr;
+    TForm23* Form23 = nullptr;
+
+    // The screen of stage k, 1 <= k <= 20.
+    StageForm* Stage(int k) const { return stages_.at(k - 1); }
+
+    // The clock is the caption of the stage-1 screen.
+    std::string ElapsedClock() const;
+    void SetElapsedClock(std::string clock);
+
+    Registration ReadRegistration() const;
+
+    // The hour is over: note it, say so, report, and end the run.
+    void TimeLimit();
+
+private:
+    template <int... K>
+    void CreateStages(std::integer_sequence<int, K...>);
+
+    std::array<StageForm*, kStageCount> stages_{};
+};
+
+}  // namespace erudion

@@ -1,0 +1,97 @@
+#include "screens/StageForm.h"
+
+#include <cstdio>
+
+#include "quiz/Clock.h"
+#include "screens/Erudion.h"
+#include "screens/Layout.h"
+#include "screens/Unit23.h"
+
+namespace erudion {
+
+using namespace layout;
+
+std::string StagePictureName(int stage) {
+    char name[32];
+    std::snprintf(name, sizeof name, "stage%02d.jpg", stage);
+    return name;
+}
+
+StageForm::StageForm(vcl::TApplication& application, Erudion& program, const StageRow& row)
+    : vcl::TForm(application, "Form" + std::to_string(row.stage + 2)),
+      program_(program),
+      row_(row) {
+    const bool stage2 = row.stage == 2;
+    SetCaption(row.stage == 1 ? std::string(kClockStart) : Name());
+    ClientWidth = 854;
+    ClientHeight = 668;
+    if (row.stage == 4)
+        BorderIcons = {.SystemMenu = true};
+    else
+        BorderIcons = {.SystemMenu = false, .Minimize = true, .Maximize = true};
+    Font = kWindowFont;
+
+    Image1 = Place(Add<vcl::TImage>("Image1"), 20, 47, 810, 540);
+    Image1->Picture = StagePictureName(row.stage);
+    Image1->Center = Image1->Proportional = true;
+
+    Label1 = Place(Add<vcl::TLabel>("Label1"), 352, 8, row.stage < 10 ? 112 : 127, 33, -1,
+                   kHeading);
+    Label1->Alignment = vcl::TAlignment::Center;
+    Label1->SetCaption(std::string(row.heading));
+
+    Label2 = Place(Add<vcl::TLabel>("Label2"), 20, 608, 213, 33, -1, kBigText);
+    Label2->Alignment = vcl::TAlignment::Center;
+    Label2->SetCaption("Ключевое слово:");
+
+    Edit1 = Place(Add<vcl::TEdit>("Edit1"), 239, 605, 484, 41, stage2 ? 2 : 0, kAnswer);
+
+    Button1 = Place(Add<vcl::TButton>("Button1"), 740, 608, 90, 33, 1, kButton);
+    Button1->SetCaption("Далее");
+    Button1->OnClick = Handler(this, &StageForm::Button1Click);
+
+    Button2 = Place(Add<vcl::TButton>("Button2"), 740, 8, 90, 33, stage2 ? 0 : 2, kButton);
+    Button2->SetCaption("Выход");
+    Button2->OnClick = Handler(this, &StageForm::Button2Click);
+
+    Timer1 = AddTimer();
+    Timer1->OnTimer = Handler(this, &StageForm::Timer1Timer);
+}
+
+void StageForm::Button1Click(vcl::TObject*) { AdvanceStage(); }
+
+void StageForm::AdvanceStage() {
+    if (!program_.Answers.Accepts(row_, Edit1->Text())) return;
+    Hide();
+    RunState& run = program_.State;
+    run.RecordedTime = program_.ElapsedClock();
+    run.CurrentStage = std::string(row_.next);
+    if (row_.stage == kStageCount) {
+        program_.Form23->Label1->SetCaption(program_.ElapsedClock());
+        program_.Form23->Show();
+    } else {
+        program_.Stage(row_.stage + 1)->Show();
+    }
+}
+
+void StageForm::Button2Click(vcl::TObject*) {
+    if (ExitRecordsClock()) program_.State.RecordedTime = program_.ElapsedClock();
+    program_.Exit.ProgressReport();
+    program_.Exit.FinishRun();
+}
+
+void StageForm::Timer1Timer(vcl::TObject*) {
+    if (row_.stage == 1)
+        ClockTick();
+    else
+        MirrorClock();
+}
+
+void StageForm::ClockTick() {
+    SetCaption(NextClockText(Caption()));
+    if (IsTimeLimit(Caption())) program_.TimeLimit();
+}
+
+void StageForm::MirrorClock() { SetCaption(program_.ElapsedClock()); }
+
+}  // namespace erudion

@@ -1,0 +1,53 @@
+#include "screens/Unit2.h"
+
+#include "quiz/Clock.h"
+#include "quiz/Texts.h"
+#include "screens/Erudion.h"
+#include "screens/Layout.h"
+
+namespace erudion {
+
+using namespace layout;
+
+TForm2::TForm2(vcl::TApplication& application, Erudion& program)
+    : vcl::TForm(application, "Form2"), program_(program) {
+    SetCaption("Регистрация участника (команды)");
+    ClientWidth = 436;
+    ClientHeight = 159;
+    BorderIcons = {.SystemMenu = false, .Minimize = true, .Maximize = true};
+    Font = kWindowFont;
+
+    Label1 = Place(Add<vcl::TLabel>("Label1"), 16, 8, 271, 13);
+    Label1->SetCaption("Фамилия Имя (несколько участников через запятую)");
+    Edit1 = Place(Add<vcl::TEdit>("Edit1"), 16, 27, 401, 21, 0);
+    Label2 = Place(Add<vcl::TLabel>("Label2"), 16, 54, 29, 13);
+    Label2->SetCaption("Класс");
+    Edit2 = Place(Add<vcl::TEdit>("Edit2"), 128, 73, 121, 21, 1);
+    ComboBox1 = Place(Add<vcl::TComboBox>("ComboBox1"), 16, 73, 66, 21, 2);
+    Label3 = Place(Add<vcl::TLabel>("Label3"), 128, 54, 68, 13);
+    Label3->SetCaption("Номер школы");
+
+    Button1 = Place(Add<vcl::TButton>("Button1"), 112, 112, 100, 25, 3);
+    Button1->SetCaption("Пройти эрудион");
+    Button1->OnClick = Handler(this, &TForm2::Button1Click);
+    Button2 = Place(Add<vcl::TButton>("Button2"), 240, 112, 100, 25, 4);
+    Button2->SetCaption("Выход");
+    Button2->OnClick = Handler(this, &TForm2::Button2Click);
+}
+
+void TForm2::Button1Click(vcl::TObject*) {
+    Hide();
+    program_.SetElapsedClock(std::string(kClockStart));
+    RunState& run = program_.State;
+    run.CurrentStage = "1";
+    run.RecordedTime = program_.ElapsedClock();
+    run.FinishNote = std::string(kNoteEarly);
+    program_.Form3->Show();
+}
+
+void TForm2::Button2Click(vcl::TObject*) {
+    program_.State.CurrentStage = std::string(kStageNotStarted);
+    program_.Exit.FinishRun();
+}
+
+}  // namespace erudion

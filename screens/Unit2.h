@@ -1,0 +1,30 @@
+#pragma once
+// The registration screen: names, class and school number, "Пройти эрудион" and "Выход".
+// Nothing typed here is checked; the results line takes the boxes as they stand.
+#include "platform/Vcl.h"
+
+namespace erudion {
+
+class Erudion;
+
+class TForm2 : public vcl::TForm {
+public:
+    TForm2(vcl::TApplication& application, Erudion& program);
+
+    vcl::TLabel* Label1;
+    vcl::TEdit* Edit1;  // names
+    vcl::TLabel* Label2;
+    vcl::TEdit* Edit2;  // school number
+    vcl::TComboBox* ComboBox1;  // class
+    vcl::TLabel* Label3;
+    vcl::TButton* Button1;
+    vcl::TButton* Button2;
+
+    void Button1Click(vcl::TObject* sender);  // start the run at stage 1
+    void Button2Click(vcl::TObject* sender);  // leave with the not-started line
+
+private:
+    Erudion& program_;
+};
+
+}  // namespace erudion

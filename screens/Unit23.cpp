@@ -1,0 +1,38 @@
+#include "screens/Unit23.h"
+
+#include "quiz/Clock.h"
+#include "screens/Erudion.h"
+#include "screens/Layout.h"
+
+namespace erudion {
+
+using namespace layout;
+
+TForm23::TForm23(vcl::TApplication& application, Erudion& program)
+    : vcl::TForm(application, "Form23"), program_(program) {
+    SetCaption("Эрудион завершен!");
+    ClientWidth = 854;
+    ClientHeight = 668;
+    BorderIcons = {.SystemMenu = false, .Minimize = true, .Maximize = true};
+    Font = kWindowFont;
+
+    Image1 = Place(Add<vcl::TImage>("Image1"), 20, 47, 810, 540);
+    Image1->Picture = "final.jpg";
+    Image1->Center = Image1->Proportional = true;
+
+    Label1 = Place(Add<vcl::TLabel>("Label1"), 292, 608, 110, 33, -1, kBigText);
+    Label1->Alignment = vcl::TAlignment::Center;
+    Label1->SetCaption(std::string(kClockStart));
+
+    Label2 = Place(Add<vcl::TLabel>("Label2"), 20, 608, 250, 33, -1, kBigText);
+    Label2->Alignment = vcl::TAlignment::Center;
+    Label2->SetCaption("Затраченное время:");
+
+    Button2 = Place(Add<vcl::TButton>("Button2"), 740, 8, 90, 33, 0, kButton);
+    Button2->SetCaption("Выход");
+    Button2->OnClick = Handler(this, &TForm23::Button2Click);
+}
+
+void TForm23::Button2Click(vcl::TObject*) { program_.Exit.FinishRun(); }
+
+}  // namespace erudion
