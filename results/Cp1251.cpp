@@ -2,7 +2,9 @@
 
 #include <iconv.h>
 
+#include <algorithm>
 #include <cerrno>
+#include <mutex>
 #include <stdexcept>
 
 namespace erudion {
@@ -23,6 +25,7 @@ public:
 
     template <class Skip>
     std::string Run(std::string_view input, std::string_view bad, Skip skip) {
+        iconv(cd_, nullptr, nullptr, nullptr, nullptr);
         std::string out;
         out.reserve(input.size() * 2);
         char* in = const_cast<char*>(input.data());
@@ -62,13 +65,19 @@ size_t Utf8SequenceLength(unsigned char lead) {
 
 }  // namespace
 
+// Each converter is opened once and kept: opening loads a conversion module from disk, which
+// must not fail later for want of file handles, just when a results line is to be saved.
+static std::mutex gConvertersInUse;
+
 std::string Utf8ToCp1251(std::string_view utf8) {
-    Converter converter("WINDOWS-1251//TRANSLIT", "UTF-8");
+    static Converter converter("WINDOWS-1251//TRANSLIT", "UTF-8");
+    std::lock_guard lock(gConvertersInUse);
     return converter.Run(utf8, "?", Utf8SequenceLength);
 }
 
 std::string Cp1251ToUtf8(std::string_view cp1251) {
-    Converter converter("UTF-8", "WINDOWS-1251");
+    static Converter converter("UTF-8", "WINDOWS-1251");
+    std::lock_guard lock(gConvertersInUse);
     return converter.Run(cp1251, "\xEF\xBF\xBD", [](unsigned char) { return size_t{1}; });
 }
 

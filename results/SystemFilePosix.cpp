@@ -26,6 +26,8 @@ int CodeOf(int error) {
         case EDQUOT:
         case EFBIG: return kDiskFull;
         case EIO: return kWriteFault;
+        // The name is longer than this file system takes (255 bytes per name here).
+        case ENAMETOOLONG: return kInvalidFilename;
         default: return error;
     }
 }

@@ -1,0 +1,89 @@
+#include <gtest/gtest.h>
+
+#include "quiz/Texts.h"
+#include "results/Cp1251.h"
+#include "results/Leaving.h"
+#include "results/ResultLine.h"
+
+namespace erudion {
+namespace {
+
+const Registration kPair{"Петров Илья, Орлова Вера", "8", "27"};
+
+struct LineCase {
+    const char* name;
+    Registration who;
+    RunState run;
+    const char* line;
+};
+
+class Line : public testing::TestWithParam<LineCase> {};
+
+TEST_P(Line, IsBuiltFromItsPieces) {
+    EXPECT_EQ(FormatResultLine(GetParam().who, GetParam().run), GetParam().line);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, Line,
+    testing::Values(
+        LineCase{"LeftOnAStage", kPair, {"12", "00:41:07", "   досрочно"},
+                 "Петров Илья, Орлова Вера  8  27  Этап №12  Время:00:41:07   досрочно"},
+        LineCase{"CompletedThenTimeUp", kPair, {"Эрудион завершен", "00:52:30", "   Время истекло!"},
+                 "Петров Илья, Орлова Вера  8  27  Этап №Эрудион завершен  Время:00:52:30   "
+                 "Время истекло!"},
+        LineCase{"NotStarted", kPair, {"0", "", ""},
+                 "Петров Илья, Орлова Вера  8  27 - Эрудион не начат"},
+        LineCase{"NotStartedIgnoresTimeAndNote", kPair, {"0", "00:10:00", "   досрочно"},
+                 "Петров Илья, Орлова Вера  8  27 - Эрудион не начат"},
+        LineCase{"TimeUpBeforeTheStartAllEmpty", {}, {"", "", "   Время истекло!"},
+                 "      Этап №  Время:   Время истекло!"},
+        LineCase{"NotStartedAllEmpty", {}, {"0", "", ""}, "     - Эрудион не начат"},
+        LineCase{"ValuesGoInUnchanged", {"  А  Б ", "8 «Б»", " 027 "}, {"3", "00:00:05", "   досрочно"},
+                 "  А  Б   8 «Б»   027   Этап №3  Время:00:00:05   досрочно"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST(ResultLine, FileNameIsTheSchoolNumberAsTyped) {
+    EXPECT_EQ(ResultsFileName("27"), "res_27.txt");
+    EXPECT_EQ(ResultsFileName(""), "res_.txt");
+    EXPECT_EQ(ResultsFileName(" 027"), "res_ 027.txt");
+}
+
+TEST(ProgressReport, JoinsTimeAndStage) {
+    EXPECT_EQ(ProgressReportText({"1", "00:00:00", "   досрочно"}),
+              "Ваше время:00:00:00   Ваш этап №: 1");
+    EXPECT_EQ(ProgressReportText({}), "Ваше время:   Ваш этап №: ");
+    EXPECT_EQ(ProgressReportText({"Эрудион завершен", "00:52:30", ""}),
+              "Ваше время:00:52:30   Ваш этап №: Эрудион завершен");
+}
+
+struct Encoding {
+    const char* name;
+    const char* utf8;
+    const char* cp1251;
+};
+
+class ToCp1251 : public testing::TestWithParam<Encoding> {};
+
+TEST_P(ToCp1251, GivesTheCodePageBytes) {
+    EXPECT_EQ(Utf8ToCp1251(GetParam().utf8), GetParam().cp1251);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, ToCp1251,
+    testing::Values(Encoding{"Ascii", "Class 8b", "Class 8b"},
+                    Encoding{"NumeroSign", "№", "\xB9"},
+                    Encoding{"AlphabetEnds", "АЯаяЁё", "\xC0\xDF\xE0\xFF\xA8\xB8"},
+                    Encoding{"Guillemets", "«»", "\xAB\xBB"},
+                    Encoding{"NotInCodePage", "日", "?"},
+                    Encoding{"EmojiIsOneQuestionMark", "a😀b", "a?b"},
+                    Encoding{"BrokenUtf8", "a\xFF" "b", "a?b"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST(Cp1251, DecodesWhatItEncodes) {
+    const std::string text = "Петров Илья, Орлова Вера  8  27  Этап №12 «ё»";
+    EXPECT_EQ(Cp1251ToUtf8(Utf8ToCp1251(text)), text);
+    EXPECT_EQ(Cp1251ToUtf8("\x98"), "\xEF\xBF\xBD");
+}
+
+}  // namespace
+}  // namespace erudion

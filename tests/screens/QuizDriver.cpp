@@ -1,0 +1,59 @@
+#include "QuizDriver.h"
+
+#include <cstdio>
+
+namespace erudion::testing_support {
+
+QuizDriver::QuizDriver() {
+    screen.Attach(app);
+    quiz.CreateForms();
+    app.Run();
+}
+
+void QuizDriver::Register(const std::string& names, const std::string& klass,
+                          const std::string& school) {
+    screen.Click(*quiz.Form1->Button1);
+    screen.Type(*quiz.Form2->Edit1, names);
+    screen.Type(*quiz.Form2->ComboBox1, klass);
+    screen.Type(*quiz.Form2->Edit2, school);
+}
+
+void QuizDriver::Start(const std::string& names, const std::string& klass,
+                       const std::string& school) {
+    Register(names, klass, school);
+    screen.Click(*quiz.Form2->Button1);
+}
+
+bool QuizDriver::Answer(int stage, const std::string& text) {
+    StageForm* form = quiz.Stage(stage);
+    return screen.Type(*form->Edit1, text) && screen.Click(*form->Button1);
+}
+
+void QuizDriver::Pass(int stage) { Answer(stage, std::string(StageRowOf(stage).keyword)); }
+
+void QuizDriver::PassStages(int from, int to, int secondsEach) {
+    for (int k = from; k <= to; ++k) {
+        screen.Tick(secondsEach);
+        Pass(k);
+    }
+}
+
+std::vector<std::string> QuizDriver::Visible() const {
+    std::vector<std::string> names;
+    for (vcl::TForm* form : app.Forms())
+        if (form->Visible()) names.push_back(form->Name());
+    return names;
+}
+
+std::string QuizDriver::Results(const std::string& school) const {
+    return testsupport::ReadBytes(dir.Path() / ("res_" + school + ".txt"));
+}
+
+std::string ClockAt(int seconds) {
+    char text[16];
+    std::snprintf(text, sizeof text, "%02d:%02d:%02d", seconds / 3600 % 100, seconds / 60 % 60,
+                  seconds % 60);
+    return text;
+}
+
+}  // namespace erudion::testing_support

@@ -1,0 +1,43 @@
+#pragma once
+// The whole program on the headless backend, in a scratch working directory, with the steps a
+// participant takes.
+#include <string>
+#include <vector>
+
+#include "platform/Headless.h"
+#include "screens/Erudion.h"
+#include "screens/Unit1.h"
+#include "screens/Unit2.h"
+#include "screens/Unit23.h"
+#include "support/TempDir.h"
+
+namespace erudion::testing_support {
+
+class QuizDriver {
+public:
+    QuizDriver();
+
+    vcl::HeadlessBackend screen;
+    vcl::TApplication app{screen, "erudion"};
+    Erudion quiz{app, AnswerCheck(std::string(kDefaultMasterAnswer))};
+    testsupport::ScratchDir dir;
+
+    // Title -> registration -> stage 1, with the boxes typed as given.
+    void Register(const std::string& names, const std::string& klass, const std::string& school);
+    void Start(const std::string& names, const std::string& klass, const std::string& school);
+    // Types the keyword of the showing stage and presses "Далее".
+    void Pass(int stage);
+    // Passes stages from..to, letting `secondsEach` pass on each before answering.
+    void PassStages(int from, int to, int secondsEach = 0);
+    bool Answer(int stage, const std::string& text);
+
+    // Names of the visible screens, e.g. "Form5".
+    std::vector<std::string> Visible() const;
+    std::string Results(const std::string& school = "27") const;
+    std::string Clock() const { return quiz.ElapsedClock(); }
+};
+
+// Clock text for a number of seconds.
+std::string ClockAt(int seconds);
+
+}  // namespace erudion::testing_support

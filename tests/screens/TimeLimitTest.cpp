@@ -1,0 +1,182 @@
+// The hour: the clock in the captions, and the run ended by the time limit from every state.
+#include <gtest/gtest.h>
+
+#include "QuizDriver.h"
+
+namespace erudion::testing_support {
+namespace {
+
+using testsupport::ExpectedCp1251;
+using Names = std::vector<std::string>;
+
+const std::string kPair = "Петров Илья, Орлова Вера";
+const std::string kTimeUp = "Ваше время истекло!";
+
+std::string Line(const std::string& utf8) { return ExpectedCp1251(utf8) + "\r\n"; }
+
+TEST(Clock, OtherStagesMirrorItIntoTheirCaptions) {
+    QuizDriver d;
+    EXPECT_EQ(d.quiz.Form4->Caption(), "Form4");
+    EXPECT_EQ(d.quiz.Form22->Caption(), "Form22");
+    d.screen.Tick();
+    for (int k = 1; k <= 20; ++k) EXPECT_EQ(d.quiz.Stage(k)->Caption(), "00:00:01") << k;
+    d.Start(kPair, "8", "27");
+    d.PassStages(1, 6, 4);
+    d.screen.Tick(2);
+    EXPECT_EQ(d.quiz.Form9->Caption(), "00:00:26");
+}
+
+TEST(Clock, GoesOnWhileAMessageIsOpen) {
+    QuizDriver d;
+    d.Start(kPair, "8", "27");
+    d.PassStages(1, 2, 5);
+    std::string seenAfter;
+    d.screen.WhileOpen = [&](const auto&) {
+        d.screen.Tick(7);
+        seenAfter = d.quiz.Form5->Caption();
+        EXPECT_FALSE(d.screen.Click(*d.quiz.Form5->Button1)) << "screens take no clicks";
+    };
+    d.screen.Click(*d.quiz.Form5->Button2);
+    EXPECT_EQ(seenAfter, "00:00:17");
+    EXPECT_EQ(d.screen.MessageTexts(), Names{"Ваше время:00:00:10   Ваш этап №: 3"});
+}
+
+TEST(TimeLimit, NothingHappensBeforeTheHour) {
+    QuizDriver d;
+    d.Start(kPair, "8", "27");
+    d.screen.Tick(3599);
+    EXPECT_TRUE(d.screen.Messages.empty());
+    EXPECT_EQ(d.Clock(), "00:59:59");
+    d.screen.Tick();
+    EXPECT_EQ(d.screen.MessageTexts(), Names({kTimeUp, "Ваше время:00:00:00   Ваш этап №: 1"}));
+    EXPECT_TRUE(d.app.Terminated());
+}
+
+TEST(TimeLimit, OverTheTitleScreen) {
+    QuizDriver d;
+    d.screen.Tick(3600);
+    EXPECT_EQ(d.screen.MessageTexts(), Names({kTimeUp, "Ваше время:   Ваш этап №: "}));
+    EXPECT_TRUE(d.app.Terminated());
+    EXPECT_EQ(d.Results(""), Line("      Этап №  Время:   Время истекло!"));
+}
+
+TEST(TimeLimit, OverTheRegistrationScreenWithWhatWasTyped) {
+    QuizDriver d;
+    d.screen.Tick(1000);
+    d.Register(kPair, "8", "27");
+    d.screen.Tick(2600);
+    EXPECT_EQ(d.quiz.State.CurrentStage, "");
+    EXPECT_EQ(d.Results(), Line(kPair + "  8  27  Этап №  Время:   Время истекло!"));
+}
+
+TEST(TimeLimit, OnAStageKeepsTheTimeTheStageWasReached) {
+    QuizDriver d;
+    d.Start(kPair, "8", "27");
+    d.PassStages(1, 4, 600);
+    d.screen.Tick(3600 - 2400);
+    EXPECT_EQ(d.screen.MessageTexts(), Names({kTimeUp, "Ваше время:00:40:00   Ваш этап №: 5"}));
+    EXPECT_EQ(d.Results(), Line(kPair + "  8  27  Этап №5  Время:00:40:00   Время истекло!"));
+    EXPECT_EQ(d.Visible(), Names{});
+}
+
+// Example from the organisers' guide: the pair completes at 00:52:30 and stays on.
+TEST(TimeLimit, OnTheFinalScreen) {
+    QuizDriver d;
+    d.Start(kPair, "8", "27");
+    d.PassStages(1, 19, 150);
+    d.screen.Tick(3150 - 19 * 150);
+    d.Pass(20);
+    EXPECT_EQ(d.quiz.Form23->Label1->Caption(), "00:52:30");
+    d.screen.Tick(450);
+    EXPECT_EQ(d.screen.MessageTexts(),
+              Names({kTimeUp, "Ваше время:00:52:30   Ваш этап №: Эрудион завершен"}));
+    EXPECT_EQ(d.Results(), Line(kPair + "  8  27  Этап №Эрудион завершен  Время:00:52:30   "
+                                        "Время истекло!"));
+}
+
+// The hour runs out while the participant reads the report of their own exit. The time limit
+// runs inside that wait and writes the run's line; the exit then finds it written.
+TEST(TimeLimit, DuringAnExitsReportStillOneLine) {
+    QuizDriver d;
+    d.Start(kPair, "8", "27");
+    d.PassStages(1, 4, 600);
+    d.screen.Tick(1195);
+    d.screen.WhileOpen = [&](const auto& message) {
+        if (message.text.starts_with("Ваше время:") && d.screen.Messages.size() == 1)
+            d.screen.Tick(10);
+    };
+    d.screen.Click(*d.quiz.Form7->Button2);
+    EXPECT_EQ(d.screen.MessageTexts(),
+              Names({"Ваше время:00:40:00   Ваш этап №: 5", kTimeUp,
+                     "Ваше время:00:40:00   Ваш этап №: 5"}));
+    EXPECT_TRUE(d.app.Terminated());
+    EXPECT_EQ(d.Results(), Line(kPair + "  8  27  Этап №5  Время:00:40:00   Время истекло!"));
+}
+
+TEST(TimeLimit, DuringTheReportWhenTheFirstSaveFailsTheExitStillWritesOnce) {
+    QuizDriver d;
+    d.Start(kPair, "8", "27");
+    d.PassStages(1, 4, 600);
+    d.screen.Tick(1195);
+    std::filesystem::create_directory(d.dir.Path() / "res_27.txt");
+    d.screen.WhileOpen = [&](const auto& message) {
+        if (d.screen.Messages.size() == 1) d.screen.Tick(10);
+        // The time limit's save has failed; the folder goes before the exit saves again.
+        if (message.error) std::filesystem::remove(d.dir.Path() / "res_27.txt");
+    };
+    d.screen.Click(*d.quiz.Form7->Button2);
+    EXPECT_EQ(d.screen.MessageTexts(),
+              Names({"Ваше время:00:40:00   Ваш этап №: 5", kTimeUp,
+                     "Ваше время:00:40:00   Ваш этап №: 5", "File access denied."}));
+    EXPECT_TRUE(d.app.Terminated());
+    EXPECT_EQ(d.Results(), Line(kPair + "  8  27  Этап №5  Время:00:40:00   Время истекло!"));
+}
+
+TEST(TimeLimit, FailedSaveLeavesTheRunGoingAndTheNoteSet) {
+    QuizDriver d;
+    d.Start(kPair, "8", "27");
+    d.PassStages(1, 2, 60);
+    std::filesystem::create_directory(d.dir.Path() / "res_27.txt");
+    d.screen.Tick(3600 - 120);
+    EXPECT_EQ(d.screen.Messages.back().text, "File access denied.");
+    EXPECT_FALSE(d.app.Terminated());
+    EXPECT_EQ(d.Visible(), Names{"Form5"});
+    EXPECT_EQ(d.quiz.State.FinishNote, "   Время истекло!");
+    d.screen.Tick(5);
+    EXPECT_EQ(d.Clock(), "01:00:05");
+    std::filesystem::remove(d.dir.Path() / "res_27.txt");
+    d.screen.Click(*d.quiz.Form5->Button2);
+    EXPECT_EQ(d.Results(), Line(kPair + "  8  27  Этап №3  Время:00:02:00   Время истекло!"));
+}
+
+TEST(CloseRequest, StageFourHidesAndTheHourEndsTheRun) {
+    QuizDriver d;
+    d.Start(kPair, "8", "27");
+    d.PassStages(1, 3, 100);
+    d.screen.RequestClose(*d.quiz.Form6);
+    EXPECT_EQ(d.Visible(), Names{});
+    EXPECT_FALSE(d.app.Terminated());
+    EXPECT_EQ(d.dir.Listing(), "");
+    d.screen.Tick(3300);
+    EXPECT_EQ(d.screen.MessageTexts(), Names({kTimeUp, "Ваше время:00:05:00   Ваш этап №: 4"}));
+    EXPECT_EQ(d.Results(), Line(kPair + "  8  27  Этап №4  Время:00:05:00   Время истекло!"));
+}
+
+TEST(CloseRequest, IgnoredEverywhereElse) {
+    QuizDriver d;
+    d.screen.RequestClose(*d.quiz.Form1);
+    EXPECT_EQ(d.Visible(), Names{"Form1"});
+    d.Register(kPair, "8", "27");
+    d.screen.RequestClose(*d.quiz.Form2);
+    d.screen.Click(*d.quiz.Form2->Button1);
+    d.screen.RequestClose(*d.quiz.Form3);
+    EXPECT_EQ(d.Visible(), Names{"Form3"});
+    d.PassStages(1, 20);
+    d.screen.RequestClose(*d.quiz.Form23);
+    EXPECT_EQ(d.Visible(), Names{"Form23"});
+    EXPECT_FALSE(d.app.Terminated());
+    EXPECT_EQ(d.dir.Listing(), "");
+}
+
+}  // namespace
+}  // namespace erudion::testing_support
