@@ -1,0 +1,61 @@
+#include "app/Pictures.h"
+
+#include <cstdio>
+#include <cstring>
+#include <variant>
+
+#include "assets/Jpeg.h"
+#include "assets/Pictures.h"
+
+namespace erudion {
+
+namespace {
+
+constexpr const char* kFirstPicture = "title.jpg";
+
+QImage Decode(const assets::EmbeddedPicture& picture) {
+    auto result = assets::DecodeJpeg(picture.bytes);
+    if (auto* error = std::get_if<assets::DecodeError>(&result)) {
+        std::fprintf(stderr, "erudion: picture %.*s cannot be shown: %s\n",
+                     int(picture.name.size()), picture.name.data(), error->message.c_str());
+        return {};
+    }
+    auto& rgb = std::get<assets::RgbImage>(result);
+    QImage image(rgb.width, rgb.height, QImage::Format_RGB888);
+    for (int y = 0; y < rgb.height; ++y)
+        std::memcpy(image.scanLine(y), rgb.pixels.data() + size_t(y) * rgb.width * 3,
+                    size_t(rgb.width) * 3);
+    return image;
+}
+
+}  // namespace
+
+PictureStore::PictureStore() {
+    for (const auto& picture : assets::AllPictures())
+        if (picture.name == kFirstPicture) ready_[std::string(picture.name)] = Decode(picture);
+    rest_ = std::async(std::launch::async, [] {
+        std::map<std::string, QImage> decoded;
+        for (const auto& picture : assets::AllPictures())
+            if (picture.name != kFirstPicture)
+                decoded[std::string(picture.name)] = Decode(picture);
+        return decoded;
+    });
+}
+
+PictureStore::~PictureStore() {
+    if (rest_.valid()) rest_.wait();
+}
+
+QImage PictureStore::Get(const std::string& name) {
+    auto found = ready_.find(name);
+    if (found == ready_.end() && rest_.valid()) {
+        ready_.merge(rest_.get());
+        found = ready_.find(name);
+    }
+    if (found != ready_.end()) return found->second;
+    std::fprintf(stderr, "erudion: picture %s is missing\n", name.c_str());
+    ready_[name] = QImage();
+    return {};
+}
+
+}  // namespace erudion

@@ -1,0 +1,24 @@
+#pragma once
+// Where the screens' pictures come from: decoded from the copies built into the program, the
+// title picture at once, the others on a background thread while the title screen is read.
+#include <QImage>
+#include <future>
+#include <map>
+#include <string>
+
+namespace erudion {
+
+class PictureStore {
+public:
+    PictureStore();
+    ~PictureStore();
+    // Waits for the picture if it is still being decoded; a null image if it cannot be had
+    // (said once on stderr).
+    QImage Get(const std::string& name);
+
+private:
+    std::map<std::string, QImage> ready_;
+    std::future<std::map<std::string, QImage>> rest_;
+};
+
+}  // namespace erudion

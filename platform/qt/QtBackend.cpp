@@ -1,0 +1,352 @@
+#include "platform/qt/QtBackend.h"
+
+#include <QApplication>
+#include <QCloseEvent>
+#include <QComboBox>
+#include <QFile>
+#include <QFontDatabase>
+#include <QGuiApplication>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMessageBox>
+#include <QPainter>
+#include <QPushButton>
+#include <QScreen>
+#include <QTimer>
+#include <QWidget>
+#include <algorithm>
+#include <map>
+
+namespace vcl {
+
+QString ToQt(const std::string& utf8) { return QString::fromUtf8(utf8.data(), qsizetype(utf8.size())); }
+
+std::string FromQt(const QString& text) {
+    QByteArray bytes = text.toUtf8();
+    return std::string(bytes.constData(), size_t(bytes.size()));
+}
+
+namespace {
+
+QColor ColorOf(TColor color) {
+    switch (color) {
+        case TColor::WindowText: return QColor(0, 0, 0);
+        case TColor::BtnFace: return QColor(0xF0, 0xF0, 0xF0);
+        case TColor::Red: return QColor(0xFF, 0, 0);
+        case TColor::Blue: return QColor(0, 0, 0xFF);
+    }
+    return {};
+}
+
+QFont FontOf(const TFont& font) {
+    QFont f(ToQt(font.Name));
+    f.setPixelSize(font.Height);
+    f.setBold(font.Bold);
+    f.setStyleHint(QFont::SansSerif);
+    return f;
+}
+
+// A picture box: the picture at its own size at the top left, or, with Center and
+// Proportional, centred in the box and scaled down (never up) to fit.
+class PictureBox : public QWidget {
+public:
+    PictureBox(QWidget* parent, const TImage& image, QtBackend::PictureSource& pictures)
+        : QWidget(parent), image_(image), pictures_(pictures) {}
+
+    // Where the picture lands inside the box, for a picture of w x h.
+    static QRect Placement(const TImage& image, QSize box, QSize picture) {
+        if (!image.Center) return QRect(QPoint(0, 0), picture);
+        QSize drawn = picture;
+        if (image.Proportional && (picture.width() > box.width() || picture.height() > box.height()))
+            drawn = picture.scaled(box, Qt::KeepAspectRatio);
+        return QRect((box.width() - drawn.width()) / 2, (box.height() - drawn.height()) / 2,
+                     drawn.width(), drawn.height());
+    }
+
+    QRect PicturePlacement() {
+        Load();
+        return picture_.isNull() ? QRect() : Placement(image_, size(), picture_.size());
+    }
+
+protected:
+    void paintEvent(QPaintEvent*) override {
+        Load();
+        if (picture_.isNull()) return;
+        QPainter painter(this);
+        painter.setRenderHint(QPainter::SmoothPixmapTransform);
+        painter.drawImage(Placement(image_, size(), picture_.size()), picture_);
+    }
+
+private:
+    void Load() {
+        if (loaded_ == image_.Picture) return;
+        loaded_ = image_.Picture;
+        picture_ = loaded_.empty() ? QImage() : pictures_(loaded_);
+    }
+
+    const TImage& image_;
+    QtBackend::PictureSource& pictures_;
+    std::string loaded_;
+    QImage picture_;
+};
+
+// A screen's window. Close requests from the window system go to the screen, which decides.
+class ScreenWindow : public QWidget {
+public:
+    ScreenWindow(TForm& form, QWidget* owner) : QWidget(owner, Qt::Window), form_(form) {}
+
+protected:
+    void closeEvent(QCloseEvent* event) override {
+        event->ignore();
+        form_.Application().Dispatch([this](TObject*) { form_.CloseRequest(); }, &form_);
+    }
+
+private:
+    TForm& form_;
+};
+
+}  // namespace
+
+// Keeps one control's widget in step with its state object.
+class QtBackend::ControlPeer : public TPeer {
+public:
+    ControlPeer(TControl& control, QWidget* widget) : control_(control), widget_(widget) {
+        control_.SetPeer(this);
+    }
+
+    QWidget* Widget() const { return widget_; }
+    TControl& Control() const { return control_; }
+
+    void StateChanged() override {
+        const TRect& r = control_.Bounds();
+        widget_->setFont(FontOf(control_.Font()));
+        QPalette palette = widget_->palette();
+        const QColor color = ColorOf(control_.Font().Color);
+        palette.setColor(QPalette::WindowText, color);
+        palette.setColor(QPalette::Text, color);
+        palette.setColor(QPalette::ButtonText, color);
+        widget_->setPalette(palette);
+
+        if (auto* label = dynamic_cast<TLabel*>(&control_)) {
+            auto* w = static_cast<QLabel*>(widget_);
+            w->setText(ToQt(label->Caption()));
+            w->setAlignment(Qt::AlignTop | (label->Alignment == TAlignment::Center
+                                                ? Qt::AlignHCenter
+                                                : Qt::AlignLeft));
+            if (label->AutoSize) {
+                // Sized to the text, keeping the left edge.
+                QFontMetrics metrics(w->font());
+                w->setGeometry(r.Left, r.Top, metrics.horizontalAdvance(w->text()),
+                               metrics.height());
+                return;
+            }
+        } else if (auto* edit = dynamic_cast<TEdit*>(&control_)) {
+            auto* w = static_cast<QLineEdit*>(widget_);
+            const QString text = ToQt(edit->Text());
+            if (w->text() != text) w->setText(text);
+        } else if (auto* button = dynamic_cast<TButton*>(&control_)) {
+            static_cast<QPushButton*>(widget_)->setText(ToQt(button->Caption()));
+        } else if (auto* box = dynamic_cast<TComboBox*>(&control_)) {
+            auto* w = static_cast<QComboBox*>(widget_);
+            QSignalBlocker quiet(w);
+            const auto& items = box->Items();
+            for (int i = w->count(); i < int(items.size()); ++i) w->addItem(ToQt(items[i]));
+            w->setMaxVisibleItems(box->DropDownCount);
+            const QString text = ToQt(box->Text());
+            if (w->currentText() != text) w->setEditText(text);
+        } else if (dynamic_cast<TImage*>(&control_)) {
+            widget_->update();
+        }
+        widget_->setGeometry(r.Left, r.Top, r.Width, r.Height);
+    }
+
+private:
+    TControl& control_;
+    QWidget* widget_;
+};
+
+// A screen's window and the peers of its controls and timers.
+class QtBackend::FormPeer : public TPeer {
+public:
+    FormPeer(QtBackend& backend, TForm& form, QWidget* owner)
+        : backend_(backend), form_(form), window_(new ScreenWindow(form, owner)) {
+        TApplication& app = form.Application();
+        Qt::WindowFlags flags = Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint;
+        if (form.BorderIcons.SystemMenu)
+            flags |= Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint;
+        window_->setWindowFlags(flags);
+        window_->setObjectName(ToQt(form.Name()));
+        window_->setFixedSize(form.ClientWidth, form.ClientHeight);
+        window_->setFont(FontOf(form.Font));
+        window_->setAutoFillBackground(true);
+        QPalette palette = window_->palette();
+        palette.setColor(QPalette::Window, ColorOf(form.Color));
+        window_->setPalette(palette);
+
+        for (const auto& control : form.Controls()) {
+            QWidget* widget = MakeWidget(*control, app);
+            widget->setObjectName(ToQt(control->Name()));
+            controls_.push_back(std::make_unique<ControlPeer>(*control, widget));
+            controls_.back()->StateChanged();
+        }
+        SetTabOrder();
+
+        for (const auto& timer : form.Timers()) {
+            auto* qtimer = new QTimer(window_.get());
+            qtimer->setTimerType(Qt::PreciseTimer);
+            qtimer->setInterval(timer->Interval);
+            TTimer* t = timer.get();
+            QObject::connect(qtimer, &QTimer::timeout, [&app, t] { app.Dispatch(t->OnTimer, t); });
+            if (timer->Enabled) qtimer->start();
+        }
+        form.SetPeer(this);
+        StateChanged();
+    }
+
+    // The screens may be gone by now (they belong to the application): touch nothing of them.
+    ~FormPeer() override { controls_.clear(); }
+
+    QWidget* Window() const { return window_.get(); }
+
+    QWidget* WidgetOf(const TControl& control) const {
+        for (const auto& peer : controls_)
+            if (&peer->Control() == &control) return peer->Widget();
+        return nullptr;
+    }
+
+    void StateChanged() override {
+        window_->setWindowTitle(ToQt(form_.Caption()));
+        if (form_.Visible() == window_->isVisible()) return;
+        if (!form_.Visible()) {
+            window_->hide();
+            return;
+        }
+        if (!shownBefore_) {
+            // Centred on the desktop the first time; later showings keep the place.
+            shownBefore_ = true;
+            if (QScreen* screen = QGuiApplication::primaryScreen()) {
+                QRect desk = screen->availableGeometry();
+                window_->move(desk.x() + (desk.width() - window_->width()) / 2,
+                              desk.y() + (desk.height() - window_->height()) / 2);
+            }
+        }
+        window_->show();
+        window_->raise();
+        window_->activateWindow();
+        if (TControl* first = form_.FirstInTabOrder())
+            if (QWidget* w = WidgetOf(*first)) w->setFocus(Qt::ActiveWindowFocusReason);
+    }
+
+private:
+    QWidget* MakeWidget(TControl& control, TApplication& app) {
+        QWidget* parent = window_.get();
+        if (auto* image = dynamic_cast<TImage*>(&control))
+            return new PictureBox(parent, *image, backend_.pictures_);
+        if (dynamic_cast<TLabel*>(&control)) {
+            auto* label = new QLabel(parent);
+            label->setTextFormat(Qt::PlainText);
+            return label;
+        }
+        if (auto* edit = dynamic_cast<TEdit*>(&control)) {
+            auto* w = new QLineEdit(parent);
+            w->setFrame(true);
+            QObject::connect(w, &QLineEdit::textEdited, [&app, edit](const QString& text) {
+                app.Dispatch([edit, text](TObject*) { edit->UserEdit(FromQt(text)); }, edit);
+            });
+            return w;
+        }
+        if (auto* button = dynamic_cast<TButton*>(&control)) {
+            auto* w = new QPushButton(parent);
+            // Enter on a focused button presses it; there is no default button to catch
+            // Enter elsewhere, so Enter in a box presses nothing.
+            w->setAutoDefault(true);
+            w->setDefault(false);
+            QObject::connect(w, &QPushButton::clicked,
+                             [&app, button] { app.Dispatch(button->OnClick, button); });
+            return w;
+        }
+        if (auto* box = dynamic_cast<TComboBox*>(&control)) {
+            auto* w = new QComboBox(parent);
+            w->setEditable(true);
+            w->setInsertPolicy(QComboBox::NoInsert);
+            QObject::connect(w, &QComboBox::editTextChanged, [&app, box](const QString& text) {
+                app.Dispatch([box, text](TObject*) { box->UserEdit(FromQt(text)); }, box);
+            });
+            return w;
+        }
+        return new QWidget(parent);
+    }
+
+    void SetTabOrder() {
+        std::vector<ControlPeer*> order;
+        for (const auto& peer : controls_) {
+            if (peer->Control().TabOrder() >= 0)
+                order.push_back(peer.get());
+            else
+                peer->Widget()->setFocusPolicy(Qt::NoFocus);
+        }
+        std::sort(order.begin(), order.end(), [](ControlPeer* a, ControlPeer* b) {
+            return a->Control().TabOrder() < b->Control().TabOrder();
+        });
+        for (size_t i = 1; i < order.size(); ++i)
+            QWidget::setTabOrder(order[i - 1]->Widget(), order[i]->Widget());
+    }
+
+    QtBackend& backend_;
+    TForm& form_;
+    std::unique_ptr<QWidget> window_;
+    std::vector<std::unique_ptr<ControlPeer>> controls_;
+    bool shownBefore_ = false;
+};
+
+QtBackend::QtBackend(PictureSource pictures) : pictures_(std::move(pictures)) {}
+
+QtBackend::~QtBackend() {
+    // Owned screens first, the main window last.
+    while (!forms_.empty()) forms_.pop_back();
+}
+
+void QtBackend::FormCreated(TForm& form) {
+    forms_.push_back(std::make_unique<FormPeer>(*this, form, owner_));
+    if (!owner_) owner_ = forms_.front()->Window();
+}
+
+void QtBackend::Run() {
+    if (QCoreApplication::instance()) QApplication::exec();
+}
+
+void QtBackend::Quit() {
+    // Ends every running loop, the main one and that of any message still open.
+    QCoreApplication::exit(0);
+}
+
+void QtBackend::ShowMessage(const std::string& title, const std::string& text, bool error) {
+    QWidget* parent = nullptr;
+    for (const auto& form : forms_)
+        if (form->Window()->isVisible()) parent = form->Window();
+    QMessageBox box(error ? QMessageBox::Critical : QMessageBox::NoIcon, ToQt(title), ToQt(text),
+                    QMessageBox::Ok, parent);
+    box.setWindowModality(Qt::ApplicationModal);
+    box.exec();
+}
+
+QWidget* QtBackend::WindowOf(const TForm& form) const {
+    for (const auto& peer : forms_)
+        if (peer->Window()->objectName() == ToQt(form.Name())) return peer->Window();
+    return nullptr;
+}
+
+QWidget* QtBackend::WidgetOf(const TControl& control) const {
+    for (const auto& peer : forms_)
+        if (QWidget* w = peer->WidgetOf(control)) return w;
+    return nullptr;
+}
+
+void QtBackend::EnsureTahoma() {
+    if (QFontDatabase::families().contains("Tahoma")) return;
+    for (const char* file :
+         {"/usr/share/wine/fonts/tahoma.ttf", "/usr/share/wine/fonts/tahomabd.ttf"})
+        if (QFile::exists(file)) QFontDatabase::addApplicationFont(file);
+}
+
+}  // namespace vcl

@@ -1,0 +1,56 @@
+#pragma once
+// Puts the window layer on screen with Qt Widgets: every screen becomes a top-level window,
+// every control a widget that mirrors its state object both ways (what is typed reaches the
+// object; what the program sets reaches the widget). Timers are precise one-second QTimers,
+// messages real modal boxes. Handlers run through TApplication::Dispatch, so no exception ever
+// reaches Qt's event dispatch.
+#include <QImage>
+#include <QString>
+#include <functional>
+#include <memory>
+#include <vector>
+
+#include "platform/Vcl.h"
+
+class QWidget;
+
+namespace vcl {
+
+class QtBackend : public TBackend {
+public:
+    // pictures: the decoded picture of a TImage's Picture name; a null image leaves the box empty.
+    using PictureSource = std::function<QImage(const std::string& name)>;
+
+    explicit QtBackend(PictureSource pictures);
+    ~QtBackend() override;
+
+    void Attach(TApplication& application) { application_ = &application; }
+
+    void FormCreated(TForm& form) override;
+    void Run() override;
+    void Quit() override;
+    void ShowMessage(const std::string& title, const std::string& text, bool error) override;
+
+    // The window that shows a screen (tests look at it).
+    QWidget* WindowOf(const TForm& form) const;
+    QWidget* WidgetOf(const TControl& control) const;
+
+    // Makes "Tahoma" available: the system's, else fonts-wine's, else Qt falls back to the
+    // nearest sans font.
+    static void EnsureTahoma();
+
+private:
+    class FormPeer;
+    class ControlPeer;
+    friend class FormPeer;
+
+    TApplication* application_ = nullptr;
+    PictureSource pictures_;
+    std::vector<std::unique_ptr<FormPeer>> forms_;
+    QWidget* owner_ = nullptr;  // the main window: every other screen is transient for it
+};
+
+QString ToQt(const std::string& utf8);
+std::string FromQt(const QString& text);
+
+}  // namespace vcl
