@@ -1,23 +1,35 @@
 #include "quiz/AnswerCheck.h"
 
+#include <array>
 #include <cstdlib>
+
+#include "quiz/Stages.h"
 
 namespace erudion {
 
-AnswerCheck::AnswerCheck(std::optional<std::string> master) : master_(std::move(master)) {
+namespace {
+
+const std::array<Digest, kStageCount + 1> kDigests{{
+#include "quiz/KeywordDigests.inc"
+}};
+
+}  // namespace
+
+AnswerCheck::AnswerCheck(std::optional<std::string> master) {
     // An empty master answer would let an empty box pass every stage.
-    if (master_ && master_->empty()) master_.reset();
+    if (master && !master->empty()) master_ = SaltedDigest(kMasterAnswerSlot, *master);
 }
 
 AnswerCheck AnswerCheck::FromEnvironment() {
     const char* value = std::getenv(kMasterAnswerVariable);
-    if (value == nullptr) return AnswerCheck(std::string(kDefaultMasterAnswer));
-    return AnswerCheck(std::string(value));
+    if (value == nullptr) return AnswerCheck(FromDigest{}, kDigests[kMasterAnswerSlot]);
+    return AnswerCheck(std::optional<std::string>(value));
 }
 
-bool AnswerCheck::Accepts(const StageRow& row, std::string_view typed) const {
-    if (typed == row.keyword) return true;
-    return master_ && typed == *master_;
+bool AnswerCheck::Accepts(int stage, std::string_view typed) const {
+    if (stage < 1 || stage > kStageCount) return false;
+    if (SaltedDigest(stage, typed) == kDigests[stage]) return true;
+    return master_ && SaltedDigest(kMasterAnswerSlot, typed) == *master_;
 }
 
 }  // namespace erudion

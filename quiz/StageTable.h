@@ -1,13 +1,17 @@
 #pragma once
 // The 20 stages in their fixed order: heading, keyword and what CurrentStage becomes when the
-// stage is passed. This is the one readable list of keywords; the picture generator and the
-// tests use it too. It does not check answers (see AnswerCheck.h).
+// stage is passed, and the default master answer. This is the one readable list of the answers.
+// The build turns it into salted digests (KeywordDigests), the tests and the picture generator
+// read it; the quiz program itself never includes it, so no answer can be read out of the
+// program file. Headings and next values the program derives itself (Stages.h).
 #include <array>
 #include <string_view>
 
+#include "quiz/Stages.h"
+
 namespace erudion {
 
-inline constexpr int kStageCount = 20;
+
 
 struct StageRow {
     int stage;                  // 1..20
@@ -38,6 +42,9 @@ inline constexpr std::array<StageRow, kStageCount> kStageTable{{
     {19, "Этап №19", "7", "20"},
     {20, "Этап №20", "notAorBandD->notC", "Эрудион завершен"},
 }};
+
+// What every stage accepts besides its keyword, unless the organisers set another.
+inline constexpr std::string_view kDefaultMasterAnswer = "r4837v";
 
 // Row of stage k, 1 <= k <= 20.
 constexpr const StageRow& StageRowOf(int stage) { return kStageTable.at(stage - 1); }

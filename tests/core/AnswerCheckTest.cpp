@@ -3,6 +3,7 @@
 #include <cstdlib>
 
 #include "quiz/AnswerCheck.h"
+#include "quiz/StageTable.h"
 
 namespace erudion {
 namespace {
@@ -19,11 +20,11 @@ class Accepted : public testing::TestWithParam<Answer> {};
 class Rejected : public testing::TestWithParam<Answer> {};
 
 TEST_P(Accepted, PassesTheStage) {
-    EXPECT_TRUE(kDefault.Accepts(StageRowOf(GetParam().stage), GetParam().typed));
+    EXPECT_TRUE(kDefault.Accepts(GetParam().stage, GetParam().typed));
 }
 
 TEST_P(Rejected, LeavesTheStage) {
-    EXPECT_FALSE(kDefault.Accepts(StageRowOf(GetParam().stage), GetParam().typed));
+    EXPECT_FALSE(kDefault.Accepts(GetParam().stage, GetParam().typed));
 }
 
 auto Name = [](const auto& info) { return std::string(info.param.name); };
@@ -63,16 +64,16 @@ INSTANTIATE_TEST_SUITE_P(
     Name);
 
 TEST(MasterAnswer, EveryStageTakesIt) {
-    for (const StageRow& row : kStageTable) EXPECT_TRUE(kDefault.Accepts(row, "r4837v"));
+    for (const StageRow& row : kStageTable) EXPECT_TRUE(kDefault.Accepts(row.stage, "r4837v"));
 }
 
 TEST(MasterAnswer, EmptyMeansNone) {
     const AnswerCheck none{std::string()};
     EXPECT_FALSE(none.HasMasterAnswer());
     for (const StageRow& row : kStageTable) {
-        EXPECT_FALSE(none.Accepts(row, ""));
-        EXPECT_FALSE(none.Accepts(row, "r4837v"));
-        EXPECT_TRUE(none.Accepts(row, row.keyword));
+        EXPECT_FALSE(none.Accepts(row.stage, ""));
+        EXPECT_FALSE(none.Accepts(row.stage, "r4837v"));
+        EXPECT_TRUE(none.Accepts(row.stage, row.keyword));
     }
 }
 
@@ -89,10 +90,27 @@ TEST(MasterAnswer, ReadFromTheEnvironment) {
         else
             unsetenv(kMasterAnswerVariable);
         const AnswerCheck check = AnswerCheck::FromEnvironment();
-        EXPECT_TRUE(check.Accepts(StageRowOf(2), c.passes)) << (c.value ? c.value : "unset");
-        EXPECT_FALSE(check.Accepts(StageRowOf(2), c.fails)) << (c.value ? c.value : "unset");
+        EXPECT_TRUE(check.Accepts(2, c.passes)) << (c.value ? c.value : "unset");
+        EXPECT_FALSE(check.Accepts(2, c.fails)) << (c.value ? c.value : "unset");
     }
     unsetenv(kMasterAnswerVariable);
+}
+
+TEST(Stages, HeadingsAndNextValuesMatchTheTable) {
+    for (const StageRow& row : kStageTable) {
+        EXPECT_EQ(StageHeading(row.stage), row.heading);
+        EXPECT_EQ(StageNext(row.stage), row.next);
+    }
+}
+
+TEST(AnswerCheck, EachKeywordPassesOnlyItsOwnStage) {
+    const AnswerCheck none{std::nullopt};
+    for (const StageRow& row : kStageTable)
+        for (const StageRow& other : kStageTable)
+            EXPECT_EQ(none.Accepts(other.stage, row.keyword), row.keyword == other.keyword)
+                << row.stage << " on " << other.stage;
+    EXPECT_FALSE(none.Accepts(0, ""));
+    EXPECT_FALSE(none.Accepts(21, "r4837v"));
 }
 
 }  // namespace

@@ -2,6 +2,8 @@
 
 #include <cstdio>
 
+#include "quiz/StageTable.h"
+
 namespace erudion::testing_support {
 
 QuizDriver::QuizDriver() {

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "platform/Headless.h"
+#include "quiz/StageTable.h"
 #include "screens/Erudion.h"
 #include "screens/Unit1.h"
 #include "screens/Unit2.h"

@@ -1,0 +1,16 @@
+#pragma once
+// What the program knows of a stage besides its answer: the heading and what CurrentStage
+// becomes when it is passed. Derived from the stage number, so the program needs no table
+// that would carry the keywords along.
+#include <string>
+
+namespace erudion {
+
+inline constexpr int kStageCount = 20;
+
+// "Этап №k"
+std::string StageHeading(int stage);
+// "k+1" for stages 1..19, "Эрудион завершен" after stage 20.
+std::string StageNext(int stage);
+
+}  // namespace erudion

@@ -1,0 +1,41 @@
+// Pupils can open the program file in any viewer: none of the answers may be found in it.
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <iterator>
+
+#include "quiz/StageTable.h"
+#include "results/Cp1251.h"
+
+namespace erudion {
+namespace {
+
+std::string ProgramBytes() {
+    std::ifstream in(ERUDION_PROGRAM, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+size_t Characters(std::string_view utf8) {
+    size_t n = 0;
+    for (unsigned char c : utf8) n += (c & 0xC0) != 0x80;
+    return n;
+}
+
+TEST(ProgramFile, HoldsNoKeywordAndNoMasterAnswer) {
+    const std::string program = ProgramBytes();
+    ASSERT_GT(program.size(), 100000u) << ERUDION_PROGRAM;
+    // The scan itself works: a text the program does show is found.
+    ASSERT_NE(program.find("Ключевое слово:"), std::string::npos);
+
+    std::vector<std::string_view> secrets{kDefaultMasterAnswer};
+    for (const StageRow& row : kStageTable)
+        if (Characters(row.keyword) >= 5) secrets.push_back(row.keyword);
+    for (std::string_view secret : secrets) {
+        EXPECT_EQ(program.find(secret), std::string::npos) << secret << " (UTF-8)";
+        EXPECT_EQ(program.find(Utf8ToCp1251(secret)), std::string::npos)
+            << secret << " (Windows-1251)";
+    }
+}
+
+}  // namespace
+}  // namespace erudion
