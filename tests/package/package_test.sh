@@ -1,0 +1,65 @@
+#!/usr/bin/env bash
+# Package test: cpack -G DEB, dpkg -x into a scratch root, check the files and the menu entry,
+# then start the unpacked program under its own Xvfb and leave its title window by "Выход".
+set -euo pipefail
+build=$1
+work=$(mktemp -d)
+pids=()
+cleanup() {
+    for p in "${pids[@]}"; do kill "$p" 2>/dev/null || true; done
+    rm -rf "$work"
+}
+trap cleanup EXIT
+fail() { echo "FAIL: $*" >&2; exit 1; }
+
+cpack --config "$build/CPackConfig.cmake" -G DEB -B "$work/pkg" >"$work/cpack.log" 2>&1 ||
+    { cat "$work/cpack.log"; fail "cpack"; }
+deb=$(ls "$work"/pkg/*.deb)
+info=$(dpkg-deb -f "$deb" Package Depends Recommends Section)
+echo "$info"
+grep -q '^Package: erudion$' <<<"$info" || fail "package name"
+grep -q '^Depends:.*libqt6widgets6' <<<"$info" || fail "Qt widgets not a dependency"
+grep -q '^Depends:.*libjpeg62-turbo' <<<"$info" || fail "libjpeg-turbo not a dependency"
+grep -q '^Recommends: fonts-wine' <<<"$info" || fail "fonts-wine not recommended"
+
+root="$work/root"
+dpkg -x "$deb" "$root"
+for f in usr/bin/erudion usr/bin/erudion-standings usr/bin/erudion-launcher; do
+    [ -x "$root/$f" ] || fail "$f missing or not executable"
+done
+desktop="$root/usr/share/applications/erudion.desktop"
+desktop-file-validate "$desktop" || fail "desktop entry does not validate"
+grep -q '^Name=Эрудион$' "$desktop" || fail "menu name"
+grep -q '^Categories=.*Education;' "$desktop" || fail "menu category"
+for size in 48 128 256; do
+    icon="$root/usr/share/icons/hicolor/${size}x${size}/apps/erudion.png"
+    [ "$(identify -format '%wx%h' "$icon")" = "${size}x${size}" ] || fail "icon $size"
+done
+
+# The unpacked program starts, shows its title window and leaves it by "Выход".
+exec {fd}<> <(:)
+Xvfb -displayfd "$fd" -screen 0 1280x900x24 -nolisten tcp >"$work/xvfb.log" 2>&1 &
+pids+=($!)
+read -r -t 20 display <&"$fd" || fail "Xvfb did not start"
+export DISPLAY=":$display"
+mkdir "$work/results"
+cd "$work/results"
+"$root/usr/bin/erudion" >"$work/erudion.log" 2>&1 &
+app=$!
+pids+=($app)
+window=""
+for _ in $(seq 100); do
+    window=$(xdotool search --onlyvisible --name '^Эрудион 2012$' 2>/dev/null | head -n 1) &&
+        [ -n "$window" ] && break
+    sleep 0.1
+done
+[ -n "$window" ] || { cat "$work/erudion.log"; fail "title window did not appear"; }
+sleep 0.5
+# A click in the middle of "Выход" (left 496, top 529, 150 x 33 in the window).
+eval "$(xdotool getwindowgeometry --shell "$window")"
+xdotool mousemove --sync $((X + 571)) $((Y + 545)) click 1
+for _ in $(seq 100); do kill -0 "$app" 2>/dev/null || break; sleep 0.1; done
+kill -0 "$app" 2>/dev/null && fail "the program did not end after Выход"
+wait "$app" || fail "the program ended with status $?"
+[ -z "$(ls -A "$work/results")" ] || fail "leaving the title screen wrote a file"
+echo "package test passed"
