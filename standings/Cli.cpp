@@ -125,15 +125,11 @@ int RunStandings(const std::vector<std::string>& args, std::ostream& out, std::o
         failed = true;
     }
     ParsedLines parsed;
-    for (size_t source = 0; source < scan.Files.size() && !failed; ++source) {
-        std::string error;
-        std::optional<std::string> bytes = ReadWholeFile(scan.Files[source].Path, error);
-        if (!bytes) {
-            err << kProgram << ": " << scan.Files[source].Path.string() << ": " << error << '\n';
-            failed = true;
-            continue;
-        }
-        ParseResultsText(*bytes, scan.Files[source].School, source, parsed);
+    if (!failed) {
+        std::vector<std::string> readErrors;
+        parsed = ReadResultsFiles(scan.Files, readErrors);
+        for (const std::string& error : readErrors) err << kProgram << ": " << error << '\n';
+        failed = !readErrors.empty();
     }
     if (failed) return kExitFailure;
 
@@ -141,11 +137,11 @@ int RunStandings(const std::vector<std::string>& args, std::ostream& out, std::o
         err << kProgram << ": " << scan.Files[problem.Source].Path.string() << ':' << problem.Line
             << ": " << Describe(problem.Error) << '\n';
 
-    std::vector<ResultEntry> chosen;
-    chosen.reserve(parsed.Entries.size());
-    for (ResultEntry& entry : parsed.Entries)
-        if (options.Select.Accepts(entry)) chosen.push_back(std::move(entry));
-    std::vector<StandingsRow> rows = MakeRows(RankEntries(chosen));
+    const size_t readLines = parsed.Entries.size();
+    std::vector<ResultEntry>& chosen = parsed.Entries;
+    std::erase_if(chosen, [&](const ResultEntry& entry) { return !options.Select.Accepts(entry); });
+    Standings standings = MakeStandings(RankEntries(chosen));
+    const std::vector<StandingsRow>& rows = standings.Rows;
 
     out << FormatTable(rows);
     out.flush();
@@ -157,7 +153,7 @@ int RunStandings(const std::vector<std::string>& args, std::ostream& out, std::o
 
     if (!parsed.Problems.empty())
         err << kProgram << ": не прочитано строк: " << parsed.Problems.size() << " из "
-            << parsed.Problems.size() + parsed.Entries.size() << '\n';
+            << parsed.Problems.size() + readLines << '\n';
     if (!written) return kExitFailure;
     return parsed.Problems.empty() ? kExitOk : kExitBadLines;
 }

@@ -1,7 +1,7 @@
 #include "standings/Ranking.h"
 
 #include <algorithm>
-#include <tuple>
+#include <cstdint>
 
 #include "quiz/Texts.h"
 
@@ -9,13 +9,20 @@ namespace erudion::standings {
 
 namespace {
 
-// Smaller is better. Equal keys share a place.
-auto KeyOf(const RunState& run) {
+int Digit(char c) { return c - '0'; }
+
+// The group, the stage counted from the top and the recorded time in seconds, packed into one
+// number: smaller is better, and equal keys share a place.
+uint64_t KeyOf(const RunState& run) {
     Standing standing = StandingOf(run);
-    int stageFromTop = standing == Standing::Unfinished ? 20 - StageNumber(run.CurrentStage) : 0;
-    std::string_view time = run.RecordedTime;
-    if (standing == Standing::NotStarted) time = {};
-    return std::make_tuple(standing, stageFromTop, time);
+    if (standing == Standing::NotStarted) return uint64_t(standing) << 40;
+    uint64_t stageFromTop =
+        standing == Standing::Unfinished ? 20 - StageNumber(run.CurrentStage) : 0;
+    const std::string& t = run.RecordedTime;  // a clock text, checked when parsed
+    uint64_t seconds =
+        ((Digit(t[0]) * 10 + Digit(t[1])) * 60 + Digit(t[3]) * 10 + Digit(t[4])) * 60 +
+        Digit(t[6]) * 10 + Digit(t[7]);
+    return uint64_t(standing) << 40 | stageFromTop << 32 | seconds;
 }
 
 }  // namespace
@@ -27,8 +34,7 @@ Standing StandingOf(const RunState& run) {
 }
 
 std::vector<RankedEntry> RankEntries(const std::vector<ResultEntry>& entries) {
-    using Key = decltype(KeyOf(RunState{}));
-    std::vector<std::pair<Key, const ResultEntry*>> keyed;
+    std::vector<std::pair<uint64_t, const ResultEntry*>> keyed;
     keyed.reserve(entries.size());
     for (const ResultEntry& entry : entries) keyed.emplace_back(KeyOf(entry.Run), &entry);
     std::stable_sort(keyed.begin(), keyed.end(),

@@ -1,6 +1,11 @@
 #include "standings/Report.h"
 
+#include <algorithm>
 #include <array>
+#include <bit>
+#include <cstdint>
+#include <cstdio>
+#include <cstring>
 
 #include "quiz/Texts.h"
 #include "results/Cp1251.h"
@@ -16,20 +21,33 @@ std::string_view WithoutLeadingSpaces(std::string_view text) {
     return text.substr(std::min(text.find_first_not_of(' '), text.size()));
 }
 
-std::array<const std::string*, kColumns> Cells(const StandingsRow& row) {
-    return {&row.Place, &row.Names, &row.Class, &row.School, &row.Stage, &row.Time, &row.Ending};
+std::array<std::string_view, kColumns> Cells(const StandingsRow& row) {
+    return {row.Place, row.Names, row.Class, row.School, row.Stage, row.Time, row.Ending};
 }
 
 // Characters of UTF-8 text; every character the results files can hold takes one column.
 size_t Width(std::string_view utf8) {
-    size_t count = 0;
-    for (unsigned char c : utf8)
-        if ((c & 0xC0) != 0x80) ++count;
-    return count;
+    // Bytes less continuation bytes (10xxxxxx), eight at a time.
+    constexpr uint64_t kHigh = 0x8080808080808080u;
+    size_t continuation = 0, i = 0;
+    for (; i + 8 <= utf8.size(); i += 8) {
+        uint64_t word;
+        std::memcpy(&word, utf8.data() + i, 8);
+        continuation += std::popcount(word & ~(word << 1) & kHigh);
+    }
+    for (; i < utf8.size(); ++i)
+        continuation += (static_cast<unsigned char>(utf8[i]) & 0xC0) == 0x80;
+    return utf8.size() - continuation;
 }
 
+bool IsControl(char c) { return static_cast<unsigned char>(c) < 0x20 || c == 0x7F; }
+
 void AppendShown(std::string& out, std::string_view text) {
-    for (char c : text) out.push_back(static_cast<unsigned char>(c) < 0x20 || c == 0x7F ? '?' : c);
+    if (std::none_of(text.begin(), text.end(), IsControl)) {
+        out.append(text);
+        return;
+    }
+    for (char c : text) out.push_back(IsControl(c) ? '?' : c);
 }
 
 void AppendCsvField(std::string& out, std::string_view field) {
@@ -92,43 +110,81 @@ tr.place-3 span.medal { background: #b0682a; }
 
 }  // namespace
 
-std::vector<StandingsRow> MakeRows(const std::vector<RankedEntry>& ranked) {
-    std::vector<StandingsRow> rows;
-    rows.reserve(ranked.size());
-    for (const RankedEntry& item : ranked) {
-        const ResultEntry& entry = *item.Entry;
-        StandingsRow row{std::to_string(item.Place),
-                         entry.Who.Names,
-                         entry.Who.Class,
-                         entry.Who.School,
-                         {},
-                         {},
-                         {}};
-        if (entry.Run.CurrentStage == kStageNotStarted) {
-            row.Ending = kNotStartedEnding;
-        } else {
-            row.Stage = entry.Run.CurrentStage;
-            row.Time = entry.Run.RecordedTime;
-            row.Ending = WithoutLeadingSpaces(entry.Run.FinishNote);
+Standings MakeStandings(const std::vector<RankedEntry>& ranked) {
+    // The entries are visited in ranked order, scattered in memory: they are read once, into one
+    // text in row order, so that the formats that follow read memory in sequence.
+    Standings standings;
+    struct Span {
+        uint32_t At, Size;
+    };
+    std::vector<std::array<Span, kColumns>> spans(ranked.size());
+    std::string& text = standings.Text;
+    auto put = [&text](std::string_view piece) {
+        Span span{static_cast<uint32_t>(text.size()), static_cast<uint32_t>(piece.size())};
+        text.append(piece);
+        return span;
+    };
+    std::array<std::string_view, 3> endings = {
+        WithoutLeadingSpaces(kNoteEarly), WithoutLeadingSpaces(kNoteTimeUp), kNotStartedEnding};
+    std::vector<uint8_t> ending(ranked.size());
+    text.reserve(ranked.size() * 160);  // a guess; growing costs little more
+    char place[24];
+    // Reading ahead: the entry a few rows on, and the texts of the one after the next.
+    constexpr size_t kEntryAhead = 16, kTextAhead = 8;
+    for (size_t r = 0; r < ranked.size(); ++r) {
+        if (r + kEntryAhead < ranked.size()) __builtin_prefetch(ranked[r + kEntryAhead].Entry);
+        if (r + kTextAhead < ranked.size()) {
+            const ResultEntry& ahead = *ranked[r + kTextAhead].Entry;
+            __builtin_prefetch(ahead.Who.Names.data());
+            __builtin_prefetch(ahead.Run.CurrentStage.data());
+            __builtin_prefetch(ahead.Run.FinishNote.data());
         }
-        rows.push_back(std::move(row));
+        const ResultEntry& entry = *ranked[r].Entry;
+        auto& span = spans[r];
+        span[0] =
+            put({place,
+                 static_cast<size_t>(std::snprintf(place, sizeof place, "%zu", ranked[r].Place))});
+        span[1] = put(entry.Who.Names);
+        span[2] = put(entry.Who.Class);
+        span[3] = put(entry.Who.School);
+        if (entry.Run.CurrentStage == kStageNotStarted) {
+            span[4] = span[5] = {};
+            ending[r] = 2;
+        } else {
+            span[4] = put(entry.Run.CurrentStage);
+            span[5] = put(entry.Run.RecordedTime);
+            ending[r] = entry.Run.FinishNote == kNoteEarly ? 0 : 1;
+        }
     }
-    return rows;
+    standings.Rows.resize(ranked.size());
+    std::string_view all = text;
+    for (size_t r = 0; r < ranked.size(); ++r) {
+        auto view = [&](size_t c) { return all.substr(spans[r][c].At, spans[r][c].Size); };
+        standings.Rows[r] = {view(0), view(1), view(2),           view(3),
+                             view(4), view(5), endings[ending[r]]};
+    }
+    return standings;
 }
 
 std::string FormatTable(const std::vector<StandingsRow>& rows) {
     std::array<size_t, kColumns> widths{};
     for (size_t c = 0; c < kColumns; ++c) widths[c] = Width(kHeadings[c]);
-    for (const StandingsRow& row : rows) {
-        auto cells = Cells(row);
-        for (size_t c = 0; c < kColumns; ++c) widths[c] = std::max(widths[c], Width(*cells[c]));
+    // Each cell's width, measured once.
+    std::vector<std::array<uint32_t, kColumns>> cellWidths(rows.size());
+    for (size_t r = 0; r < rows.size(); ++r) {
+        auto cells = Cells(rows[r]);
+        for (size_t c = 0; c < kColumns; ++c) {
+            cellWidths[r][c] = static_cast<uint32_t>(Width(cells[c]));
+            widths[c] = std::max<size_t>(widths[c], cellWidths[r][c]);
+        }
     }
     std::string out;
     out.reserve((rows.size() + 2) * 120);
-    auto appendRow = [&](auto cell) {
+    auto appendRow = [&](const std::array<std::string_view, kColumns>& cells,
+                         const std::array<uint32_t, kColumns>& cellWidth) {
         for (size_t c = 0; c < kColumns; ++c) {
-            std::string_view text = cell(c);
-            size_t pad = widths[c] - Width(text);
+            std::string_view text = cells[c];
+            size_t pad = widths[c] - cellWidth[c];
             if (c == 0) {  // the place, right-aligned
                 out.append(pad, ' ');
                 AppendShown(out, text);
@@ -140,17 +196,20 @@ std::string FormatTable(const std::vector<StandingsRow>& rows) {
         }
         out.push_back('\n');
     };
-    appendRow([](size_t c) { return kHeadings[c]; });
+    std::array<std::string_view, kColumns> headings;
+    std::array<uint32_t, kColumns> headingWidths;
+    for (size_t c = 0; c < kColumns; ++c) {
+        headings[c] = kHeadings[c];
+        headingWidths[c] = static_cast<uint32_t>(Width(kHeadings[c]));
+    }
+    appendRow(headings, headingWidths);
     std::string rule;
     for (size_t c = 0; c < kColumns; ++c) {
         if (c > 0) rule.append("  ");
         for (size_t i = 0; i < widths[c]; ++i) rule.append("─");
     }
     out.append(rule).push_back('\n');
-    for (const StandingsRow& row : rows) {
-        auto cells = Cells(row);
-        appendRow([&](size_t c) { return std::string_view(*cells[c]); });
-    }
+    for (size_t r = 0; r < rows.size(); ++r) appendRow(Cells(rows[r]), cellWidths[r]);
     return out;
 }
 
@@ -167,7 +226,7 @@ std::string FormatCsv(const std::vector<StandingsRow>& rows) {
     appendRow([](size_t c) { return kHeadings[c]; });
     for (const StandingsRow& row : rows) {
         auto cells = Cells(row);
-        appendRow([&](size_t c) { return std::string_view(*cells[c]); });
+        appendRow([&](size_t c) { return cells[c]; });
     }
     // Every text came out of Windows-1251 files, so the code page holds all of it.
     return Utf8ToCp1251(utf8);
@@ -203,7 +262,7 @@ std::string FormatHtml(const std::vector<StandingsRow>& rows, const std::string&
         for (size_t c = 0; c < kColumns; ++c) {
             out.append("<td class=\"").append(kCellClass[c]).append("\">");
             if (c == 0 && medal) out.append("<span class=\"medal\">");
-            AppendXml(out, *cells[c]);
+            AppendXml(out, cells[c]);
             if (c == 0 && medal) out.append("</span>");
             out.append("</td>");
         }

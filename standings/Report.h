@@ -2,6 +2,7 @@
 // The standings as text: the rows' display texts, and the three forms an organiser gets - an
 // aligned table for the terminal, a CSV file for a spreadsheet and a page for the projector.
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "standings/Ranking.h"
@@ -12,13 +13,20 @@ namespace erudion::standings {
 inline constexpr std::string_view kHeadings[] = {"Место", "Участники", "Класс", "Школа",
                                                  "Этап",  "Время",     "Итог"};
 
+// One row's display texts; they point into storage that the row does not own.
 struct StandingsRow {
-    std::string Place, Names, Class, School, Stage, Time, Ending;
+    std::string_view Place, Names, Class, School, Stage, Time, Ending;
+};
+
+// The rows and the text they point into, laid out in row order.
+struct Standings {
+    std::string Text;
+    std::vector<StandingsRow> Rows;
 };
 
 // Display texts: the stage as written ("12", "Эрудион завершен", or empty when no stage was
 // begun); the ending "досрочно", "Время истекло!" or "не начат".
-std::vector<StandingsRow> MakeRows(const std::vector<RankedEntry>& ranked);
+Standings MakeStandings(const std::vector<RankedEntry>& ranked);
 
 // UTF-8 text, columns padded to the widest cell counted in characters, one row per line (LF).
 // Control characters in the texts are shown as "?".

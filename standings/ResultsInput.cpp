@@ -3,9 +3,11 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstdio>
-#include <cstring>
+#include <iterator>
 #include <memory>
 #include <set>
+#include <system_error>
+#include <thread>
 
 #include "results/Cp1251.h"
 
@@ -142,7 +144,10 @@ void ParseResultsText(std::string_view bytes, std::string_view school, size_t so
                       ParsedLines& into) {
     // LF and CR are the same bytes in both code pages, so the decoded text has the same lines.
     const std::string text = Cp1251ToUtf8(bytes);
+    const size_t lines = std::count(bytes.begin(), bytes.end(), '\n') + 1;
+    into.Entries.reserve(into.Entries.size() + lines);
     std::vector<std::string_view> rawLines;
+    rawLines.reserve(lines);
     ForEachLine(bytes, [&](std::string_view raw, size_t) { rawLines.push_back(raw); });
     ForEachLine(text, [&](std::string_view line, size_t number) {
         std::string_view raw = rawLines[number - 1];
@@ -164,10 +169,42 @@ void ParseResultsText(std::string_view bytes, std::string_view school, size_t so
     });
 }
 
+ParsedLines ReadResultsFiles(const std::vector<InputFile>& files,
+                             std::vector<std::string>& errors) {
+    const size_t threads = std::clamp<size_t>(std::thread::hardware_concurrency(), 1,
+                                              std::max<size_t>(files.size(), 1));
+    std::vector<ParsedLines> perFile(files.size());
+    std::vector<std::string> readErrors(files.size());
+    // Thread t reads the files t, t + threads, ...: sizes differ from school to school.
+    auto work = [&](size_t t) {
+        for (size_t i = t; i < files.size(); i += threads) {
+            std::optional<std::string> bytes = ReadWholeFile(files[i].Path, readErrors[i]);
+            if (bytes) ParseResultsText(*bytes, files[i].School, i, perFile[i]);
+        }
+    };
+    {
+        std::vector<std::jthread> pool;
+        for (size_t t = 1; t < threads; ++t) pool.emplace_back(work, t);
+        work(0);
+    }
+    ParsedLines all;
+    size_t entries = 0;
+    for (const ParsedLines& file : perFile) entries += file.Entries.size();
+    all.Entries.reserve(entries);
+    for (size_t i = 0; i < files.size(); ++i) {
+        if (!readErrors[i].empty()) errors.push_back(files[i].Path.string() + ": " + readErrors[i]);
+        std::move(perFile[i].Entries.begin(), perFile[i].Entries.end(),
+                  std::back_inserter(all.Entries));
+        all.Problems.insert(all.Problems.end(), perFile[i].Problems.begin(),
+                            perFile[i].Problems.end());
+    }
+    return all;
+}
+
 std::optional<std::string> ReadWholeFile(const fs::path& path, std::string& error) {
     std::unique_ptr<FILE, int (*)(FILE*)> file(std::fopen(path.c_str(), "rb"), &std::fclose);
     if (!file) {
-        error = std::strerror(errno);
+        error = std::error_code(errno, std::generic_category()).message();
         return std::nullopt;
     }
     std::string content;
@@ -175,7 +212,7 @@ std::optional<std::string> ReadWholeFile(const fs::path& path, std::string& erro
     size_t n;
     while ((n = std::fread(buffer, 1, sizeof buffer, file.get())) > 0) content.append(buffer, n);
     if (std::ferror(file.get())) {
-        error = std::strerror(errno);
+        error = std::error_code(errno, std::generic_category()).message();
         return std::nullopt;
     }
     return content;

@@ -47,6 +47,11 @@ struct ParsedLines {
 void ParseResultsText(std::string_view bytes, std::string_view school, size_t source,
                       ParsedLines& into);
 
+// Reads and parses every file, numbering them by their index in `files`; files are shared out
+// among a few threads, and the result is as if read one after the other. A file that cannot be
+// read adds "path: reason" to `errors`.
+ParsedLines ReadResultsFiles(const std::vector<InputFile>& files, std::vector<std::string>& errors);
+
 // The whole content of a file, or nothing with `error` set to the system's reason.
 std::optional<std::string> ReadWholeFile(const std::filesystem::path& path, std::string& error);
 

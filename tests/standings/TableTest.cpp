@@ -37,16 +37,16 @@ TEST(FormatTable, AlignsColumnsByCharactersNotBytes) {
         {"Участники", 1}, {"Класс", 2}, {"Школа", 3}, {"Время", 5}, {"Итог", 6}};
     for (size_t r = 0; r < rows.size(); ++r) {
         const std::string& line = lines[r + 2];
-        const std::string* cells[] = {&rows[r].Place,  &rows[r].Names, &rows[r].Class,
-                                      &rows[r].School, &rows[r].Stage, &rows[r].Time,
-                                      &rows[r].Ending};
+        const std::string_view cells[] = {rows[r].Place,  rows[r].Names, rows[r].Class,
+                                          rows[r].School, rows[r].Stage, rows[r].Time,
+                                          rows[r].Ending};
         for (auto [title, c] : columns) {
-            if (cells[c]->empty()) continue;
-            EXPECT_EQ(ColumnOf(line, " " + *cells[c]) + 1, ColumnOf(heading, title))
+            if (cells[c].empty()) continue;
+            EXPECT_EQ(ColumnOf(line, " " + std::string(cells[c])) + 1, ColumnOf(heading, title))
                 << "row " << r << ", column " << title;
         }
         // Places are right-aligned under the heading's end.
-        EXPECT_EQ(ColumnOf(line, rows[r].Place + "  ") + Characters(rows[r].Place),
+        EXPECT_EQ(ColumnOf(line, std::string(rows[r].Place) + "  ") + Characters(rows[r].Place),
                   Characters("Место"));
     }
 }
