@@ -23,32 +23,38 @@ public:
     Converter(const Converter&) = delete;
     Converter& operator=(const Converter&) = delete;
 
+    // Converts straight into the result, growing it when iconv runs out of room: one call
+    // for a whole file in the usual case.
     template <class Skip>
     std::string Run(std::string_view input, std::string_view bad, Skip skip) {
         iconv(cd_, nullptr, nullptr, nullptr, nullptr);
-        std::string out;
-        out.reserve(input.size() * 2);
+        std::string out(input.size() * 2 + 16, '\0');
+        size_t used = 0;
         char* in = const_cast<char*>(input.data());
         size_t inLeft = input.size();
-        char buffer[1024];
+        auto convert = [&](char** from, size_t* fromLeft) {
+            for (;;) {
+                char* dst = out.data() + used;
+                size_t dstLeft = out.size() - used;
+                size_t rc = iconv(cd_, from, fromLeft, &dst, &dstLeft);
+                used = out.size() - dstLeft;
+                if (rc != static_cast<size_t>(-1) || errno != E2BIG) return rc;
+                out.resize(out.size() * 2);
+            }
+        };
         while (inLeft > 0) {
-            char* dst = buffer;
-            size_t dstLeft = sizeof buffer;
-            size_t rc = iconv(cd_, &in, &inLeft, &dst, &dstLeft);
-            out.append(buffer, dst - buffer);
-            if (rc != static_cast<size_t>(-1)) break;
-            if (errno == E2BIG) continue;
+            if (convert(&in, &inLeft) != static_cast<size_t>(-1)) break;
             // EILSEQ or EINVAL: a character that cannot be converted, or a broken one.
-            out.append(bad);
+            out.replace(used, bad.size(), bad);
+            used += bad.size();
+            if (out.size() < used + 16) out.resize(out.size() * 2);
             size_t n = std::min(inLeft, skip(static_cast<unsigned char>(*in)));
             in += n;
             inLeft -= n;
             iconv(cd_, nullptr, nullptr, nullptr, nullptr);
         }
-        char* dst = buffer;
-        size_t dstLeft = sizeof buffer;
-        iconv(cd_, nullptr, nullptr, &dst, &dstLeft);
-        out.append(buffer, dst - buffer);
+        convert(nullptr, nullptr);
+        out.resize(used);
         return out;
     }
 
