@@ -7,7 +7,7 @@ packages=(
   fonts-wine
   xvfb xauth openbox xdotool wmctrl x11-xkb-utils x11-utils
   faketime imagemagick libimage-exiftool-perl hyperfine
-  desktop-file-utils dpkg-dev file python3
+  desktop-file-utils dpkg-dev file python3 bc
 )
 missing=()
 for p in "${packages[@]}"; do
