@@ -15,7 +15,7 @@ std::string FormatResultLine(const Registration& who, const RunState& run) {
 }
 
 std::string ResultsFileName(std::string_view school) {
-    return std::string("res_").append(school).append(".txt");
+    return std::string(kResultsFilePrefix).append(school).append(kResultsFileExtension);
 }
 
 }  // namespace erudion

@@ -24,6 +24,9 @@ inline constexpr std::string_view kLineEnd = "\r\n";
 
 std::string FormatResultLine(const Registration& who, const RunState& run);
 
+inline constexpr std::string_view kResultsFilePrefix = "res_";
+inline constexpr std::string_view kResultsFileExtension = ".txt";
+
 // "res_" + school + ".txt": relative, in the working directory.
 std::string ResultsFileName(std::string_view school);
 

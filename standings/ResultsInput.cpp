@@ -17,8 +17,8 @@ namespace fs = std::filesystem;
 
 namespace {
 
-constexpr std::string_view kPrefix = "res_";
-constexpr std::string_view kExtension = ".txt";
+constexpr std::string_view kPrefix = kResultsFilePrefix;
+constexpr std::string_view kExtension = kResultsFileExtension;
 constexpr std::string_view kReplacement = "\xEF\xBF\xBD";  // what byte 0x98 decodes to
 
 bool EqualsIgnoringAsciiCase(std::string_view a, std::string_view b) {
