@@ -31,7 +31,7 @@ std::string NextClockText(std::string_view clock) {
     } else {
         ++seconds;
     }
-    char text[16];
+    char text[40];  // room for any int, though each field is two digits
     std::snprintf(text, sizeof text, "%02d:%02d:%02d", hours, minutes, seconds);
     return text;
 }
