@@ -1,7 +1,9 @@
 #include "jpeg/JpegWriter.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <iterator>
 #include <stdexcept>
 // clang-format off
 #include <jpeglib.h>
@@ -130,8 +132,11 @@ std::vector<std::uint8_t> BuildExifPayload(int width, int height) {
     };
     WriteIfd(t, exif);
 
-    std::vector<std::uint8_t> payload = {'E', 'x', 'i', 'f', 0, 0};
-    payload.insert(payload.end(), t.Bytes().begin(), t.Bytes().end());
+    const std::vector<std::uint8_t>& tiff = t.Bytes();
+    std::vector<std::uint8_t> payload(6 + tiff.size());
+    const std::uint8_t header[6] = {'E', 'x', 'i', 'f', 0, 0};
+    std::copy(std::begin(header), std::end(header), payload.begin());
+    std::copy(tiff.begin(), tiff.end(), payload.begin() + 6);
     return payload;
 }
 
