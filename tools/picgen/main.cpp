@@ -1,4 +1,5 @@
-// Renders the 22 pictures of the quiz and writes them as JPEG files.
+// Renders the 22 pictures of the quiz and writes them as JPEG files, and the program's icon
+// at 48, 128 and 256 pixels as PNG files in icons/.
 //   erudion-picgen [output folder]     (default: the repository's assets/ folder)
 #include <QDir>
 #include <QGuiApplication>
@@ -33,6 +34,15 @@ int main(int argc, char** argv) {
             }
             std::printf("%-12s %4d x %-4d %7zu bytes\n", picture.file.c_str(), picture.width,
                         picture.height, bytes.size());
+        }
+        QDir().mkpath(QDir(out_dir).filePath("icons"));
+        for (int size : {48, 128, 256}) {
+            const QString path = QDir(out_dir).filePath(QString("icons/erudion-%1.png").arg(size));
+            if (!erudion::picgen::RenderIcon(size).save(path, "PNG")) {
+                std::fprintf(stderr, "cannot write %s\n", qPrintable(path));
+                return EXIT_FAILURE;
+            }
+            std::printf("icons/erudion-%d.png\n", size);
         }
     } catch (const std::exception& e) {
         std::fprintf(stderr, "erudion-picgen: %s\n", e.what());

@@ -49,6 +49,11 @@ void DrawStage18(QPainter&, const QSize&);
 void DrawStage19(QPainter&, const QSize&);
 void DrawStage20(QPainter&, const QSize&);
 
+// The final picture's globe, centred at c with radius r.
+void DrawGlobe(QPainter& p, QPointF c, qreal r);
+// The program's icon, size x size pixels with a transparent ground.
+QImage RenderIcon(int size);
+
 // Stage 15's scene before it is cut into strips, and where the strips stand on the picture.
 QImage RenderStripScene();
 inline constexpr int kStripWidth = 52;

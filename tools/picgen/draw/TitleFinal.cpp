@@ -26,8 +26,6 @@ void DrawTitle(QPainter& p, const QSize& size) {
     Line(p, {w / 2, y + 40}, U8(kTitleLuck), Sans(26, true), Qt::black, Qt::AlignHCenter);
 }
 
-namespace {
-
 void DrawGlobe(QPainter& p, QPointF c, qreal r) {
     p.save();
     QRadialGradient sea(c - QPointF(r * 0.35, r * 0.4), r * 1.4);
@@ -90,6 +88,8 @@ void DrawGlobe(QPainter& p, QPointF c, qreal r) {
     p.setBrush(Qt::NoBrush);
     p.drawEllipse(c, r, r);
 }
+
+namespace {
 
 // A left hand holding the globe from below on its left side; mirrored for the right hand.
 // The palm comes up from the bottom edge, the fingers wrap around the globe's lower left.
@@ -160,6 +160,21 @@ void DrawFinal(QPainter& p, const QSize& size) {
     p.scale(-1, 1);
     DrawHand(p, c, r, size.height());
     p.restore();
+}
+
+
+QImage RenderIcon(int size) {
+    QImage image(size, size, QImage::Format_ARGB32_Premultiplied);
+    image.fill(Qt::transparent);
+    QPainter p(&image);
+    p.setRenderHint(QPainter::Antialiasing);
+    const qreal s = size;
+    // A rounded tile in the title's magenta with the final picture's globe on it.
+    p.setPen(Qt::NoPen);
+    p.setBrush(QColor(200, 0, 200));
+    p.drawRoundedRect(QRectF(s * 0.04, s * 0.04, s * 0.92, s * 0.92), s * 0.18, s * 0.18);
+    DrawGlobe(p, QPointF(s / 2, s / 2), s * 0.36);
+    return image;
 }
 
 }  // namespace erudion::picgen
