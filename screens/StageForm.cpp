@@ -17,28 +17,28 @@ std::string StagePictureName(int stage) {
     return name;
 }
 
-StageForm::StageForm(vcl::TApplication& application, Erudion& program, const StageRow& row)
-    : vcl::TForm(application, "Form" + std::to_string(row.stage + 2)),
+StageForm::StageForm(vcl::TApplication& application, Erudion& program, int stage)
+    : vcl::TForm(application, "Form" + std::to_string(stage + 2)),
       program_(program),
-      row_(row) {
-    const bool stage2 = row.stage == 2;
-    SetCaption(row.stage == 1 ? std::string(kClockStart) : Name());
+      stage_(stage) {
+    const bool stage2 = stage == 2;
+    SetCaption(stage == 1 ? std::string(kClockStart) : Name());
     ClientWidth = 854;
     ClientHeight = 668;
-    if (row.stage == 4)
+    if (stage == 4)
         BorderIcons = {.SystemMenu = true};
     else
         BorderIcons = {.SystemMenu = false, .Minimize = true, .Maximize = true};
     Font = kWindowFont;
 
     Image1 = Place(Add<vcl::TImage>("Image1"), 20, 47, 810, 540);
-    Image1->Picture = StagePictureName(row.stage);
+    Image1->Picture = StagePictureName(stage);
     Image1->Center = Image1->Proportional = true;
 
-    Label1 = Place(Add<vcl::TLabel>("Label1"), 352, 8, row.stage < 10 ? 112 : 127, 33, -1,
+    Label1 = Place(Add<vcl::TLabel>("Label1"), 352, 8, stage < 10 ? 112 : 127, 33, -1,
                    kHeading);
     Label1->Alignment = vcl::TAlignment::Center;
-    Label1->SetCaption(std::string(row.heading));
+    Label1->SetCaption(StageHeading(stage));
 
     Label2 = Place(Add<vcl::TLabel>("Label2"), 20, 608, 213, 33, -1, kBigText);
     Label2->Alignment = vcl::TAlignment::Center;
@@ -61,16 +61,16 @@ StageForm::StageForm(vcl::TApplication& application, Erudion& program, const Sta
 void StageForm::Button1Click(vcl::TObject*) { AdvanceStage(); }
 
 void StageForm::AdvanceStage() {
-    if (!program_.Answers.Accepts(row_, Edit1->Text())) return;
+    if (!program_.Answers.Accepts(stage_, Edit1->Text())) return;
     Hide();
     RunState& run = program_.State;
     run.RecordedTime = program_.ElapsedClock();
-    run.CurrentStage = std::string(row_.next);
-    if (row_.stage == kStageCount) {
+    run.CurrentStage = StageNext(stage_);
+    if (stage_ == kStageCount) {
         program_.Form23->Label1->SetCaption(program_.ElapsedClock());
         program_.Form23->Show();
     } else {
-        program_.Stage(row_.stage + 1)->Show();
+        program_.Stage(stage_ + 1)->Show();
     }
 }
 
@@ -81,7 +81,7 @@ void StageForm::Button2Click(vcl::TObject*) {
 }
 
 void StageForm::Timer1Timer(vcl::TObject*) {
-    if (row_.stage == 1)
+    if (stage_ == 1)
         ClockTick();
     else
         MirrorClock();

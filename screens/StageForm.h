@@ -1,11 +1,11 @@
 #pragma once
 // A stage screen: the riddle picture, the heading, the answer box, "Далее" and "Выход", and the
-// one-second timer. All twenty are this one class, each built from its row of the stage table;
-// the stage-1 screen's timer drives the clock, the others copy it into their captions.
+// one-second timer. All twenty are this one class, built from the stage number; the stage-1
+// screen's timer drives the clock, the others copy it into their captions.
 #include <utility>
 
 #include "platform/Vcl.h"
-#include "quiz/StageTable.h"
+#include "quiz/Stages.h"
 
 namespace erudion {
 
@@ -13,9 +13,9 @@ class Erudion;
 
 class StageForm : public vcl::TForm {
 public:
-    StageForm(vcl::TApplication& application, Erudion& program, const StageRow& row);
+    StageForm(vcl::TApplication& application, Erudion& program, int stage);
 
-    const StageRow& Row() const { return row_; }
+    int Stage() const { return stage_; }
 
     vcl::TImage* Image1;
     vcl::TLabel* Label1;
@@ -35,18 +35,18 @@ public:
 
 private:
     // Stages whose exit records the clock before reporting.
-    bool ExitRecordsClock() const { return row_.stage == 4 || row_.stage == 10; }
+    bool ExitRecordsClock() const { return stage_ == 4 || stage_ == 10; }
 
     Erudion& program_;
-    const StageRow& row_;
+    const int stage_;
 };
 
 // One class name per stage screen, TForm3 (stage 1) to TForm22 (stage 20).
-template <int Stage>
+template <int Number>
 class TStageForm : public StageForm {
 public:
     TStageForm(vcl::TApplication& application, Erudion& program)
-        : StageForm(application, program, StageRowOf(Stage)) {}
+        : StageForm(application, program, Number) {}
 };
 
 using TForm3 = TStageForm<1>;
