@@ -30,14 +30,16 @@ QImage Decode(const assets::EmbeddedPicture& picture) {
 
 }  // namespace
 
-PictureStore::PictureStore() {
-    for (const auto& picture : assets::AllPictures())
+PictureStore::PictureStore() : PictureStore(assets::AllPictures()) {}
+
+PictureStore::PictureStore(std::vector<assets::EmbeddedPicture> pictures)
+    : pictures_(std::move(pictures)) {
+    for (const auto& picture : pictures_)
         if (picture.name == kFirstPicture) ready_[std::string(picture.name)] = Decode(picture);
-    rest_ = std::async(std::launch::async, [] {
+    rest_ = std::async(std::launch::async, [this] {
         std::map<std::string, QImage> decoded;
-        for (const auto& picture : assets::AllPictures())
-            if (picture.name != kFirstPicture)
-                decoded[std::string(picture.name)] = Decode(picture);
+        for (const auto& picture : pictures_)
+            if (picture.name != kFirstPicture) decoded[std::string(picture.name)] = Decode(picture);
         return decoded;
     });
 }

@@ -5,18 +5,25 @@
 #include <future>
 #include <map>
 #include <string>
+#include <vector>
+
+#include "assets/Pictures.h"
 
 namespace erudion {
 
 class PictureStore {
 public:
+    // The pictures built into the program.
     PictureStore();
+    // These pictures instead (a test's, possibly broken ones).
+    explicit PictureStore(std::vector<assets::EmbeddedPicture> pictures);
     ~PictureStore();
     // Waits for the picture if it is still being decoded; a null image if it cannot be had
     // (said once on stderr).
     QImage Get(const std::string& name);
 
 private:
+    std::vector<assets::EmbeddedPicture> pictures_;
     std::map<std::string, QImage> ready_;
     std::future<std::map<std::string, QImage>> rest_;
 };

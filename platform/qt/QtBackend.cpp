@@ -19,7 +19,9 @@
 
 namespace vcl {
 
-QString ToQt(const std::string& utf8) { return QString::fromUtf8(utf8.data(), qsizetype(utf8.size())); }
+QString ToQt(const std::string& utf8) {
+    return QString::fromUtf8(utf8.data(), qsizetype(utf8.size()));
+}
 
 std::string FromQt(const QString& text) {
     QByteArray bytes = text.toUtf8();
@@ -30,10 +32,14 @@ namespace {
 
 QColor ColorOf(TColor color) {
     switch (color) {
-        case TColor::WindowText: return QColor(0, 0, 0);
-        case TColor::BtnFace: return QColor(0xF0, 0xF0, 0xF0);
-        case TColor::Red: return QColor(0xFF, 0, 0);
-        case TColor::Blue: return QColor(0, 0, 0xFF);
+        case TColor::WindowText:
+            return QColor(0, 0, 0);
+        case TColor::BtnFace:
+            return QColor(0xF0, 0xF0, 0xF0);
+        case TColor::Red:
+            return QColor(0xFF, 0, 0);
+        case TColor::Blue:
+            return QColor(0, 0, 0xFF);
     }
     return {};
 }
@@ -57,7 +63,8 @@ public:
     static QRect Placement(const TImage& image, QSize box, QSize picture) {
         if (!image.Center) return QRect(QPoint(0, 0), picture);
         QSize drawn = picture;
-        if (image.Proportional && (picture.width() > box.width() || picture.height() > box.height()))
+        if (image.Proportional &&
+            (picture.width() > box.width() || picture.height() > box.height()))
             drawn = picture.scaled(box, Qt::KeepAspectRatio);
         return QRect((box.width() - drawn.width()) / 2, (box.height() - drawn.height()) / 2,
                      drawn.width(), drawn.height());
@@ -130,14 +137,16 @@ public:
         if (auto* label = dynamic_cast<TLabel*>(&control_)) {
             auto* w = static_cast<QLabel*>(widget_);
             w->setText(ToQt(label->Caption()));
-            w->setAlignment(Qt::AlignTop | (label->Alignment == TAlignment::Center
-                                                ? Qt::AlignHCenter
-                                                : Qt::AlignLeft));
+            w->setAlignment(
+                Qt::AlignTop |
+                (label->Alignment == TAlignment::Center ? Qt::AlignHCenter : Qt::AlignLeft));
             if (label->AutoSize) {
-                // Sized to the text, keeping the left edge.
+                // As wide as the text, keeping the left edge. The height is the designed one
+                // (the font's cell height) unless this font's text is taller: a substitute
+                // Tahoma may report a smaller cell (fonts-wine's is just its em).
                 QFontMetrics metrics(w->font());
                 w->setGeometry(r.Left, r.Top, metrics.horizontalAdvance(w->text()),
-                               metrics.height());
+                               std::max(metrics.height(), r.Height));
                 return;
             }
         } else if (auto* edit = dynamic_cast<TEdit*>(&control_)) {
@@ -153,6 +162,9 @@ public:
             for (int i = w->count(); i < int(items.size()); ++i) w->addItem(ToQt(items[i]));
             w->setMaxVisibleItems(box->DropDownCount);
             const QString text = ToQt(box->Text());
+            // Qt makes the first item added current; here nothing is picked until the user
+            // picks it (so Down in an empty box gives the first entry).
+            if (w->currentIndex() >= 0 && w->currentText() != text) w->setCurrentIndex(-1);
             if (w->currentText() != text) w->setEditText(text);
         } else if (dynamic_cast<TImage*>(&control_)) {
             widget_->update();
@@ -176,6 +188,9 @@ public:
             flags |= Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint;
         window_->setWindowFlags(flags);
         window_->setObjectName(ToQt(form.Name()));
+        // The screen's name as the X11 window role: lets the window system (and the end-to-end
+        // tests) tell the screens apart; stage captions are all clocks.
+        window_->setWindowRole(ToQt(form.Name()));
         window_->setFixedSize(form.ClientWidth, form.ClientHeight);
         window_->setFont(FontOf(form.Font));
         window_->setAutoFillBackground(true);
@@ -221,16 +236,19 @@ public:
             window_->hide();
             return;
         }
-        if (!shownBefore_) {
-            // Centred on the desktop the first time; later showings keep the place.
-            shownBefore_ = true;
+        const bool first = !shownBefore_;
+        shownBefore_ = true;
+        window_->show();
+        if (first) {
+            // Centred on the desktop the first time (the whole window, with its frame where
+            // the window system has told it already); later showings keep the place.
             if (QScreen* screen = QGuiApplication::primaryScreen()) {
-                QRect desk = screen->availableGeometry();
-                window_->move(desk.x() + (desk.width() - window_->width()) / 2,
-                              desk.y() + (desk.height() - window_->height()) / 2);
+                const QRect desk = screen->availableGeometry();
+                const QSize frame = window_->frameGeometry().size();
+                window_->move(desk.x() + (desk.width() - frame.width()) / 2,
+                              desk.y() + (desk.height() - frame.height()) / 2);
             }
         }
-        window_->show();
         window_->raise();
         window_->activateWindow();
         if (TControl* first = form_.FirstInTabOrder())

@@ -1,0 +1,81 @@
+#!/usr/bin/env bash
+# Start-up and memory of erudion against the floor (a bare Qt window with the title picture), and
+# optionally the drift of its clock against the wall clock.
+#
+# Usage: bench/startup/run.sh [--build DIR] [--runs N] [--drift MINUTES]
+#   Each run starts the program on a fresh X server (Xvfb, no window manager) and times from just
+#   before the process starts until its window shows the whole title picture; 2 s later it reads
+#   the process's peak resident memory. The floor and erudion alternate, N runs each (default 15);
+#   medians are printed.
+#   --drift M: registers with empty boxes, starts stage 1 and watches its title-bar clock for M
+#   minutes against the monotonic wall clock, with a busy loop keeping another core busy.
+set -euo pipefail
+here=$(cd "$(dirname "$0")" && pwd)
+build=$here/../../build
+runs=15
+drift=0
+while (($#)); do
+    case $1 in
+        --build) build=$2; shift 2 ;;
+        --runs) runs=$2; shift 2 ;;
+        --drift) drift=$2; shift 2 ;;
+        *) echo "unknown argument $1" >&2; exit 2 ;;
+    esac
+done
+build=$(cd "$build" && pwd)
+erudion=$build/app/erudion
+floor=$build/bench/startup/erudion_bench_floor
+probe=$build/bench/startup/erudion_bench_probe
+for f in "$erudion" "$floor" "$probe"; do
+    [ -x "$f" ] || { echo "missing $f: build the erudion and bench targets in $build" >&2; exit 2; }
+done
+
+scratch=$(mktemp -d)
+pids=()
+cleanup() {
+    for p in "${pids[@]}"; do kill "$p" 2>/dev/null || true; done
+    wait 2>/dev/null || true
+    rm -rf "$scratch"
+}
+trap cleanup EXIT
+
+exec 3>"$scratch/displayfd"
+Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp >/dev/null 2>&1 &
+pids+=($!)
+for _ in $(seq 100); do [ -s "$scratch/displayfd" ] && break; sleep 0.05; done
+export DISPLAY=:$(head -1 "$scratch/displayfd")
+unset QT_QPA_PLATFORM
+export XDG_RUNTIME_DIR=$scratch
+cd "$scratch"
+
+median() { sort -n | awk '{a[NR]=$1} END {print (NR % 2) ? a[(NR+1)/2] : (a[NR/2]+a[NR/2+1])/2}'; }
+
+: >floor.txt
+: >erudion.txt
+for i in $(seq "$runs"); do
+    "$probe" paint "Эрудион 2012" 0 0 2000 -- "$floor" >>floor.txt
+    "$probe" paint "Эрудион 2012" 80 56 2000 -- "$erudion" >>erudion.txt
+done
+floor_ms=$(cut -d' ' -f1 floor.txt | median)
+floor_kb=$(cut -d' ' -f2 floor.txt | median)
+ours_ms=$(cut -d' ' -f1 erudion.txt | median)
+ours_kb=$(cut -d' ' -f2 erudion.txt | median)
+printf '%-28s %14s %16s\n' "" "first paint ms" "peak memory MB"
+printf '%-28s %14.1f %16.1f\n' "floor (bare Qt + picture)" "$floor_ms" "$(echo "$floor_kb / 1024" | bc -l)"
+printf '%-28s %14.1f %16.1f\n' "erudion" "$ours_ms" "$(echo "$ours_kb / 1024" | bc -l)"
+printf 'erudion / floor: %.2f x time (goal <= 1.2), %+.1f MB (goal <= +40), median of %d runs\n' \
+    "$(echo "$ours_ms / $floor_ms" | bc -l)" "$(echo "($ours_kb - $floor_kb) / 1024" | bc -l)" "$runs"
+
+if ((drift > 0)); then
+    "$erudion" &
+    pids+=($!)
+    title=$(xdotool search --sync --onlyvisible --name '^Эрудион 2012$' | head -1)
+    xdotool mousemove --window "$title" 291 545 click 1
+    registration=$(xdotool search --sync --onlyvisible --name '^Регистрация участника' | head -1)
+    xdotool mousemove --window "$registration" 162 124 click 1
+    xdotool search --sync --onlyvisible --name '^[0-9][0-9]:[0-9][0-9]:[0-9][0-9]$' >/dev/null
+    bash -c 'while :; do :; done' &
+    pids+=($!)
+    echo "clock drift over $drift minutes, one core kept busy:"
+    "$probe" clock $((drift * 60))
+fi

@@ -1,0 +1,15 @@
+// One QApplication for every widget test, on the offscreen platform unless told otherwise.
+#include <gtest/gtest.h>
+
+#include <QApplication>
+
+#include "platform/qt/QtBackend.h"
+
+int main(int argc, char** argv) {
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+    ::testing::InitGoogleTest(&argc, argv);
+    QApplication qt(argc, argv);
+    QApplication::setQuitOnLastWindowClosed(false);
+    vcl::QtBackend::EnsureTahoma();
+    return RUN_ALL_TESTS();
+}

@@ -1,0 +1,96 @@
+#include "QtQuiz.h"
+
+#include <QApplication>
+#include <QPushButton>
+#include <QTest>
+#include <QTimer>
+
+#include "app/Pictures.h"
+
+namespace erudion::qttest {
+
+namespace {
+
+vcl::QtBackend::PictureSource BuiltIn() {
+    static PictureStore store;
+    return [](const std::string& name) { return store.Get(name); };
+}
+
+}  // namespace
+
+QtQuiz::QtQuiz(vcl::QtBackend::PictureSource pictures)
+    : backend(pictures ? std::move(pictures) : BuiltIn()) {
+    backend.Attach(app);
+    app.MainFormOnTaskBar = true;
+    quiz.CreateForms();
+}
+
+QtQuiz::~QtQuiz() {
+    // Nothing of this program may outlive it in the shared QApplication.
+    for (vcl::TForm* form : app.Forms())
+        if (QWidget* w = Window(*form)) w->hide();
+    QApplication::processEvents();
+}
+
+vcl::TForm* QtQuiz::Form(const std::string& name) const {
+    for (vcl::TForm* form : app.Forms())
+        if (form->Name() == name) return form;
+    return nullptr;
+}
+
+void QtQuiz::Show(vcl::TForm& form) {
+    form.Show();
+    WaitActive(Window(form));
+}
+
+std::vector<std::string> QtQuiz::VisibleWindows() const {
+    std::vector<std::string> names;
+    for (vcl::TForm* form : app.Forms())
+        if (Window(*form)->isVisible()) names.push_back(form->Name());
+    return names;
+}
+
+void QtQuiz::Answering(const std::function<void()>& action,
+                       const std::function<void(QMessageBox&)>& whileOpen) {
+    QTimer watch;
+    watch.setInterval(20);
+    bool busy = false;
+    QObject::connect(&watch, &QTimer::timeout, [&] {
+        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+        if (!box || busy || box->property("seen").toBool()) return;
+        busy = true;
+        box->setProperty("seen", true);
+        messages.push_back(
+            {box->windowTitle(), box->text(), box->icon(), int(box->buttons().size())});
+        if (whileOpen) whileOpen(*box);
+        if (QAbstractButton* ok = box->button(QMessageBox::Ok)) ok->click();
+        busy = false;
+    });
+    watch.start();
+    action();
+    Wait(50);
+}
+
+void Type(QWidget* widget, const QString& text) {
+    for (QChar c : text)
+        QTest::sendKeyEvent(QTest::Click, widget, Qt::Key_unknown, QString(c), Qt::NoModifier);
+}
+
+bool WaitActive(QWidget* window) {
+    return QTest::qWaitFor([&] { return QApplication::activeWindow() == window; });
+}
+
+void Wait(int ms) { QTest::qWait(ms); }
+
+QRect Extent(const QImage& drawn, QColor color) {
+    QRect extent;
+    const QImage image = drawn.convertToFormat(QImage::Format_RGB32);
+    for (int y = 0; y < image.height(); ++y) {
+        const auto* line = reinterpret_cast<const QRgb*>(image.constScanLine(y));
+        for (int x = 0; x < image.width(); ++x)
+            if (QColor(line[x]) == color) extent |= QRect(x, y, 1, 1);
+    }
+    return extent;
+}
+
+}  // namespace erudion::qttest
