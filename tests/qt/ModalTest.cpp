@@ -1,1 +1,118 @@
+// Messages, reports and close requests on real widgets: the clock keeps counting while a message
+// is open and the screens take no clicks; the default error report; what a close request does
+// on each screen; the hidden title window never takes the showing screen with it.
 #include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QLineEdit>
+#include <QTest>
+
+#include "QtQuiz.h"
+#include "support/TempDir.h"
+
+namespace erudion::qttest {
+namespace {
+
+void Register(QtQuiz& q, const QString& names, const QString& school) {
+    q.Show(*q.quiz.Form1);
+    QTest::mouseClick(q.Widget(*q.quiz.Form1->Button1), Qt::LeftButton);
+    ASSERT_TRUE(WaitActive(q.Window(*q.quiz.Form2)));
+    Type(q.Widget(*q.quiz.Form2->Edit1), names);
+    Type(q.Widget(*q.quiz.Form2->Edit2), school);
+}
+
+// A click that goes the way a real one does: to the window, from the window system.
+void ClickInWindow(QWidget* widget) {
+    QWidget* window = widget->window();
+    QTest::mouseClick(window->windowHandle(), Qt::LeftButton, Qt::NoModifier,
+                      widget->mapTo(window, widget->rect().center()));
+}
+
+TEST(Messages, ClockRunsWhileTheReportIsOpenAndScreensTakeNoClicks) {
+    QtQuiz q;
+    Register(q, QString::fromUtf8("Орлова Вера"), "27");
+    QTest::mouseClick(q.Widget(*q.quiz.Form2->Button1), Qt::LeftButton);
+    ASSERT_TRUE(WaitActive(q.Window(*q.quiz.Form3)));
+    Type(q.Widget(*q.quiz.Form3->Edit1),
+         QString::fromStdString(std::string(StageRowOf(1).keyword)));
+
+    std::string before, after;
+    q.Answering([&] { QTest::mouseClick(q.Widget(*q.quiz.Form3->Button2), Qt::LeftButton); },
+                [&](QMessageBox&) {
+                    before = q.quiz.ElapsedClock();
+                    Wait(2300);
+                    after = q.quiz.ElapsedClock();
+                    // "Далее" with the right keyword, clicked while the report is open
+                    // (through the window system, as a mouse would).
+                    ClickInWindow(q.Widget(*q.quiz.Form3->Button1));
+                    Wait(50);
+                });
+
+    ASSERT_EQ(q.messages.size(), 1u);
+    EXPECT_EQ(q.messages[0].title, "erudion");
+    EXPECT_EQ(q.messages[0].text, QString::fromUtf8("Ваше время:00:00:00   Ваш этап №: 1"));
+    EXPECT_EQ(q.messages[0].icon, QMessageBox::NoIcon);
+    EXPECT_EQ(q.messages[0].buttons, 1);
+    EXPECT_GE(after.compare(before), 0);
+    EXPECT_NE(after, before) << "the clock stood still while the report was open";
+    EXPECT_EQ(q.quiz.State.CurrentStage, "1") << "a click got through to the screen";
+    EXPECT_TRUE(q.backend.quitCalled);
+    EXPECT_EQ(q.Results("27"), testsupport::ExpectedCp1251(
+                                   "Орлова Вера    27  Этап №1  Время:00:00:00   досрочно\r\n"));
+}
+
+TEST(Messages, FailureIsShownInTheErrorReportAndTheScreenStays) {
+    QtQuiz q;
+    Register(q, "A", "no/such/folder");
+    q.Answering([&] { QTest::mouseClick(q.Widget(*q.quiz.Form2->Button2), Qt::LeftButton); });
+    ASSERT_EQ(q.messages.size(), 1u);
+    EXPECT_EQ(q.messages[0].title, "erudion");
+    EXPECT_EQ(q.messages[0].icon, QMessageBox::Critical);
+    EXPECT_EQ(q.messages[0].buttons, 1);
+    EXPECT_TRUE(q.messages[0].text.endsWith('.')) << q.messages[0].text.toStdString();
+    EXPECT_FALSE(q.messages[0].text.endsWith("..")) << q.messages[0].text.toStdString();
+    EXPECT_FALSE(q.backend.quitCalled);
+    EXPECT_EQ(q.VisibleWindows(), std::vector<std::string>{"Form2"});
+    EXPECT_TRUE(q.Window(*q.quiz.Form2)->isEnabled());
+}
+
+class CloseRequest : public ::testing::TestWithParam<int> {};
+
+TEST_P(CloseRequest, HidesTheStage4ScreenOnlyAndIsIgnoredElsewhere) {
+    const std::string name = "Form" + std::to_string(GetParam());
+    QtQuiz q;
+    vcl::TForm& form = *q.Form(name);
+    q.Show(form);
+    q.Window(form)->close();  // what the close box, Alt+F4 or the window manager send
+    Wait(20);
+    const bool honoured = name == "Form6";
+    EXPECT_EQ(q.VisibleWindows(),
+              honoured ? std::vector<std::string>{} : std::vector<std::string>{name});
+    EXPECT_FALSE(q.backend.quitCalled);
+    EXPECT_TRUE(q.messages.empty());
+    EXPECT_EQ(q.dir.Listing(), "") << "a close request writes nothing";
+}
+
+INSTANTIATE_TEST_SUITE_P(Screens, CloseRequest, ::testing::Range(1, 24),
+                         [](const auto& info) { return "Form" + std::to_string(info.param); });
+
+TEST(TitleWindow, StaysHiddenWithoutTakingTheShowingScreenWithIt) {
+    QtQuiz q;
+    Register(q, "A", "1");
+    QWidget* title = q.Window(*q.quiz.Form1);
+    auto showing = [&](vcl::TForm& form) {
+        QWidget* w = q.Window(form);
+        EXPECT_TRUE(WaitActive(w)) << form.Name();
+        EXPECT_TRUE(w->isVisible() && w->isEnabled() && !w->isMinimized()) << form.Name();
+        EXPECT_FALSE(title->isVisible());
+    };
+    showing(*q.quiz.Form2);
+    QTest::mouseClick(q.Widget(*q.quiz.Form2->Button1), Qt::LeftButton);
+    showing(*q.quiz.Form3);
+    Type(q.Widget(*q.quiz.Form3->Edit1), "r4837v");
+    ClickInWindow(q.Widget(*q.quiz.Form3->Button1));  // the same click gets through here
+    showing(*q.quiz.Form4);
+}
+
+}  // namespace
+}  // namespace erudion::qttest

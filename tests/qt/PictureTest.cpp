@@ -1,1 +1,99 @@
+// Where pictures land in their boxes, as drawn: the title picture at its own size at the box's
+// corner; stage and final pictures centred, never enlarged, scaled down (proportions kept) when
+// larger. A picture that cannot be had leaves its box empty and the screen usable.
 #include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QTest>
+
+#include "QtQuiz.h"
+#include "app/Pictures.h"
+
+namespace erudion::qttest {
+namespace {
+
+const QColor kMarker(255, 0, 255);
+
+QImage Solid(QSize size) {
+    QImage image(size, QImage::Format_RGB888);
+    image.fill(kMarker);
+    return image;
+}
+
+// The size of each picture built into the program.
+QSize BuiltInSize(const std::string& name) {
+    static PictureStore store;
+    return store.Get(name).size();
+}
+
+struct PlacementRow {
+    const char* name;
+    std::string form;
+    std::string picture;
+    QSize size;      // empty: the size of the picture built into the program
+    QRect expected;  // in the window
+};
+
+const PlacementRow kRows[] = {
+    {"TitleAtItsOwnSize", "Form1", "title.jpg", {}, {80, 56, 689, 457}},
+    {"Stage1NarrowerThanItsBox", "Form3", "stage01.jpg", {}, {27, 47, 795, 540}},
+    {"Stage4LowerThanItsBox", "Form6", "stage04.jpg", {}, {20, 171, 810, 292}},
+    {"FinalFillsItsBox", "Form23", "final.jpg", {}, {20, 47, 810, 540}},
+    {"WiderThanTheBoxScaledDown", "Form3", "stage01.jpg", {1620, 540}, {20, 182, 810, 270}},
+    {"HigherThanTheBoxScaledDown", "Form5", "stage03.jpg", {810, 1080}, {222, 47, 405, 540}},
+    {"SmallNeverEnlarged", "Form23", "final.jpg", {100, 50}, {375, 292, 100, 50}},
+    {"OddSizeRoundsDown", "Form12", "stage10.jpg", {809, 539}, {20, 47, 809, 539}},
+};
+
+class Placement : public ::testing::TestWithParam<PlacementRow> {};
+
+void PrintTo(const PlacementRow& row, std::ostream* out) { *out << row.name; }
+
+TEST_P(Placement, DrawnWhereTheBoxPutsIt) {
+    const PlacementRow& row = GetParam();
+    const QSize size = row.size.isEmpty() ? BuiltInSize(row.picture) : row.size;
+    ASSERT_FALSE(size.isEmpty());
+    QtQuiz q([&](const std::string& name) { return name == row.picture ? Solid(size) : QImage(); });
+    vcl::TForm& form = *q.Form(row.form);
+    q.Show(form);
+    EXPECT_EQ(Extent(q.Window(form)->grab().toImage(), kMarker), row.expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(Pictures, Placement, ::testing::ValuesIn(kRows),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST(Pictures, MissingPictureLeavesTheBoxEmptyAndTheScreenUsable) {
+    QtQuiz q([](const std::string&) { return QImage(); });
+    q.Show(*q.quiz.Form3);
+    QWidget* window = q.Window(*q.quiz.Form3);
+    const QImage drawn = window->grab().toImage();
+    const QColor face = drawn.pixelColor(30, 60);
+    EXPECT_EQ(face, QColor(0xF0, 0xF0, 0xF0));
+    EXPECT_EQ(drawn.copy(20, 47, 810, 540), [&] {
+        QImage empty = drawn.copy(20, 47, 810, 540);
+        empty.fill(face);
+        return empty;
+    }());
+    Type(QApplication::focusWidget(), QString::fromStdString(std::string(StageRowOf(1).keyword)));
+    QTest::mouseClick(q.Widget(*q.quiz.Form3->Button1), Qt::LeftButton);
+    EXPECT_EQ(q.VisibleWindows(), std::vector<std::string>{"Form4"});
+}
+
+TEST(Pictures, UndecodableOneIsReportedAndTheOthersStillDecode) {
+    const auto good = assets::FindPicture("stage04.jpg");
+    ASSERT_FALSE(good.empty());
+    const std::vector<unsigned char> garbage(200, 0x42);
+    const auto truncated = good.first(good.size() / 3);
+    ::testing::internal::CaptureStderr();
+    PictureStore store({{"title.jpg", garbage}, {"stage01.jpg", truncated}, {"stage04.jpg", good}});
+    EXPECT_TRUE(store.Get("title.jpg").isNull());
+    EXPECT_EQ(store.Get("stage04.jpg").size(), QSize(810, 292));
+    const QImage partial = store.Get("stage01.jpg");  // whatever libjpeg makes of it, no crash
+    EXPECT_TRUE(store.Get("stage99.jpg").isNull());
+    const std::string said = ::testing::internal::GetCapturedStderr();
+    EXPECT_NE(said.find("title.jpg"), std::string::npos) << said;
+    EXPECT_NE(said.find("stage99.jpg"), std::string::npos) << said;
+}
+
+}  // namespace
+}  // namespace erudion::qttest
