@@ -77,7 +77,8 @@ inline constexpr std::string_view kStripsRule =
     "Ответ: номера полосок слева направо подряд, без пробелов и запятых.";
 
 // Stage 18: two devices.
-inline constexpr std::string_view kDevicesTask = "Что за устройство на обеих фотографиях?";
+inline constexpr std::string_view kDevicesTask =
+    "Два устройства одного вида. Что это за устройство?";
 inline constexpr std::string_view kDevicesRule =
     "Ответ: одно слово — название устройства в единственном числе, строчными буквами.";
 
