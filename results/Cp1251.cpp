@@ -1,6 +1,7 @@
 #include "results/Cp1251.h"
 
 #include <iconv.h>
+#include <locale.h>
 
 #include <algorithm>
 #include <cerrno>
@@ -14,7 +15,7 @@ namespace {
 // One conversion, restarted after every sequence the target cannot take: `bad` is written in
 // its place and `skip` bytes of input are stepped over (one UTF-8 character, or one byte).
 class Converter {
-public:
+  public:
     Converter(const char* to, const char* from) : cd_(iconv_open(to, from)) {
         if (cd_ == reinterpret_cast<iconv_t>(-1))
             throw std::runtime_error(std::string("iconv cannot convert ") + from + " to " + to);
@@ -27,6 +28,17 @@ public:
     // for a whole file in the usual case.
     template <class Skip>
     std::string Run(std::string_view input, std::string_view bad, Skip skip) {
+        // glibc transliterates by the tables of the current LC_CTYPE: fix them, so "é" becomes
+        // "e" whatever locale the program was started in.
+        static const locale_t translit = newlocale(LC_CTYPE_MASK, "C.UTF-8", locale_t{});
+        const locale_t previous = translit ? uselocale(translit) : locale_t{};
+        struct Restore {
+            locale_t previous;
+            ~Restore() {
+                if (previous) uselocale(previous);
+            }
+        } restore{previous};
+
         iconv(cd_, nullptr, nullptr, nullptr, nullptr);
         std::string out(input.size() * 2 + 16, '\0');
         size_t used = 0;
@@ -58,7 +70,7 @@ public:
         return out;
     }
 
-private:
+  private:
     iconv_t cd_;
 };
 

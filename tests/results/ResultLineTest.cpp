@@ -75,6 +75,8 @@ INSTANTIATE_TEST_SUITE_P(
                     Encoding{"AlphabetEnds", "АЯаяЁё", "\xC0\xDF\xE0\xFF\xA8\xB8"},
                     Encoding{"Guillemets", "«»", "\xAB\xBB"},
                     Encoding{"NotInCodePage", "日", "?"},
+                    Encoding{"AccentsTransliterated", "Zoë Łukasz", "Zoe Lukasz"},
+                    Encoding{"LigatureSpelledOut", "ﬁ", "fi"},
                     Encoding{"EmojiIsOneQuestionMark", "a😀b", "a?b"},
                     Encoding{"BrokenUtf8", "a\xFF" "b", "a?b"}),
     [](const auto& info) { return std::string(info.param.name); });
