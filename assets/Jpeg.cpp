@@ -1,9 +1,9 @@
 #include "assets/Jpeg.h"
 
+#include <jpeglib.h>
+
 #include <csetjmp>
 #include <cstdio>
-
-#include <jpeglib.h>
 
 namespace erudion::assets {
 

@@ -7,7 +7,7 @@
 namespace vcl {
 
 class Exception : public std::runtime_error {
-public:
+  public:
     explicit Exception(const std::string& message) : std::runtime_error(message) {}
     std::string Message() const { return what(); }
 };
@@ -16,7 +16,7 @@ public:
 // (2 file not found, 3 invalid filename, 4 too many open files, 5 access denied, 32 sharing
 // violation, 112 disk full).
 class EInOutError : public Exception {
-public:
+  public:
     EInOutError(int errorCode, const std::string& message)
         : Exception(message), ErrorCode(errorCode) {}
     int ErrorCode;

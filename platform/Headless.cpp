@@ -6,15 +6,14 @@ void HeadlessBackend::FormCreated(TForm& form) {
     for (const auto& timer : form.Timers()) timers_.push_back(timer.get());
 }
 
-void HeadlessBackend::ShowMessage(const std::string& title, const std::string& text,
-                                  bool error) {
+void HeadlessBackend::ShowMessage(const std::string& title, const std::string& text, bool error) {
     Messages.push_back({title, text, error});
     if (WhileOpen) WhileOpen(Messages.back());
 }
 
 bool HeadlessBackend::Reachable(const TForm& form) const {
-    return application_ && running_ && !application_->Terminated() &&
-           !application_->ModalOpen() && form.Visible();
+    return application_ && running_ && !application_->Terminated() && !application_->ModalOpen() &&
+           form.Visible();
 }
 
 bool HeadlessBackend::Click(TButton& button) {

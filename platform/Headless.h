@@ -12,7 +12,7 @@
 namespace vcl {
 
 class HeadlessBackend : public TBackend {
-public:
+  public:
     struct Message {
         std::string title;
         std::string text;
@@ -44,7 +44,7 @@ public:
 
     std::vector<std::string> MessageTexts() const;
 
-private:
+  private:
     bool Reachable(const TForm& form) const;
 
     TApplication* application_ = nullptr;

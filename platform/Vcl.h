@@ -15,7 +15,7 @@
 namespace vcl {
 
 class TObject {
-public:
+  public:
     virtual ~TObject() = default;
 };
 
@@ -45,7 +45,7 @@ struct TBorderIcons {
 
 // Whatever mirrors an object elsewhere (a widget on screen). Told after every change.
 class TPeer {
-public:
+  public:
     virtual ~TPeer() = default;
     virtual void StateChanged() = 0;
 };
@@ -54,7 +54,7 @@ class TApplication;
 class TForm;
 
 class TControl : public TObject {
-public:
+  public:
     TControl(TForm& owner, std::string name) : owner_(owner), name_(std::move(name)) {}
     TForm& Owner() const { return owner_; }
     const std::string& Name() const { return name_; }
@@ -69,10 +69,10 @@ public:
 
     void SetPeer(TPeer* peer) { peer_ = peer; }
 
-protected:
+  protected:
     void Changed();
 
-private:
+  private:
     TForm& owner_;
     std::string name_;
     TRect bounds_;
@@ -82,45 +82,45 @@ private:
 };
 
 class TLabel : public TControl {
-public:
+  public:
     using TControl::TControl;
     const std::string& Caption() const { return caption_; }
     void SetCaption(std::string caption);
     TAlignment Alignment = TAlignment::LeftJustify;
     bool AutoSize = true;  // takes the size of its text, keeping its left edge
 
-private:
+  private:
     std::string caption_;
 };
 
 // A single-line box. Text typed or pasted by the user goes through UserEdit, which turns every
 // line break into a space: no value can carry a line break into a results line.
 class TEdit : public TControl {
-public:
+  public:
     using TControl::TControl;
     const std::string& Text() const { return text_; }
     void SetText(std::string text);
     void UserEdit(const std::string& text) { SetText(SingleLine(text)); }
     static std::string SingleLine(const std::string& text);
 
-private:
+  private:
     std::string text_;
 };
 
 class TButton : public TControl {
-public:
+  public:
     using TControl::TControl;
     const std::string& Caption() const { return caption_; }
     void SetCaption(std::string caption);
     TNotifyEvent OnClick;
 
-private:
+  private:
     std::string caption_;
 };
 
 // An editable drop-down: its text is typed freely or taken from a list item.
 class TComboBox : public TControl {
-public:
+  public:
     using TControl::TControl;
     const std::string& Text() const { return text_; }
     void SetText(std::string text);
@@ -131,7 +131,7 @@ public:
     int DropDownCount = 8;
     int ItemHeight = 13;
 
-private:
+  private:
     std::string text_;
     std::vector<std::string> items_;
 };
@@ -139,7 +139,7 @@ private:
 // A picture box. The picture is named, not held: the backend knows where pictures come from.
 // Center and Proportional: drawn centred, never enlarged, scaled down to fit if larger.
 class TImage : public TControl {
-public:
+  public:
     using TControl::TControl;
     std::string Picture;
     bool Center = false;
@@ -148,19 +148,19 @@ public:
 };
 
 class TTimer : public TObject {
-public:
+  public:
     explicit TTimer(TForm& owner) : owner_(owner) {}
     TForm& Owner() const { return owner_; }
     int Interval = 1000;  // milliseconds
     bool Enabled = true;
     TNotifyEvent OnTimer;
 
-private:
+  private:
     TForm& owner_;
 };
 
 class TForm : public TObject {
-public:
+  public:
     TForm(TApplication& application, std::string name);
     ~TForm() override;
     TApplication& Application() const { return application_; }
@@ -189,7 +189,7 @@ public:
     TControl* FirstInTabOrder() const;
     void SetPeer(TPeer* peer) { peer_ = peer; }
 
-protected:
+  protected:
     template <class C>
     C* Add(std::string name) {
         auto control = std::make_unique<C>(*this, std::move(name));
@@ -199,7 +199,7 @@ protected:
     }
     TTimer* AddTimer();
 
-private:
+  private:
     void Changed();
 
     TApplication& application_;
@@ -213,7 +213,7 @@ private:
 
 // What the application needs of a toolkit, or of a test standing in for one.
 class TBackend {
-public:
+  public:
     virtual ~TBackend() = default;
     // A screen has been built (hidden), with its controls and timers; its timers start now.
     virtual void FormCreated(TForm& form) = 0;
@@ -222,12 +222,11 @@ public:
     virtual void Quit() = 0;
     // A modal message with one OK button; returns when it is closed. Timer events go on
     // being delivered meanwhile; clicks on the screens are not.
-    virtual void ShowMessage(const std::string& title, const std::string& text,
-                             bool error) = 0;
+    virtual void ShowMessage(const std::string& title, const std::string& text, bool error) = 0;
 };
 
 class TApplication {
-public:
+  public:
     // programName: the executable's file name, the default title of messages.
     TApplication(TBackend& backend, std::string programName);
     ~TApplication();
@@ -262,7 +261,7 @@ public:
     void Dispatch(const TNotifyEvent& handler, TObject* sender);
     std::string MessageTitle() const { return Title.empty() ? programName_ : Title; }
 
-private:
+  private:
     void ShowModal(const std::string& text, bool error);
 
     TBackend& backend_;

@@ -13,7 +13,7 @@ namespace erudion {
 inline constexpr const char* kMasterAnswerVariable = "ERUDION_MASTER_ANSWER";
 
 class AnswerCheck {
-public:
+  public:
     // master: the answer every stage accepts besides its keyword; nullopt or empty: none.
     // Only its digest is kept.
     explicit AnswerCheck(std::optional<std::string> master);
@@ -24,7 +24,7 @@ public:
     bool Accepts(int stage, std::string_view typed) const;
     bool HasMasterAnswer() const { return master_.has_value(); }
 
-private:
+  private:
     struct FromDigest {};
     AnswerCheck(FromDigest, Digest master) : master_(master) {}
 

@@ -11,13 +11,11 @@
 
 namespace erudion {
 
-
-
 struct StageRow {
-    int stage;                  // 1..20
-    std::string_view heading;   // "Этап №k"
-    std::string_view keyword;   // UTF-8, compared byte for byte
-    std::string_view next;      // CurrentStage after the stage is passed
+    int stage;                 // 1..20
+    std::string_view heading;  // "Этап №k"
+    std::string_view keyword;  // UTF-8, compared byte for byte
+    std::string_view next;     // CurrentStage after the stage is passed
 };
 
 inline constexpr std::array<StageRow, kStageCount> kStageTable{{

@@ -15,7 +15,7 @@ namespace erudion {
 std::string ProgressReportText(const RunState& run);
 
 class Leaving {
-public:
+  public:
     Leaving(vcl::TApplication& application, RunState& run,
             std::function<Registration()> readRegistration);
 
@@ -28,7 +28,7 @@ public:
     void FinishRun();
     bool LineSaved() const { return lineSaved_; }
 
-private:
+  private:
     vcl::TApplication& application_;
     RunState& run_;
     std::function<Registration()> readRegistration_;

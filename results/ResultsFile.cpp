@@ -22,8 +22,15 @@ int CheckSchoolNumber(std::string_view school) {
     for (unsigned char c : school) {
         if (c < 32) return kInvalidFilename;
         switch (c) {
-            case '/': case '\\': case ':': case '"': case '*':
-            case '<': case '>': case '?': case '|':
+            case '/':
+            case '\\':
+            case ':':
+            case '"':
+            case '*':
+            case '<':
+            case '>':
+            case '?':
+            case '|':
                 return kInvalidFilename;
         }
     }

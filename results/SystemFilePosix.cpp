@@ -13,22 +13,30 @@ namespace {
 // errno onto the platform's codes. EIO would otherwise read as 5, "File access denied".
 int CodeOf(int error) {
     switch (error) {
-        case ENOENT: return kFileNotFound;
+        case ENOENT:
+            return kFileNotFound;
         case EMFILE:
-        case ENFILE: return kTooManyOpenFiles;
+        case ENFILE:
+            return kTooManyOpenFiles;
         case EACCES:
         case EPERM:
         case EROFS:
-        case EISDIR: return kAccessDenied;
+        case EISDIR:
+            return kAccessDenied;
         case EAGAIN:
-        case ETXTBSY: return kSharingViolation;
+        case ETXTBSY:
+            return kSharingViolation;
         case ENOSPC:
         case EDQUOT:
-        case EFBIG: return kDiskFull;
-        case EIO: return kWriteFault;
+        case EFBIG:
+            return kDiskFull;
+        case EIO:
+            return kWriteFault;
         // The name is longer than this file system takes (255 bytes per name here).
-        case ENAMETOOLONG: return kInvalidFilename;
-        default: return error;
+        case ENAMETOOLONG:
+            return kInvalidFilename;
+        default:
+            return error;
     }
 }
 

@@ -17,7 +17,7 @@ class TForm2;
 class TForm23;
 
 class Erudion {
-public:
+  public:
     Erudion(vcl::TApplication& application, AnswerCheck answers);
 
     // Form1 (the main window) to Form23, each hidden; their timers start here.
@@ -64,7 +64,7 @@ public:
     // The hour is over: note it, say so, report, and end the run.
     void TimeLimit();
 
-private:
+  private:
     template <int... K>
     void CreateStages(std::integer_sequence<int, K...>);
 

@@ -35,8 +35,7 @@ StageForm::StageForm(vcl::TApplication& application, Erudion& program, int stage
     Image1->Picture = StagePictureName(stage);
     Image1->Center = Image1->Proportional = true;
 
-    Label1 = Place(Add<vcl::TLabel>("Label1"), 352, 8, stage < 10 ? 112 : 127, 33, -1,
-                   kHeading);
+    Label1 = Place(Add<vcl::TLabel>("Label1"), 352, 8, stage < 10 ? 112 : 127, 33, -1, kHeading);
     Label1->Alignment = vcl::TAlignment::Center;
     Label1->SetCaption(StageHeading(stage));
 

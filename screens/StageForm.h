@@ -12,7 +12,7 @@ namespace erudion {
 class Erudion;
 
 class StageForm : public vcl::TForm {
-public:
+  public:
     StageForm(vcl::TApplication& application, Erudion& program, int stage);
 
     int Stage() const { return stage_; }
@@ -33,7 +33,7 @@ public:
     void ClockTick();
     void MirrorClock();
 
-private:
+  private:
     // Stages whose exit records the clock before reporting.
     bool ExitRecordsClock() const { return stage_ == 4 || stage_ == 10; }
 
@@ -44,7 +44,7 @@ private:
 // One class name per stage screen, TForm3 (stage 1) to TForm22 (stage 20).
 template <int Number>
 class TStageForm : public StageForm {
-public:
+  public:
     TStageForm(vcl::TApplication& application, Erudion& program)
         : StageForm(application, program, Number) {}
 };

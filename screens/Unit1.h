@@ -7,7 +7,7 @@ namespace erudion {
 class Erudion;
 
 class TForm1 : public vcl::TForm {
-public:
+  public:
     TForm1(vcl::TApplication& application, Erudion& program);
 
     vcl::TButton* Button1;
@@ -18,7 +18,7 @@ public:
     void Button1Click(vcl::TObject* sender);  // on to registration
     void Button2Click(vcl::TObject* sender);  // leave without a results line
 
-private:
+  private:
     Erudion& program_;
 };
 

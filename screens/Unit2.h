@@ -8,13 +8,13 @@ namespace erudion {
 class Erudion;
 
 class TForm2 : public vcl::TForm {
-public:
+  public:
     TForm2(vcl::TApplication& application, Erudion& program);
 
     vcl::TLabel* Label1;
     vcl::TEdit* Edit1;  // names
     vcl::TLabel* Label2;
-    vcl::TEdit* Edit2;  // school number
+    vcl::TEdit* Edit2;          // school number
     vcl::TComboBox* ComboBox1;  // class
     vcl::TLabel* Label3;
     vcl::TButton* Button1;
@@ -23,7 +23,7 @@ public:
     void Button1Click(vcl::TObject* sender);  // start the run at stage 1
     void Button2Click(vcl::TObject* sender);  // leave with the not-started line
 
-private:
+  private:
     Erudion& program_;
 };
 

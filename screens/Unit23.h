@@ -8,7 +8,7 @@ namespace erudion {
 class Erudion;
 
 class TForm23 : public vcl::TForm {
-public:
+  public:
     TForm23(vcl::TApplication& application, Erudion& program);
 
     vcl::TImage* Image1;
@@ -18,7 +18,7 @@ public:
 
     void Button2Click(vcl::TObject* sender);
 
-private:
+  private:
     Erudion& program_;
 };
 

@@ -29,38 +29,33 @@ TEST_P(Rejected, LeavesTheStage) {
 
 auto Name = [](const auto& info) { return std::string(info.param.name); };
 
-INSTANTIATE_TEST_SUITE_P(
-    Table, Accepted,
-    testing::Values(Answer{"TwoWordsOneSpace", 1, "графический редактор"},
-                    Answer{"CapitalisedName", 4, "Коморские острова"},
-                    Answer{"DigitsAlone", 16, "2458"},
-                    Answer{"Number", 12, "14"},
-                    Answer{"CommasWithoutSpaces", 14, "14,11,9,6,5,3,2"},
-                    Answer{"LongDigitRun", 15, "12659381114132710"},
-                    Answer{"Formula", 20, "notAorBandD->notC"},
-                    Answer{"MasterOnFirstStage", 1, "r4837v"},
-                    Answer{"MasterOnLastStage", 20, "r4837v"}),
-    Name);
+INSTANTIATE_TEST_SUITE_P(Table, Accepted,
+                         testing::Values(Answer{"TwoWordsOneSpace", 1, "графический редактор"},
+                                         Answer{"CapitalisedName", 4, "Коморские острова"},
+                                         Answer{"DigitsAlone", 16, "2458"},
+                                         Answer{"Number", 12, "14"},
+                                         Answer{"CommasWithoutSpaces", 14, "14,11,9,6,5,3,2"},
+                                         Answer{"LongDigitRun", 15, "12659381114132710"},
+                                         Answer{"Formula", 20, "notAorBandD->notC"},
+                                         Answer{"MasterOnFirstStage", 1, "r4837v"},
+                                         Answer{"MasterOnLastStage", 20, "r4837v"}),
+                         Name);
 
 INSTANTIATE_TEST_SUITE_P(
     Table, Rejected,
-    testing::Values(Answer{"Empty", 1, ""},
-                    Answer{"EmptyOnNumberStage", 17, ""},
-                    Answer{"CapitalFirstLetter", 1, "Графический редактор"},
-                    Answer{"TrailingSpace", 1, "графический редактор "},
-                    Answer{"LeadingSpace", 2, " 46"},
-                    Answer{"DoubledSpace", 1, "графический  редактор"},
-                    Answer{"LowerCaseName", 4, "коморские острова"},
-                    Answer{"DigitsWithCommas", 16, "2,4,5,8"},
-                    Answer{"OtherStagesKeyword", 14, "14"},
-                    Answer{"SpacesAfterCommas", 11, "4, 8, 10"},
-                    Answer{"Prefix", 15, "1265938111413271"},
-                    // "а", "е", "о", "р", "с" written with Latin look-alikes.
-                    Answer{"LatinLookAlikes", 18, "пpинтep"},
-                    Answer{"CyrillicLookAlikeInFormula", 20, "notАorBandD->notC"},
-                    Answer{"FormulaWithSpaces", 20, "notA or BandD->notC"},
-                    Answer{"MasterUpperCase", 3, "R4837V"},
-                    Answer{"MasterWithSpace", 3, "r4837v "}),
+    testing::Values(
+        Answer{"Empty", 1, ""}, Answer{"EmptyOnNumberStage", 17, ""},
+        Answer{"CapitalFirstLetter", 1, "Графический редактор"},
+        Answer{"TrailingSpace", 1, "графический редактор "}, Answer{"LeadingSpace", 2, " 46"},
+        Answer{"DoubledSpace", 1, "графический  редактор"},
+        Answer{"LowerCaseName", 4, "коморские острова"}, Answer{"DigitsWithCommas", 16, "2,4,5,8"},
+        Answer{"OtherStagesKeyword", 14, "14"}, Answer{"SpacesAfterCommas", 11, "4, 8, 10"},
+        Answer{"Prefix", 15, "1265938111413271"},
+        // "а", "е", "о", "р", "с" written with Latin look-alikes.
+        Answer{"LatinLookAlikes", 18, "пpинтep"},
+        Answer{"CyrillicLookAlikeInFormula", 20, "notАorBandD->notC"},
+        Answer{"FormulaWithSpaces", 20, "notA or BandD->notC"},
+        Answer{"MasterUpperCase", 3, "R4837V"}, Answer{"MasterWithSpace", 3, "r4837v "}),
     Name);
 
 TEST(MasterAnswer, EveryStageTakesIt) {
@@ -83,8 +78,8 @@ TEST(MasterAnswer, ReadFromTheEnvironment) {
         const char* passes;
         const char* fails;
     };
-    for (const Case& c : {Case{nullptr, "r4837v", ""}, Case{"сова", "сова", "r4837v"},
-                          Case{"", "46", ""}}) {
+    for (const Case& c :
+         {Case{nullptr, "r4837v", ""}, Case{"сова", "сова", "r4837v"}, Case{"", "46", ""}}) {
         if (c.value)
             setenv(kMasterAnswerVariable, c.value, 1);
         else

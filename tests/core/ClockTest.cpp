@@ -17,18 +17,18 @@ TEST_P(ClockCarry, AdvancesOneSecond) {
     EXPECT_EQ(NextClockText(GetParam().before), GetParam().after);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Table, ClockCarry,
-    testing::Values(Carry{"FirstSecond", "00:00:00", "00:00:01"},
-                    Carry{"TensOfSeconds", "00:00:09", "00:00:10"},
-                    Carry{"SecondsIntoMinutes", "00:00:59", "00:01:00"},
-                    Carry{"TensOfMinutes", "00:09:59", "00:10:00"},
-                    Carry{"ToTheHour", "00:59:59", "01:00:00"},
-                    Carry{"PastTheHour", "01:00:00", "01:00:01"},
-                    Carry{"TensOfHours", "09:59:59", "10:00:00"},
-                    Carry{"WrapsAfterNinetyNineHours", "99:59:59", "00:00:00"},
-                    Carry{"ReadsOnlyTheDigitPositions", "12-34-56 trailing", "12:34:57"}),
-    [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Table, ClockCarry,
+                         testing::Values(Carry{"FirstSecond", "00:00:00", "00:00:01"},
+                                         Carry{"TensOfSeconds", "00:00:09", "00:00:10"},
+                                         Carry{"SecondsIntoMinutes", "00:00:59", "00:01:00"},
+                                         Carry{"TensOfMinutes", "00:09:59", "00:10:00"},
+                                         Carry{"ToTheHour", "00:59:59", "01:00:00"},
+                                         Carry{"PastTheHour", "01:00:00", "01:00:01"},
+                                         Carry{"TensOfHours", "09:59:59", "10:00:00"},
+                                         Carry{"WrapsAfterNinetyNineHours", "99:59:59", "00:00:00"},
+                                         Carry{"ReadsOnlyTheDigitPositions", "12-34-56 trailing",
+                                               "12:34:57"}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 TEST(ClockLimit, OnlyTheHourItselfEndsTheRun) {
     EXPECT_TRUE(IsTimeLimit("01:00:00"));

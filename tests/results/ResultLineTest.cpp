@@ -26,19 +26,31 @@ TEST_P(Line, IsBuiltFromItsPieces) {
 INSTANTIATE_TEST_SUITE_P(
     Table, Line,
     testing::Values(
-        LineCase{"LeftOnAStage", kPair, {"12", "00:41:07", "   досрочно"},
+        LineCase{"LeftOnAStage",
+                 kPair,
+                 {"12", "00:41:07", "   досрочно"},
                  "Петров Илья, Орлова Вера  8  27  Этап №12  Время:00:41:07   досрочно"},
-        LineCase{"CompletedThenTimeUp", kPair, {"Эрудион завершен", "00:52:30", "   Время истекло!"},
+        LineCase{"CompletedThenTimeUp",
+                 kPair,
+                 {"Эрудион завершен", "00:52:30", "   Время истекло!"},
                  "Петров Илья, Орлова Вера  8  27  Этап №Эрудион завершен  Время:00:52:30   "
                  "Время истекло!"},
-        LineCase{"NotStarted", kPair, {"0", "", ""},
+        LineCase{"NotStarted",
+                 kPair,
+                 {"0", "", ""},
                  "Петров Илья, Орлова Вера  8  27 - Эрудион не начат"},
-        LineCase{"NotStartedIgnoresTimeAndNote", kPair, {"0", "00:10:00", "   досрочно"},
+        LineCase{"NotStartedIgnoresTimeAndNote",
+                 kPair,
+                 {"0", "00:10:00", "   досрочно"},
                  "Петров Илья, Орлова Вера  8  27 - Эрудион не начат"},
-        LineCase{"TimeUpBeforeTheStartAllEmpty", {}, {"", "", "   Время истекло!"},
+        LineCase{"TimeUpBeforeTheStartAllEmpty",
+                 {},
+                 {"", "", "   Время истекло!"},
                  "      Этап №  Время:   Время истекло!"},
         LineCase{"NotStartedAllEmpty", {}, {"0", "", ""}, "     - Эрудион не начат"},
-        LineCase{"ValuesGoInUnchanged", {"  А  Б ", "8 «Б»", " 027 "}, {"3", "00:00:05", "   досрочно"},
+        LineCase{"ValuesGoInUnchanged",
+                 {"  А  Б ", "8 «Б»", " 027 "},
+                 {"3", "00:00:05", "   досрочно"},
                  "  А  Б   8 «Б»   027   Этап №3  Время:00:00:05   досрочно"}),
     [](const auto& info) { return std::string(info.param.name); });
 
@@ -70,15 +82,16 @@ TEST_P(ToCp1251, GivesTheCodePageBytes) {
 
 INSTANTIATE_TEST_SUITE_P(
     Table, ToCp1251,
-    testing::Values(Encoding{"Ascii", "Class 8b", "Class 8b"},
-                    Encoding{"NumeroSign", "№", "\xB9"},
+    testing::Values(Encoding{"Ascii", "Class 8b", "Class 8b"}, Encoding{"NumeroSign", "№", "\xB9"},
                     Encoding{"AlphabetEnds", "АЯаяЁё", "\xC0\xDF\xE0\xFF\xA8\xB8"},
-                    Encoding{"Guillemets", "«»", "\xAB\xBB"},
-                    Encoding{"NotInCodePage", "日", "?"},
+                    Encoding{"Guillemets", "«»", "\xAB\xBB"}, Encoding{"NotInCodePage", "日", "?"},
                     Encoding{"AccentsTransliterated", "Zoë Łukasz", "Zoe Lukasz"},
                     Encoding{"LigatureSpelledOut", "ﬁ", "fi"},
                     Encoding{"EmojiIsOneQuestionMark", "a😀b", "a?b"},
-                    Encoding{"BrokenUtf8", "a\xFF" "b", "a?b"}),
+                    Encoding{"BrokenUtf8",
+                             "a\xFF"
+                             "b",
+                             "a?b"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(Cp1251, DecodesWhatItEncodes) {

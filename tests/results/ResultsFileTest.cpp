@@ -1,10 +1,9 @@
 #include <fcntl.h>
+#include <gtest/gtest.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
-
-#include <gtest/gtest.h>
 
 #include <functional>
 #include <map>
@@ -83,8 +82,9 @@ TEST(SaveResult, SchoolNumbersNameDifferentFiles) {
     ScratchDir dir;
     for (const char* school : {"", "27", " 27", "27 ", "027", "Школа 5"})
         ASSERT_EQ(Save(School(school)), 0) << school;
-    EXPECT_EQ(dir.Listing(), "res_ 27.txt;res_.txt;res_027.txt;res_27 .txt;res_27.txt;"
-                             "res_Школа 5.txt;");
+    EXPECT_EQ(dir.Listing(),
+              "res_ 27.txt;res_.txt;res_027.txt;res_27 .txt;res_27.txt;"
+              "res_Школа 5.txt;");
 }
 
 struct BadName {
@@ -102,21 +102,28 @@ TEST_P(InvalidSchoolNumber, FailsBeforeAnythingIsOpened) {
     EXPECT_TRUE(fs::is_empty("sub"));
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Table, InvalidSchoolNumber,
-    testing::Values(BadName{"Slash", "sub/27"}, BadName{"Backslash", "sub\\27"},
-                    BadName{"ParentFolder", "../27"}, BadName{"Colon", "C:27"},
-                    BadName{"Quote", "\"27\""}, BadName{"Star", "2*"}, BadName{"Less", "<27"},
-                    BadName{"Greater", "27>"}, BadName{"Question", "27?"},
-                    BadName{"Bar", "2|7"}, BadName{"Tab", "2\t7"}, BadName{"LineFeed", "2\n7"},
-                    BadName{"Nul", std::string("2\0" "7", 3)}, BadName{"Unit31", "2\x1F" "7"},
-                    BadName{"NameOf260Characters", std::string(252, '7')},
-                    BadName{"NameOf260CyrillicCharacters", [] {
-                                std::string s;
-                                for (int i = 0; i < 252; ++i) s += "ш";
-                                return s;
-                            }()}),
-    [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Table, InvalidSchoolNumber,
+                         testing::Values(BadName{"Slash", "sub/27"},
+                                         BadName{"Backslash", "sub\\27"},
+                                         BadName{"ParentFolder", "../27"}, BadName{"Colon", "C:27"},
+                                         BadName{"Quote", "\"27\""}, BadName{"Star", "2*"},
+                                         BadName{"Less", "<27"}, BadName{"Greater", "27>"},
+                                         BadName{"Question", "27?"}, BadName{"Bar", "2|7"},
+                                         BadName{"Tab", "2\t7"}, BadName{"LineFeed", "2\n7"},
+                                         BadName{"Nul", std::string("2\0"
+                                                                    "7",
+                                                                    3)},
+                                         BadName{"Unit31",
+                                                 "2\x1F"
+                                                 "7"},
+                                         BadName{"NameOf260Characters", std::string(252, '7')},
+                                         BadName{"NameOf260CyrillicCharacters",
+                                                 [] {
+                                                     std::string s;
+                                                     for (int i = 0; i < 252; ++i) s += "ш";
+                                                     return s;
+                                                 }()}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 TEST(SaveResult, NameOf259CharactersPassesTheNameCheck) {
     std::string school;
@@ -129,8 +136,7 @@ TEST(SaveResult, LongestNameTheFileSystemTakes) {
     ScratchDir dir;
     // 255 bytes is this file system's limit for one name: 247 + "res_" + ".txt".
     EXPECT_EQ(Save(School(std::string(247, '7'))), 0);
-    EXPECT_EQ(ReadBytes("res_" + std::string(247, '7') + ".txt").size(),
-              kLine12.size() - 2 + 247);
+    EXPECT_EQ(ReadBytes("res_" + std::string(247, '7') + ".txt").size(), kLine12.size() - 2 + 247);
     // Within 259 characters but over the file system's limit: refused, nothing created.
     EXPECT_EQ(Save(School(std::string(248, '7'))), kInvalidFilename);
     EXPECT_EQ(dir.Listing(), "res_" + std::string(247, '7') + ".txt;");
@@ -147,8 +153,8 @@ TEST(SaveResult, ReadOnlyFileThenWritableAgain) {
     ScratchDir dir;
     fs::permissions(dir.Path(), fs::perms::all);
     WriteBytes("res_27.txt", "");
-    fs::permissions("res_27.txt", fs::perms::owner_read | fs::perms::group_read |
-                                      fs::perms::others_read);
+    fs::permissions("res_27.txt",
+                    fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
     EXPECT_EQ(InChild([] { return Save(School("27")); }, true), kAccessDenied);
     EXPECT_EQ(ReadBytes("res_27.txt"), "");
     fs::permissions("res_27.txt", fs::perms::all);

@@ -15,7 +15,7 @@
 namespace erudion::testing_support {
 
 class QuizDriver {
-public:
+  public:
     QuizDriver();
 
     vcl::HeadlessBackend screen;

@@ -177,8 +177,8 @@ TEST_P(StageExits, ReportTheRightTime) {
     const std::string time = GetParam().recordsClockAtTheClick ? clicked : reached;
     EXPECT_EQ(d.screen.MessageTexts(),
               Names{"Ваше время:" + time + "   Ваш этап №: " + std::to_string(stage)});
-    EXPECT_EQ(d.Results(), Line("Ли  11  27  Этап №" + std::to_string(stage) + "  Время:" +
-                                time + "   досрочно"));
+    EXPECT_EQ(d.Results(), Line("Ли  11  27  Этап №" + std::to_string(stage) + "  Время:" + time +
+                                "   досрочно"));
 }
 
 INSTANTIATE_TEST_SUITE_P(Stages, StageExits,

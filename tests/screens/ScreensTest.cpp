@@ -36,8 +36,8 @@ TEST(Screens, RegistrationTabOrderPutsSchoolBeforeClass) {
     std::sort(order.begin(), order.end());
     std::vector<std::string> names;
     for (const auto& [_, name] : order) names.push_back(name);
-    EXPECT_EQ(names, (std::vector<std::string>{"Edit1", "Edit2", "ComboBox1", "Button1",
-                                               "Button2"}));
+    EXPECT_EQ(names,
+              (std::vector<std::string>{"Edit1", "Edit2", "ComboBox1", "Button1", "Button2"}));
 }
 
 }  // namespace

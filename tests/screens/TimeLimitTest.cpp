@@ -106,9 +106,8 @@ TEST(TimeLimit, DuringAnExitsReportStillOneLine) {
             d.screen.Tick(10);
     };
     d.screen.Click(*d.quiz.Form7->Button2);
-    EXPECT_EQ(d.screen.MessageTexts(),
-              Names({"Ваше время:00:40:00   Ваш этап №: 5", kTimeUp,
-                     "Ваше время:00:40:00   Ваш этап №: 5"}));
+    EXPECT_EQ(d.screen.MessageTexts(), Names({"Ваше время:00:40:00   Ваш этап №: 5", kTimeUp,
+                                              "Ваше время:00:40:00   Ваш этап №: 5"}));
     EXPECT_TRUE(d.app.Terminated());
     EXPECT_EQ(d.Results(), Line(kPair + "  8  27  Этап №5  Время:00:40:00   Время истекло!"));
 }

@@ -13,7 +13,7 @@
 namespace testsupport {
 
 class ScratchDir {
-public:
+  public:
     ScratchDir() {
         std::string templ = (std::filesystem::temp_directory_path() / "erudion-XXXXXX").string();
         path_ = mkdtemp(templ.data());
@@ -40,7 +40,7 @@ public:
         return out;
     }
 
-private:
+  private:
     std::filesystem::path path_, old_;
 };
 
@@ -70,12 +70,18 @@ inline std::string ExpectedCp1251(const std::string& utf8) {
             cp = ((c & 0x0F) << 12) | ((utf8[i + 1] & 0x3F) << 6) | (utf8[i + 2] & 0x3F);
             i += 3;
         }
-        if (cp < 0x80) out.push_back(static_cast<char>(cp));
-        else if (cp >= 0x410 && cp <= 0x44F) out.push_back(static_cast<char>(0xC0 + cp - 0x410));
-        else if (cp == 0x401) out.push_back(static_cast<char>(0xA8));
-        else if (cp == 0x451) out.push_back(static_cast<char>(0xB8));
-        else if (cp == 0x2116) out.push_back(static_cast<char>(0xB9));
-        else throw std::runtime_error("test text outside the expected alphabet");
+        if (cp < 0x80)
+            out.push_back(static_cast<char>(cp));
+        else if (cp >= 0x410 && cp <= 0x44F)
+            out.push_back(static_cast<char>(0xC0 + cp - 0x410));
+        else if (cp == 0x401)
+            out.push_back(static_cast<char>(0xA8));
+        else if (cp == 0x451)
+            out.push_back(static_cast<char>(0xB8));
+        else if (cp == 0x2116)
+            out.push_back(static_cast<char>(0xB9));
+        else
+            throw std::runtime_error("test text outside the expected alphabet");
     }
     return out;
 }
