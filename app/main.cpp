@@ -2,8 +2,10 @@
 // title screen is closed.
 #include <QApplication>
 #include <QFileInfo>
+#include <dlfcn.h>
 #include <cstdio>
 #include <cstdlib>
+#include <string>
 
 #include "app/Pictures.h"
 #include "platform/qt/QtBackend.h"
@@ -11,17 +13,44 @@
 
 namespace {
 
-bool DisplayAvailable() {
-    if (std::getenv("QT_QPA_PLATFORM")) return true;  // the user chose a platform
-    return std::getenv("DISPLAY") || std::getenv("WAYLAND_DISPLAY");
+// Whether an X server answers at `display`. libxcb is asked directly (it is there wherever
+// Qt's X11 support is), so that a dead display gets one clear line instead of Qt's abort.
+bool XServerAnswers(const char* display) {
+    void* xcb = dlopen("libxcb.so.1", RTLD_LAZY | RTLD_LOCAL);
+    if (!xcb) return true;  // let Qt find out
+    using Connect = void* (*)(const char*, int*);
+    using HasError = int (*)(void*);
+    using Disconnect = void (*)(void*);
+    auto connect = reinterpret_cast<Connect>(dlsym(xcb, "xcb_connect"));
+    auto hasError = reinterpret_cast<HasError>(dlsym(xcb, "xcb_connection_has_error"));
+    auto disconnect = reinterpret_cast<Disconnect>(dlsym(xcb, "xcb_disconnect"));
+    bool answers = true;
+    if (connect && hasError && disconnect) {
+        void* connection = connect(display, nullptr);
+        answers = hasError(connection) == 0;
+        disconnect(connection);
+    }
+    dlclose(xcb);
+    return answers;
+}
+
+// Empty when a display can be used; else what to tell the user.
+std::string DisplayProblem() {
+    if (std::getenv("QT_QPA_PLATFORM")) return {};  // the user chose a platform
+    const char* x = std::getenv("DISPLAY");
+    const char* wayland = std::getenv("WAYLAND_DISPLAY");
+    if (wayland && *wayland) return {};
+    if (!x || !*x) return "no display found (DISPLAY is not set); start it from a desktop session";
+    if (!XServerAnswers(x))
+        return std::string("cannot open display ") + x + "; start it from a desktop session";
+    return {};
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
-    if (!DisplayAvailable()) {
-        std::fprintf(stderr, "erudion: no display found (DISPLAY is not set); start it from a "
-                             "desktop session\n");
+    if (const std::string problem = DisplayProblem(); !problem.empty()) {
+        std::fprintf(stderr, "erudion: %s\n", problem.c_str());
         return 1;
     }
     // The master answer is read once, before anything else can change the environment.
