@@ -36,6 +36,11 @@ PictureStore::PictureStore(std::vector<assets::EmbeddedPicture> pictures)
     : pictures_(std::move(pictures)) {
     for (const auto& picture : pictures_)
         if (picture.name == kFirstPicture) ready_[std::string(picture.name)] = Decode(picture);
+}
+
+void PictureStore::StartDecoding() {
+    if (started_) return;
+    started_ = true;
     rest_ = std::async(std::launch::async, [this] {
         std::map<std::string, QImage> decoded;
         for (const auto& picture : pictures_)
@@ -50,6 +55,7 @@ PictureStore::~PictureStore() {
 
 QImage PictureStore::Get(const std::string& name) {
     auto found = ready_.find(name);
+    if (found == ready_.end()) StartDecoding();
     if (found == ready_.end() && rest_.valid()) {
         ready_.merge(rest_.get());
         found = ready_.find(name);

@@ -1,37 +1,53 @@
 // Эрудион: start-up. Builds the 23 screens hidden, shows the title screen and runs until the
 // title screen is closed.
+#include <sys/socket.h>
+#include <sys/un.h>
+#include <unistd.h>
+
 #include <QApplication>
+#include <QEvent>
 #include <QFileInfo>
-#include <dlfcn.h>
+#include <QTimer>
+#include <QWidget>
+#include <cstddef>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
+#include <functional>
 #include <string>
+#include <utility>
 
 #include "app/Pictures.h"
 #include "platform/qt/QtBackend.h"
 #include "screens/Erudion.h"
+#include "screens/Unit1.h"
 
 namespace {
 
-// Whether an X server answers at `display`. libxcb is asked directly (it is there wherever
-// Qt's X11 support is), so that a dead display gets one clear line instead of Qt's abort.
-bool XServerAnswers(const char* display) {
-    void* xcb = dlopen("libxcb.so.1", RTLD_LAZY | RTLD_LOCAL);
-    if (!xcb) return true;  // let Qt find out
-    using Connect = void* (*)(const char*, int*);
-    using HasError = int (*)(void*);
-    using Disconnect = void (*)(void*);
-    auto connect = reinterpret_cast<Connect>(dlsym(xcb, "xcb_connect"));
-    auto hasError = reinterpret_cast<HasError>(dlsym(xcb, "xcb_connection_has_error"));
-    auto disconnect = reinterpret_cast<Disconnect>(dlsym(xcb, "xcb_disconnect"));
-    bool answers = true;
-    if (connect && hasError && disconnect) {
-        void* connection = connect(display, nullptr);
-        answers = hasError(connection) == 0;
-        disconnect(connection);
+// Whether an X server listens at `display`. Only a local display (":0", "unix:0.0") is
+// looked at, by connecting to its socket, without speaking X: cheap, and a dead display gets one
+// clear line instead of Qt's abort. Any other display is left to Qt.
+bool XServerListens(const std::string& display) {
+    std::string number = display;
+    if (number.rfind("unix:", 0) == 0) number.erase(0, 4);
+    if (number.empty() || number[0] != ':') return true;
+    number = number.substr(
+        1, number.find('.') == std::string::npos ? std::string::npos : number.find('.') - 1);
+    if (number.empty() || number.find_first_not_of("0123456789") != std::string::npos) return true;
+    const std::string path = "/tmp/.X11-unix/X" + number;
+    for (bool abstract : {true, false}) {
+        sockaddr_un address{};
+        address.sun_family = AF_UNIX;
+        std::memcpy(address.sun_path + (abstract ? 1 : 0), path.data(), path.size());
+        const socklen_t length =
+            socklen_t(offsetof(sockaddr_un, sun_path) + path.size() + (abstract ? 1 : 0));
+        const int fd = socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+        if (fd < 0) return true;
+        const bool listening = connect(fd, reinterpret_cast<sockaddr*>(&address), length) == 0;
+        close(fd);
+        if (listening) return true;
     }
-    dlclose(xcb);
-    return answers;
+    return false;
 }
 
 // Empty when a display can be used; else what to tell the user.
@@ -41,10 +57,30 @@ std::string DisplayProblem() {
     const char* wayland = std::getenv("WAYLAND_DISPLAY");
     if (wayland && *wayland) return {};
     if (!x || !*x) return "no display found (DISPLAY is not set); start it from a desktop session";
-    if (!XServerAnswers(x))
+    if (!XServerListens(x))
         return std::string("cannot open display ") + x + "; start it from a desktop session";
     return {};
 }
+
+// Runs `then` once, after `window` has been painted for the first time.
+class FirstPaint : public QObject {
+public:
+    FirstPaint(QWidget& window, std::function<void()> then) : then_(std::move(then)) {
+        window.installEventFilter(this);
+    }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (event->type() == QEvent::Paint && then_) {
+            watched->removeEventFilter(this);
+            QTimer::singleShot(0, std::exchange(then_, nullptr));
+        }
+        return false;
+    }
+
+private:
+    std::function<void()> then_;
+};
 
 }  // namespace
 
@@ -62,13 +98,18 @@ int main(int argc, char** argv) {
 
     erudion::PictureStore pictures;
     vcl::QtBackend backend([&pictures](const std::string& name) { return pictures.Get(name); });
-    vcl::TApplication application(backend, QFileInfo(QString::fromLocal8Bit(argv[0])).fileName().toStdString());
+    vcl::TApplication application(
+        backend, QFileInfo(QString::fromLocal8Bit(argv[0])).fileName().toStdString());
     backend.Attach(application);
     application.Initialize();
     application.MainFormOnTaskBar = true;
 
     erudion::Erudion program(application, std::move(answers));
     program.CreateForms();
+    // The other pictures are decoded once the title screen is on the display, so that their
+    // work does not delay it; they are ready long before anyone can reach stage 1.
+    QWidget* title = backend.WindowOf(*program.Form1);
+    FirstPaint whenPainted(*title, [&pictures] { pictures.StartDecoding(); });
     application.Run();
     return 0;
 }

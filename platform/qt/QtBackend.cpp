@@ -177,37 +177,16 @@ private:
     QWidget* widget_;
 };
 
-// A screen's window and the peers of its controls and timers.
+// A screen's window and the peers of its controls and timers. The timers run from creation; the
+// window and its widgets are built when first needed (shown, or looked at), so start-up builds
+// the title screen alone.
 class QtBackend::FormPeer : public TPeer {
 public:
-    FormPeer(QtBackend& backend, TForm& form, QWidget* owner)
-        : backend_(backend), form_(form), window_(new ScreenWindow(form, owner)) {
+    FormPeer(QtBackend& backend, TForm& form, FormPeer* owner)
+        : backend_(backend), form_(form), owner_(owner) {
         TApplication& app = form.Application();
-        Qt::WindowFlags flags = Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint;
-        if (form.BorderIcons.SystemMenu)
-            flags |= Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint;
-        window_->setWindowFlags(flags);
-        window_->setObjectName(ToQt(form.Name()));
-        // The screen's name as the X11 window role: lets the window system (and the end-to-end
-        // tests) tell the screens apart; stage captions are all clocks.
-        window_->setWindowRole(ToQt(form.Name()));
-        window_->setFixedSize(form.ClientWidth, form.ClientHeight);
-        window_->setFont(FontOf(form.Font));
-        window_->setAutoFillBackground(true);
-        QPalette palette = window_->palette();
-        palette.setColor(QPalette::Window, ColorOf(form.Color));
-        window_->setPalette(palette);
-
-        for (const auto& control : form.Controls()) {
-            QWidget* widget = MakeWidget(*control, app);
-            widget->setObjectName(ToQt(control->Name()));
-            controls_.push_back(std::make_unique<ControlPeer>(*control, widget));
-            controls_.back()->StateChanged();
-        }
-        SetTabOrder();
-
         for (const auto& timer : form.Timers()) {
-            auto* qtimer = new QTimer(window_.get());
+            auto* qtimer = new QTimer(&timers_);
             qtimer->setTimerType(Qt::PreciseTimer);
             qtimer->setInterval(timer->Interval);
             TTimer* t = timer.get();
@@ -215,13 +194,51 @@ public:
             if (timer->Enabled) qtimer->start();
         }
         form.SetPeer(this);
-        StateChanged();
     }
 
     // The screens may be gone by now (they belong to the application): touch nothing of them.
     ~FormPeer() override { controls_.clear(); }
 
-    QWidget* Window() const { return window_.get(); }
+    const TForm& Form() const { return form_; }
+
+    QWidget* Window() {
+        Build();
+        return window_.get();
+    }
+    // The window if it is built and showing.
+    QWidget* ShowingWindow() const {
+        return window_ && window_->isVisible() ? window_.get() : nullptr;
+    }
+
+    void Build() {
+        if (window_) return;
+        TApplication& app = form_.Application();
+        window_.reset(new ScreenWindow(form_, owner_ ? owner_->Window() : nullptr));
+        Qt::WindowFlags flags = Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint;
+        if (form_.BorderIcons.SystemMenu)
+            flags |= Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint;
+        window_->setWindowFlags(flags);
+        window_->setObjectName(ToQt(form_.Name()));
+        // The screen's name as the X11 window role: lets the window system (and the end-to-end
+        // tests) tell the screens apart; stage captions are all clocks.
+        window_->setWindowRole(ToQt(form_.Name()));
+        window_->setFixedSize(form_.ClientWidth, form_.ClientHeight);
+        window_->setFont(FontOf(form_.Font));
+        window_->setAutoFillBackground(true);
+        QPalette palette = window_->palette();
+        palette.setColor(QPalette::Window, ColorOf(form_.Color));
+        window_->setPalette(palette);
+
+        for (const auto& control : form_.Controls()) {
+            QWidget* widget = MakeWidget(*control, app);
+            widget->setObjectName(ToQt(control->Name()));
+            controls_.push_back(std::make_unique<ControlPeer>(*control, widget));
+            controls_.back()->StateChanged();
+        }
+        SetTabOrder();
+        for (QObject* timer : timers_.children()) timer->setParent(window_.get());
+        StateChanged();
+    }
 
     QWidget* WidgetOf(const TControl& control) const {
         for (const auto& peer : controls_)
@@ -230,6 +247,11 @@ public:
     }
 
     void StateChanged() override {
+        if (!window_) {
+            if (!form_.Visible()) return;  // nothing on screen to keep in step yet
+            Build();
+            return;
+        }
         window_->setWindowTitle(ToQt(form_.Caption()));
         if (form_.Visible() == window_->isVisible()) return;
         if (!form_.Visible()) {
@@ -312,6 +334,8 @@ private:
 
     QtBackend& backend_;
     TForm& form_;
+    FormPeer* owner_;  // the main window's peer; null for the main window itself
+    QObject timers_;   // holds the timers until the window exists
     std::unique_ptr<QWidget> window_;
     std::vector<std::unique_ptr<ControlPeer>> controls_;
     bool shownBefore_ = false;
@@ -325,8 +349,8 @@ QtBackend::~QtBackend() {
 }
 
 void QtBackend::FormCreated(TForm& form) {
-    forms_.push_back(std::make_unique<FormPeer>(*this, form, owner_));
-    if (!owner_) owner_ = forms_.front()->Window();
+    forms_.push_back(
+        std::make_unique<FormPeer>(*this, form, forms_.empty() ? nullptr : forms_.front().get()));
 }
 
 void QtBackend::Run() {
@@ -341,7 +365,7 @@ void QtBackend::Quit() {
 void QtBackend::ShowMessage(const std::string& title, const std::string& text, bool error) {
     QWidget* parent = nullptr;
     for (const auto& form : forms_)
-        if (form->Window()->isVisible()) parent = form->Window();
+        if (QWidget* window = form->ShowingWindow()) parent = window;
     QMessageBox box(error ? QMessageBox::Critical : QMessageBox::NoIcon, ToQt(title), ToQt(text),
                     QMessageBox::Ok, parent);
     box.setWindowModality(Qt::ApplicationModal);
@@ -350,13 +374,16 @@ void QtBackend::ShowMessage(const std::string& title, const std::string& text, b
 
 QWidget* QtBackend::WindowOf(const TForm& form) const {
     for (const auto& peer : forms_)
-        if (peer->Window()->objectName() == ToQt(form.Name())) return peer->Window();
+        if (&peer->Form() == &form) return peer->Window();
     return nullptr;
 }
 
 QWidget* QtBackend::WidgetOf(const TControl& control) const {
     for (const auto& peer : forms_)
-        if (QWidget* w = peer->WidgetOf(control)) return w;
+        if (&peer->Form() == &control.Owner()) {
+            peer->Build();
+            return peer->WidgetOf(control);
+        }
     return nullptr;
 }
 

@@ -31,7 +31,7 @@ public:
     void Quit() override;
     void ShowMessage(const std::string& title, const std::string& text, bool error) override;
 
-    // The window that shows a screen (tests look at it).
+    // The window that shows a screen (tests look at it); built if it is not yet.
     QWidget* WindowOf(const TForm& form) const;
     QWidget* WidgetOf(const TControl& control) const;
 
@@ -46,8 +46,8 @@ private:
 
     TApplication* application_ = nullptr;
     PictureSource pictures_;
+    // In the order of creation; the first is the main window, which owns the others' windows.
     std::vector<std::unique_ptr<FormPeer>> forms_;
-    QWidget* owner_ = nullptr;  // the main window: every other screen is transient for it
 };
 
 QString ToQt(const std::string& utf8);
