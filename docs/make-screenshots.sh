@@ -32,13 +32,7 @@ type_text "графический"
 sleep 0.3
 shot "$w" stage.png
 press ctrl+a
-for k in $(seq 20); do
-    w=$(wait_screen Form$((k + 2)))
-    [ "$k" -eq 2 ] && click "$w" 481 625
-    type_text "r4837v"
-    click "$w" 785 624
-    wait_gone Form$((k + 2))
-done
+pass_stages_with_master 1 20
 w=$(wait_screen Form23)
 sleep 0.5
 shot "$w" final.png

@@ -34,11 +34,12 @@ start_desktop() {
     export DISPLAY=:$(head -1 "$scratch/display")
     openbox --sm-disable >"$scratch/openbox.log" 2>&1 &
     pids+=($!)
-    for _ in $(seq 200); do
+    for _ in $(seq 600); do
         xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id' && break
         sleep 0.05
     done
-    xprop -root _NET_SUPPORTING_WM_CHECK | grep -q 'window id' || fail "openbox did not start"
+    xprop -root _NET_SUPPORTING_WM_CHECK | grep -q 'window id' ||
+        fail "openbox did not start on $DISPLAY: $(cat "$scratch/openbox.log")"
     setxkbmap -layout us,ru
 }
 
@@ -117,6 +118,19 @@ keyword() {
 }
 
 # The results line as the file holds it: Windows-1251, CR LF.
+# Passes stages FROM..TO with the master answer, as an organiser stepping through would: on
+# stage 2 the focus starts on "Выход", so the answer box is clicked first.
+pass_stages_with_master() {
+    local k w
+    for k in $(seq "$1" "$2"); do
+        w=$(wait_screen Form$((k + 2)))
+        [ "$k" -eq 2 ] && click "$w" 481 625
+        type_text "r4837v"
+        click "$w" 785 624
+        wait_gone Form$((k + 2))
+    done
+}
+
 expected_line() { printf '%s\r\n' "$1" | iconv -f UTF-8 -t CP1251; }
 
 # Waits for the program to end and checks its exit status.

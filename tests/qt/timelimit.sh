@@ -15,13 +15,7 @@ type_text "Кузнецов Иван"
 press Tab
 type_text "12"
 click "$form2" 162 124
-for k in 1 2 3; do
-    w=$(wait_screen Form$((k + 2)))
-    [ "$k" -eq 2 ] && click "$w" 481 625
-    type_text "r4837v"
-    click "$w" 785 624
-    wait_gone Form$((k + 2))
-done
+pass_stages_with_master 1 3
 w=$(wait_screen Form6)
 reached=$(title_of "$w")
 is_clock "$reached" || fail "stage 4 title bar shows '$reached'"

@@ -18,7 +18,7 @@ namespace {
 // A small deterministic generator for scattered details.
 class Scatter {
   public:
-    explicit Scatter(unsigned seed) : state_(seed) {}
+    explicit Scatter(unsigned start) : state_(start) {}
     qreal Next() {  // 0 <= x < 1
         state_ = state_ * 1664525u + 1013904223u;
         return static_cast<qreal>(state_ >> 8) / static_cast<qreal>(1u << 24);

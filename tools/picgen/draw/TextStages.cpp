@@ -522,12 +522,12 @@ void DrawTree(QPainter& p, const QRectF& r) {
     // Spray over the crown.
     p.setPen(Qt::NoPen);
     p.setBrush(QColor(150, 220, 110));
-    unsigned seed = 12345;
+    unsigned noise = 12345;
     for (int i = 0; i < 260; ++i) {
-        seed = seed * 1103515245u + 12345u;
-        const qreal u = ((seed >> 8) % 1000) / 1000.0;
-        seed = seed * 1103515245u + 12345u;
-        const qreal v = ((seed >> 8) % 1000) / 1000.0;
+        noise = noise * 1103515245u + 12345u;
+        const qreal u = ((noise >> 8) % 1000) / 1000.0;
+        noise = noise * 1103515245u + 12345u;
+        const qreal v = ((noise >> 8) % 1000) / 1000.0;
         const qreal ang = u * 2 * M_PI;
         const qreal rad = std::sqrt(v) * 0.85;
         const QPointF q(crown.center().x() + std::cos(ang) * rad * crown.width() / 2,

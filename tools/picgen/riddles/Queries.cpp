@@ -20,12 +20,12 @@ const std::vector<Pupil>& PupilTable() {
         };
         const Band bands[] = {{14, 172, 66}, {8, 171, 52}, {6, 158, 67}, {12, 150, 40}};
         std::vector<Pupil> rows;
-        int seed = 7;
+        int noise = 7;
         for (const Band& band : bands) {
             for (int i = 0; i < band.count; ++i) {
-                seed = (seed * 37 + 11) % 101;
-                const int h = band.height_base + seed % 12;
-                const int w = band.weight_base + (seed / 3) % 13;
+                noise = (noise * 37 + 11) % 101;
+                const int h = band.height_base + noise % 12;
+                const int w = band.weight_base + (noise / 3) % 13;
                 rows.push_back({"", h, w});
             }
         }
