@@ -236,7 +236,8 @@ public:
             controls_.back()->StateChanged();
         }
         SetTabOrder();
-        for (QObject* timer : timers_.children()) timer->setParent(window_.get());
+        const QObjectList timers = timers_.children();  // a copy: reparenting edits the list
+        for (QObject* timer : timers) timer->setParent(window_.get());
         StateChanged();
     }
 
