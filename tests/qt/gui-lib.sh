@@ -117,7 +117,6 @@ keyword() {
     sed -n "s/^ *{$1, \"[^\"]*\", \"\\([^\"]*\\)\", .*/\\1/p" "$SOURCE_DIR/quiz/StageTable.h"
 }
 
-# The results line as the file holds it: Windows-1251, CR LF.
 # Passes stages FROM..TO with the master answer, as an organiser stepping through would: on
 # stage 2 the focus starts on "Выход", so the answer box is clicked first.
 pass_stages_with_master() {
@@ -131,6 +130,7 @@ pass_stages_with_master() {
     done
 }
 
+# The results line as the file holds it: Windows-1251, CR LF.
 expected_line() { printf '%s\r\n' "$1" | iconv -f UTF-8 -t CP1251; }
 
 # Waits for the program to end and checks its exit status.
@@ -144,6 +144,9 @@ wait_exit() {
     wait "$erudion_pid" || status=$?
     [ "$status" -eq 0 ] || fail "erudion exited with status $status"
 }
+
+# The message boxes showing now (windows titled with the program's name), one id a line.
+message_boxes() { xdotool search --onlyvisible --name '^erudion$' 2>/dev/null || true; }
 
 # The modal message: a window titled with the program's name. Waits for it and closes it with
 # Enter on its OK button.
