@@ -130,6 +130,19 @@ pass_stages_with_master() {
     done
 }
 
+# From the title screen through registration (names, then Tab, then the school number; the
+# class left empty) to stage 1.
+register_and_start() {
+    local title form2
+    title=$(wait_screen Form1)
+    click "$title" 291 545
+    form2=$(wait_screen Form2)
+    type_text "$1"
+    press Tab
+    type_text "$2"
+    click "$form2" 162 124
+}
+
 # The results line as the file holds it: Windows-1251, CR LF.
 expected_line() { printf '%s\r\n' "$1" | iconv -f UTF-8 -t CP1251; }
 
@@ -148,22 +161,27 @@ wait_exit() {
 # The message boxes showing now (windows titled with the program's name), one id a line.
 message_boxes() { xdotool search --onlyvisible --name '^erudion$' 2>/dev/null || true; }
 
+# Closes a message box with Enter on its OK button.
+close_box() {
+    xdotool windowactivate --sync "$1" 2>/dev/null || true
+    press Return
+    for _ in $(seq 200); do
+        xwininfo -id "$1" 2>/dev/null | grep -q IsViewable || return 0
+        sleep 0.05
+    done
+    fail "the message box $1 did not close on Enter"
+}
+
 # The modal message: a window titled with the program's name. Waits for it and closes it with
 # Enter on its OK button.
 answer_message() {
     local box
     for _ in $(seq 200); do
-        box=$(xdotool search --onlyvisible --name '^erudion$' 2>/dev/null | head -1 || true)
+        box=$(message_boxes | head -1)
         [ -n "$box" ] && break
         sleep 0.05
     done
     [ -n "$box" ] || fail "no message box showed"
     check_normal "$box"
-    xdotool windowactivate --sync "$box" 2>/dev/null || true
-    press Return
-    for _ in $(seq 200); do
-        xwininfo -id "$box" 2>/dev/null | grep -q IsViewable || return 0
-        sleep 0.05
-    done
-    fail "the message box did not close on Enter"
+    close_box "$box"
 }

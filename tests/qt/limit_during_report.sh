@@ -6,13 +6,7 @@ source "$(dirname "$0")/gui-lib.sh"
 start_desktop
 
 start_erudion "$scratch/run" faketime -f "+0 x60"
-title=$(wait_screen Form1)
-click "$title" 291 545
-form2=$(wait_screen Form2)
-type_text "Смирнова Анна"
-press Tab
-type_text "5"
-click "$form2" 162 124
+register_and_start "Смирнова Анна" "5"
 pass_stages_with_master 1 2
 w=$(wait_screen Form5)
 click "$w" 785 24  # «Выход»: the report opens, and is left open
@@ -27,16 +21,6 @@ new_box() {
         sleep 0.05
     done
     fail "no new message box showed"
-}
-# Closes a box with Enter on its OK button.
-close_box() {
-    xdotool windowactivate --sync "$1" 2>/dev/null || true
-    press Return
-    for _ in $(seq 200); do
-        xwininfo -id "$1" 2>/dev/null | grep -q IsViewable || return 0
-        sleep 0.05
-    done
-    fail "message box $1 did not close on Enter"
 }
 
 report=$(new_box)

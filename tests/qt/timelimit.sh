@@ -8,13 +8,7 @@ source "$(dirname "$0")/gui-lib.sh"
 start_desktop
 
 start_erudion "$scratch/run" faketime -f "+0 x60"
-title=$(wait_screen Form1)
-click "$title" 291 545
-form2=$(wait_screen Form2)
-type_text "Кузнецов Иван"
-press Tab
-type_text "12"
-click "$form2" 162 124
+register_and_start "Кузнецов Иван" "12"
 pass_stages_with_master 1 3
 w=$(wait_screen Form6)
 reached=$(title_of "$w")
