@@ -7,8 +7,10 @@ void HeadlessBackend::FormCreated(TForm& form) {
 }
 
 void HeadlessBackend::ShowMessage(const std::string& title, const std::string& text, bool error) {
-    Messages.push_back({title, text, error});
-    if (WhileOpen) WhileOpen(Messages.back());
+    // The script gets its own copy: messages shown inside it grow the list under it.
+    const Message message{title, text, error};
+    Messages.push_back(message);
+    if (WhileOpen) WhileOpen(message);
 }
 
 bool HeadlessBackend::Reachable(const TForm& form) const {

@@ -14,6 +14,9 @@ struct Answer {
     const char* typed;
 };
 
+// Named in test output by its row, not by its bytes.
+void PrintTo(const Answer& row, std::ostream* out) { *out << row.name; }
+
 const AnswerCheck kDefault{std::string(kDefaultMasterAnswer)};
 
 class Accepted : public testing::TestWithParam<Answer> {};

@@ -11,6 +11,9 @@ struct Carry {
     const char* after;
 };
 
+// Named in test output by its row, not by its bytes.
+void PrintTo(const Carry& row, std::ostream* out) { *out << row.name; }
+
 class ClockCarry : public testing::TestWithParam<Carry> {};
 
 TEST_P(ClockCarry, AdvancesOneSecond) {

@@ -17,6 +17,9 @@ struct LineCase {
     const char* line;
 };
 
+// Named in test output by its row, not by its bytes.
+void PrintTo(const LineCase& row, std::ostream* out) { *out << row.name; }
+
 class Line : public testing::TestWithParam<LineCase> {};
 
 TEST_P(Line, IsBuiltFromItsPieces) {
@@ -73,6 +76,9 @@ struct Encoding {
     const char* utf8;
     const char* cp1251;
 };
+
+// Named in test output by its row, not by its bytes.
+void PrintTo(const Encoding& row, std::ostream* out) { *out << row.name; }
 
 class ToCp1251 : public testing::TestWithParam<Encoding> {};
 

@@ -92,6 +92,9 @@ struct BadName {
     std::string school;
 };
 
+// Named in test output by its row, not by its bytes.
+void PrintTo(const BadName& row, std::ostream* out) { *out << row.name; }
+
 class InvalidSchoolNumber : public testing::TestWithParam<BadName> {};
 
 TEST_P(InvalidSchoolNumber, FailsBeforeAnythingIsOpened) {

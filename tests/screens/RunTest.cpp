@@ -163,6 +163,9 @@ struct StageExit {
     bool recordsClockAtTheClick;
 };
 
+// Named in test output by its row, not by its bytes.
+void PrintTo(const StageExit& row, std::ostream* out) { *out << row.stage; }
+
 class StageExits : public testing::TestWithParam<StageExit> {};
 
 TEST_P(StageExits, ReportTheRightTime) {
