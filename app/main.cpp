@@ -101,8 +101,6 @@ int main(int argc, char** argv) {
     vcl::TApplication application(
         backend, QFileInfo(QString::fromLocal8Bit(argv[0])).fileName().toStdString());
     backend.Attach(application);
-    application.Initialize();
-    application.MainFormOnTaskBar = true;
 
     erudion::Erudion program(application, std::move(answers));
     program.CreateForms();

@@ -52,7 +52,7 @@ void HeadlessBackend::Tick(int seconds) {
     for (int s = 0; s < seconds; ++s) {
         for (TTimer* timer : timers_) {
             if (!running_ || !application_ || application_->Terminated()) return;
-            if (timer->Enabled) application_->Dispatch(timer->OnTimer, timer);
+            if (timer->Enabled()) application_->Dispatch(timer->OnTimer, timer);
         }
     }
 }

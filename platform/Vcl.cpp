@@ -2,8 +2,7 @@
 
 #include <algorithm>
 #include <cstdio>
-
-#include "platform/Exceptions.h"
+#include <exception>
 
 namespace vcl {
 
@@ -23,6 +22,16 @@ void TControl::Changed() {
 
 void TLabel::SetCaption(std::string caption) {
     caption_ = std::move(caption);
+    Changed();
+}
+
+void TLabel::SetAlignment(TAlignment alignment) {
+    alignment_ = alignment;
+    Changed();
+}
+
+void TLabel::SetAutoSize(bool autoSize) {
+    autoSize_ = autoSize;
     Changed();
 }
 
@@ -66,6 +75,40 @@ void TComboBox::AddItem(std::string item) {
     Changed();
 }
 
+void TComboBox::SetDropDownCount(int count) {
+    dropDownCount_ = count;
+    Changed();
+}
+
+void TImage::SetPicture(std::string picture) {
+    picture_ = std::move(picture);
+    Changed();
+}
+
+void TImage::SetCenter(bool center) {
+    center_ = center;
+    Changed();
+}
+
+void TImage::SetProportional(bool proportional) {
+    proportional_ = proportional;
+    Changed();
+}
+
+void TTimer::SetInterval(int milliseconds) {
+    interval_ = milliseconds;
+    Changed();
+}
+
+void TTimer::SetEnabled(bool enabled) {
+    enabled_ = enabled;
+    Changed();
+}
+
+void TTimer::Changed() {
+    if (peer_) peer_->StateChanged();
+}
+
 TForm::TForm(TApplication& application, std::string name)
     : application_(application), name_(std::move(name)) {}
 
@@ -73,6 +116,27 @@ TForm::~TForm() = default;
 
 void TForm::SetCaption(std::string caption) {
     caption_ = std::move(caption);
+    Changed();
+}
+
+void TForm::SetClientSize(int width, int height) {
+    clientWidth_ = width;
+    clientHeight_ = height;
+    Changed();
+}
+
+void TForm::SetBorderIcons(TBorderIcons icons) {
+    borderIcons_ = icons;
+    Changed();
+}
+
+void TForm::SetColor(TColor color) {
+    color_ = color;
+    Changed();
+}
+
+void TForm::SetFont(TFont font) {
+    font_ = std::move(font);
     Changed();
 }
 
@@ -94,7 +158,7 @@ void TForm::Close() {
 }
 
 void TForm::CloseRequest() {
-    if (BorderIcons.SystemMenu) Close();
+    if (borderIcons_.SystemMenu) Close();
 }
 
 TControl* TForm::FirstInTabOrder() const {
@@ -158,8 +222,6 @@ void TApplication::Dispatch(const TNotifyEvent& handler, TObject* sender) {
     try {
         handler(sender);
         return;
-    } catch (const Exception& e) {
-        report = e.Message();
     } catch (const std::exception& e) {
         report = e.what();
     } catch (...) {

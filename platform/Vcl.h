@@ -3,10 +3,11 @@
 // buttons, a combo box, a picture box and one-second timers, an application object that owns
 // the screens and runs the event loop, and the modal information message.
 //
-// Every object holds its own state as plain values (caption, text, visibility, place, font).
-// What puts that state on a display, or drives it in a test, is a TBackend: the Qt backend
-// gives each object a widget as its peer; the headless backend (Headless.h) lets a test click,
-// type, tick timers and answer messages. This layer does no drawing and knows no toolkit.
+// Every object holds its own state as plain values (caption, text, visibility, place, font),
+// changed only through setters, each of which tells the object's peer. What puts that state on
+// a display, or drives it in a test, is a TBackend: a toolkit backend gives each object a
+// native control as its peer; the headless backend (Headless.h) lets a test click, type, tick
+// timers and answer messages. This layer does no drawing and knows no toolkit.
 #include <functional>
 #include <memory>
 #include <string>
@@ -86,11 +87,16 @@ class TLabel : public TControl {
     using TControl::TControl;
     const std::string& Caption() const { return caption_; }
     void SetCaption(std::string caption);
-    TAlignment Alignment = TAlignment::LeftJustify;
-    bool AutoSize = true;  // takes the size of its text, keeping its left edge
+    TAlignment Alignment() const { return alignment_; }
+    void SetAlignment(TAlignment alignment);
+    // Takes the size of its text, keeping its left edge.
+    bool AutoSize() const { return autoSize_; }
+    void SetAutoSize(bool autoSize);
 
   private:
     std::string caption_;
+    TAlignment alignment_ = TAlignment::LeftJustify;
+    bool autoSize_ = true;
 };
 
 // A single-line box. Text typed or pasted by the user goes through UserEdit, which turns every
@@ -128,12 +134,14 @@ class TComboBox : public TControl {
     void UserPick(size_t index);
     const std::vector<std::string>& Items() const { return items_; }
     void AddItem(std::string item);
-    int DropDownCount = 8;
-    int ItemHeight = 13;
+    // How many items the open list shows before it scrolls.
+    int DropDownCount() const { return dropDownCount_; }
+    void SetDropDownCount(int count);
 
   private:
     std::string text_;
     std::vector<std::string> items_;
+    int dropDownCount_ = 8;
 };
 
 // A picture box. The picture is named, not held: the backend knows where pictures come from.
@@ -141,22 +149,39 @@ class TComboBox : public TControl {
 class TImage : public TControl {
   public:
     using TControl::TControl;
-    std::string Picture;
-    bool Center = false;
-    bool Proportional = false;
-    bool Stretch = false;
+    const std::string& Picture() const { return picture_; }
+    void SetPicture(std::string picture);
+    bool Center() const { return center_; }
+    void SetCenter(bool center);
+    bool Proportional() const { return proportional_; }
+    void SetProportional(bool proportional);
+
+  private:
+    std::string picture_;
+    bool center_ = false;
+    bool proportional_ = false;
 };
 
+// Fires OnTimer every Interval milliseconds while enabled, from the screen's creation on.
 class TTimer : public TObject {
   public:
     explicit TTimer(TForm& owner) : owner_(owner) {}
     TForm& Owner() const { return owner_; }
-    int Interval = 1000;  // milliseconds
-    bool Enabled = true;
+    int Interval() const { return interval_; }  // milliseconds
+    void SetInterval(int milliseconds);
+    bool Enabled() const { return enabled_; }
+    void SetEnabled(bool enabled);
     TNotifyEvent OnTimer;
 
+    void SetPeer(TPeer* peer) { peer_ = peer; }
+
   private:
+    void Changed();
+
     TForm& owner_;
+    int interval_ = 1000;
+    bool enabled_ = true;
+    TPeer* peer_ = nullptr;
 };
 
 class TForm : public TObject {
@@ -168,11 +193,16 @@ class TForm : public TObject {
 
     const std::string& Caption() const { return caption_; }
     void SetCaption(std::string caption);
-    int ClientWidth = 0;
-    int ClientHeight = 0;
-    TBorderIcons BorderIcons;
-    TColor Color = TColor::BtnFace;
-    TFont Font;
+    int ClientWidth() const { return clientWidth_; }
+    int ClientHeight() const { return clientHeight_; }
+    void SetClientSize(int width, int height);
+    const TBorderIcons& BorderIcons() const { return borderIcons_; }
+    void SetBorderIcons(TBorderIcons icons);
+    TColor Color() const { return color_; }
+    void SetColor(TColor color);
+    // The screen's own font, which its controls start from.
+    const TFont& Font() const { return font_; }
+    void SetFont(TFont font);
 
     bool Visible() const { return visible_; }
     void Show();
@@ -205,6 +235,11 @@ class TForm : public TObject {
     TApplication& application_;
     std::string name_;
     std::string caption_;
+    int clientWidth_ = 0;
+    int clientHeight_ = 0;
+    TBorderIcons borderIcons_;
+    TColor color_ = TColor::BtnFace;
+    TFont font_;
     bool visible_ = false;
     std::vector<std::unique_ptr<TControl>> controls_;
     std::vector<std::unique_ptr<TTimer>> timers_;
@@ -231,9 +266,8 @@ class TApplication {
     TApplication(TBackend& backend, std::string programName);
     ~TApplication();
 
-    void Initialize() {}
-    bool MainFormOnTaskBar = false;
-    std::string Title;  // empty: the program name
+    // The title of messages; empty (the default): the program name.
+    void SetTitle(std::string title) { title_ = std::move(title); }
 
     template <class F, class... Args>
     F* CreateForm(Args&&... args) {
@@ -259,13 +293,14 @@ class TApplication {
     // Runs an event handler. A failure that leaves it is shown in the default error report
     // (its text and a full stop) and goes no further: nothing crosses into the toolkit.
     void Dispatch(const TNotifyEvent& handler, TObject* sender);
-    std::string MessageTitle() const { return Title.empty() ? programName_ : Title; }
+    std::string MessageTitle() const { return title_.empty() ? programName_ : title_; }
 
   private:
     void ShowModal(const std::string& text, bool error);
 
     TBackend& backend_;
     std::string programName_;
+    std::string title_;
     std::vector<std::unique_ptr<TForm>> forms_;
     bool terminated_ = false;
     int modalDepth_ = 0;

@@ -4,6 +4,12 @@
 // The build turns it into salted digests (KeywordDigests), the tests and the picture generator
 // read it; the quiz program itself never includes it, so no answer can be read out of the
 // program file. Headings and next values the program derives itself (Stages.h).
+//
+// Only targets that say they may read it (ERUDION_KEYWORD_TABLE, given by erudion_keyword_table)
+// can include it, so the program cannot take it in by mistake.
+#ifndef ERUDION_KEYWORD_TABLE
+#error "quiz/StageTable.h holds the answers in the clear: link erudion_keyword_table to read it"
+#endif
 #include <array>
 #include <string_view>
 

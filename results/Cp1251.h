@@ -1,7 +1,10 @@
 #pragma once
-// Conversion between the program's UTF-8 text and the results file's Windows-1251 bytes,
-// through iconv. Characters the code page cannot hold are transliterated where glibc knows a
-// form, else written as "?". Nothing else in the program deals in Windows-1251.
+// Conversion between the program's UTF-8 text and the results file's Windows-1251 bytes, by the
+// system's converter (iconv here, Cp1251Iconv.cpp; the Windows API on Windows). One rule on
+// every system: each character the code page lacks, and each byte that is not UTF-8, becomes
+// one "?"; nothing is transliterated, because the systems' transliterations differ and the
+// same registration must give the same bytes everywhere. Nothing else in the program deals in
+// Windows-1251.
 #include <string>
 #include <string_view>
 

@@ -1,5 +1,6 @@
 #pragma once
 // Error codes of the results file and their texts. One mapping, used for every failure.
+#include <stdexcept>
 #include <string>
 
 namespace erudion {
@@ -17,5 +18,15 @@ enum IoErrorCode : int {
 // "File not found", "Invalid filename", "Too many open files", "File access denied", or
 // "I/O error N" for any other code.
 std::string IoErrorText(int code);
+
+// A failed save, as it leaves SaveResult: the code, with IoErrorText(code) as its message.
+class IoFailure : public std::runtime_error {
+  public:
+    explicit IoFailure(int code) : std::runtime_error(IoErrorText(code)), code_(code) {}
+    int Code() const { return code_; }
+
+  private:
+    int code_;
+};
 
 }  // namespace erudion

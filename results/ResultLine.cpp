@@ -14,6 +14,12 @@ std::string FormatResultLine(const Registration& who, const RunState& run) {
     return line.append(run.FinishNote);
 }
 
+std::string ProgressReportText(const RunState& run) {
+    std::string text(kReportTimePrefix);
+    text.append(run.RecordedTime).append(kReportStagePrefix).append(run.CurrentStage);
+    return text;
+}
+
 std::string ResultsFileName(std::string_view school) {
     return std::string(kResultsFilePrefix).append(school).append(kResultsFileExtension);
 }

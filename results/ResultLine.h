@@ -9,13 +9,6 @@
 
 namespace erudion {
 
-// The three registration boxes as typed.
-struct Registration {
-    std::string Names;
-    std::string Class;
-    std::string School;
-};
-
 inline constexpr std::string_view kFieldSeparator = "  ";
 inline constexpr std::string_view kStagePiece = "  Этап №";
 inline constexpr std::string_view kTimePiece = "  Время:";
@@ -23,6 +16,9 @@ inline constexpr std::string_view kNotStartedPiece = " - Эрудион не н�
 inline constexpr std::string_view kLineEnd = "\r\n";
 
 std::string FormatResultLine(const Registration& who, const RunState& run);
+
+// The report shown on leaving: "Ваше время:" + RecordedTime + "   Ваш этап №: " + CurrentStage
+std::string ProgressReportText(const RunState& run);
 
 inline constexpr std::string_view kResultsFilePrefix = "res_";
 inline constexpr std::string_view kResultsFileExtension = ".txt";

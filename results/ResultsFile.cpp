@@ -1,6 +1,5 @@
 #include "results/ResultsFile.h"
 
-#include "platform/Exceptions.h"
 #include "results/Cp1251.h"
 #include "results/IoError.h"
 #include "results/SystemFile.h"
@@ -45,7 +44,7 @@ void SaveResult(const Registration& who, const RunState& run) {
         bytes.append(kLineEnd);
         failure = AppendToFile(ResultsFileName(who.School), bytes);
     }
-    if (failure != 0) throw vcl::EInOutError(failure, IoErrorText(failure));
+    if (failure != 0) throw IoFailure(failure);
 }
 
 }  // namespace erudion

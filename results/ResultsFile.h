@@ -1,6 +1,6 @@
 #pragma once
 // Appends a run's line to its school's results file: checks the file name, encodes the line in
-// Windows-1251 with CR LF, and hands it to the system layer. Throws vcl::EInOutError on any
+// Windows-1251 with CR LF, and hands it to the system layer. Throws IoFailure on any
 // failure, after which nothing is left open. Knows nothing of screens.
 #include <string_view>
 

@@ -7,7 +7,7 @@
 #include "platform/Vcl.h"
 #include "quiz/AnswerCheck.h"
 #include "quiz/RunState.h"
-#include "results/Leaving.h"
+#include "screens/Leaving.h"
 #include "screens/StageForm.h"
 
 namespace erudion {

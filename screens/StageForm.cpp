@@ -23,24 +23,24 @@ StageForm::StageForm(vcl::TApplication& application, Erudion& program, int stage
       stage_(stage) {
     const bool stage2 = stage == 2;
     SetCaption(stage == 1 ? std::string(kClockStart) : Name());
-    ClientWidth = 854;
-    ClientHeight = 668;
+    SetClientSize(854, 668);
     if (stage == 4)
-        BorderIcons = {.SystemMenu = true};
+        SetBorderIcons({.SystemMenu = true});
     else
-        BorderIcons = {.SystemMenu = false, .Minimize = true, .Maximize = true};
-    Font = kWindowFont;
+        SetBorderIcons({.SystemMenu = false, .Minimize = true, .Maximize = true});
+    SetFont(kWindowFont);
 
     Image1 = Place(Add<vcl::TImage>("Image1"), 20, 47, 810, 540);
-    Image1->Picture = StagePictureName(stage);
-    Image1->Center = Image1->Proportional = true;
+    Image1->SetPicture(StagePictureName(stage));
+    Image1->SetCenter(true);
+    Image1->SetProportional(true);
 
     Label1 = Place(Add<vcl::TLabel>("Label1"), 352, 8, stage < 10 ? 112 : 127, 33, -1, kHeading);
-    Label1->Alignment = vcl::TAlignment::Center;
+    Label1->SetAlignment(vcl::TAlignment::Center);
     Label1->SetCaption(StageHeading(stage));
 
     Label2 = Place(Add<vcl::TLabel>("Label2"), 20, 608, 213, 33, -1, kBigText);
-    Label2->Alignment = vcl::TAlignment::Center;
+    Label2->SetAlignment(vcl::TAlignment::Center);
     Label2->SetCaption("Ключевое слово:");
 
     Edit1 = Place(Add<vcl::TEdit>("Edit1"), 239, 605, 484, 41, stage2 ? 2 : 0, kAnswer);

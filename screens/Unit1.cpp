@@ -11,10 +11,9 @@ using namespace layout;
 TForm1::TForm1(vcl::TApplication& application, Erudion& program)
     : vcl::TForm(application, "Form1"), program_(program) {
     SetCaption("Эрудион 2012");
-    ClientWidth = 854;
-    ClientHeight = 588;
-    BorderIcons = {};
-    Font = kWindowFont;
+    SetClientSize(854, 588);
+    SetBorderIcons({});
+    SetFont(kWindowFont);
 
     Button1 = Place(Add<vcl::TButton>("Button1"), 216, 529, 150, 33, 0, kButton);
     Button1->SetCaption("Регистрация");
@@ -25,10 +24,10 @@ TForm1::TForm1(vcl::TApplication& application, Erudion& program)
     Button2->OnClick = Handler(this, &TForm1::Button2Click);
 
     Image1 = Place(Add<vcl::TImage>("Image1"), 80, 56, 689, 457);
-    Image1->Picture = "title.jpg";
+    Image1->SetPicture("title.jpg");
 
     Label1 = Place(Add<vcl::TLabel>("Label1"), 304, 8, 208, 33, -1, kTitleHeading);
-    Label1->Alignment = vcl::TAlignment::Center;
+    Label1->SetAlignment(vcl::TAlignment::Center);
     Label1->SetCaption("Эрудион 2012");
 }
 

@@ -12,10 +12,9 @@ using namespace layout;
 TForm2::TForm2(vcl::TApplication& application, Erudion& program)
     : vcl::TForm(application, "Form2"), program_(program) {
     SetCaption("Регистрация участника (команды)");
-    ClientWidth = 436;
-    ClientHeight = 159;
-    BorderIcons = {.SystemMenu = false, .Minimize = true, .Maximize = true};
-    Font = kWindowFont;
+    SetClientSize(436, 159);
+    SetBorderIcons({.SystemMenu = false, .Minimize = true, .Maximize = true});
+    SetFont(kWindowFont);
 
     Label1 = Place(Add<vcl::TLabel>("Label1"), 16, 8, 271, 13);
     Label1->SetCaption("Фамилия Имя (несколько участников через запятую)");

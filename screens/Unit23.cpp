@@ -11,21 +11,21 @@ using namespace layout;
 TForm23::TForm23(vcl::TApplication& application, Erudion& program)
     : vcl::TForm(application, "Form23"), program_(program) {
     SetCaption("Эрудион завершен!");
-    ClientWidth = 854;
-    ClientHeight = 668;
-    BorderIcons = {.SystemMenu = false, .Minimize = true, .Maximize = true};
-    Font = kWindowFont;
+    SetClientSize(854, 668);
+    SetBorderIcons({.SystemMenu = false, .Minimize = true, .Maximize = true});
+    SetFont(kWindowFont);
 
     Image1 = Place(Add<vcl::TImage>("Image1"), 20, 47, 810, 540);
-    Image1->Picture = "final.jpg";
-    Image1->Center = Image1->Proportional = true;
+    Image1->SetPicture("final.jpg");
+    Image1->SetCenter(true);
+    Image1->SetProportional(true);
 
     Label1 = Place(Add<vcl::TLabel>("Label1"), 292, 608, 110, 33, -1, kBigText);
-    Label1->Alignment = vcl::TAlignment::Center;
+    Label1->SetAlignment(vcl::TAlignment::Center);
     Label1->SetCaption(std::string(kClockStart));
 
     Label2 = Place(Add<vcl::TLabel>("Label2"), 20, 608, 250, 33, -1, kBigText);
-    Label2->Alignment = vcl::TAlignment::Center;
+    Label2->SetAlignment(vcl::TAlignment::Center);
     Label2->SetCaption("Затраченное время:");
 
     Button2 = Place(Add<vcl::TButton>("Button2"), 740, 8, 90, 33, 0, kButton);

@@ -3,7 +3,7 @@
 set -euo pipefail
 packages=(
   cmake g++ make pkg-config
-  qt6-base-dev libjpeg-dev libgtest-dev
+  qt6-base-dev libjpeg-dev libssl-dev libgtest-dev
   fonts-wine fonts-dejavu-core fonts-dejavu-extra
   xvfb xauth openbox xdotool wmctrl x11-xkb-utils x11-utils
   faketime imagemagick libimage-exiftool-perl hyperfine

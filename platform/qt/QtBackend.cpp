@@ -61,9 +61,9 @@ public:
 
     // Where the picture lands inside the box, for a picture of w x h.
     static QRect Placement(const TImage& image, QSize box, QSize picture) {
-        if (!image.Center) return QRect(QPoint(0, 0), picture);
+        if (!image.Center()) return QRect(QPoint(0, 0), picture);
         QSize drawn = picture;
-        if (image.Proportional &&
+        if (image.Proportional() &&
             (picture.width() > box.width() || picture.height() > box.height()))
             drawn = picture.scaled(box, Qt::KeepAspectRatio);
         return QRect((box.width() - drawn.width()) / 2, (box.height() - drawn.height()) / 2,
@@ -86,8 +86,8 @@ protected:
 
 private:
     void Load() {
-        if (loaded_ == image_.Picture) return;
-        loaded_ = image_.Picture;
+        if (loaded_ == image_.Picture()) return;
+        loaded_ = image_.Picture();
         picture_ = loaded_.empty() ? QImage() : pictures_(loaded_);
     }
 
@@ -139,8 +139,8 @@ public:
             w->setText(ToQt(label->Caption()));
             w->setAlignment(
                 Qt::AlignTop |
-                (label->Alignment == TAlignment::Center ? Qt::AlignHCenter : Qt::AlignLeft));
-            if (label->AutoSize) {
+                (label->Alignment() == TAlignment::Center ? Qt::AlignHCenter : Qt::AlignLeft));
+            if (label->AutoSize()) {
                 // As wide as the text, keeping the left edge. The height is the designed one
                 // (the font's cell height) unless this font's text is taller: a substitute
                 // Tahoma may report a smaller cell (fonts-wine's is just its em).
@@ -160,7 +160,7 @@ public:
             QSignalBlocker quiet(w);
             const auto& items = box->Items();
             for (int i = w->count(); i < int(items.size()); ++i) w->addItem(ToQt(items[i]));
-            w->setMaxVisibleItems(box->DropDownCount);
+            w->setMaxVisibleItems(box->DropDownCount());
             const QString text = ToQt(box->Text());
             // Qt makes the first item added current; here nothing is picked until the user
             // picks it (so Down in an empty box gives the first entry).
@@ -188,10 +188,10 @@ public:
         for (const auto& timer : form.Timers()) {
             auto* qtimer = new QTimer(&timers_);
             qtimer->setTimerType(Qt::PreciseTimer);
-            qtimer->setInterval(timer->Interval);
+            qtimer->setInterval(timer->Interval());
             TTimer* t = timer.get();
             QObject::connect(qtimer, &QTimer::timeout, [&app, t] { app.Dispatch(t->OnTimer, t); });
-            if (timer->Enabled) qtimer->start();
+            if (timer->Enabled()) qtimer->start();
         }
         form.SetPeer(this);
     }
@@ -215,18 +215,18 @@ public:
         TApplication& app = form_.Application();
         window_.reset(new ScreenWindow(form_, owner_ ? owner_->Window() : nullptr));
         Qt::WindowFlags flags = Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint;
-        if (form_.BorderIcons.SystemMenu)
+        if (form_.BorderIcons().SystemMenu)
             flags |= Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint;
         window_->setWindowFlags(flags);
         window_->setObjectName(ToQt(form_.Name()));
         // The screen's name as the X11 window role: lets the window system (and the end-to-end
         // tests) tell the screens apart; stage captions are all clocks.
         window_->setWindowRole(ToQt(form_.Name()));
-        window_->setFixedSize(form_.ClientWidth, form_.ClientHeight);
-        window_->setFont(FontOf(form_.Font));
+        window_->setFixedSize(form_.ClientWidth(), form_.ClientHeight());
+        window_->setFont(FontOf(form_.Font()));
         window_->setAutoFillBackground(true);
         QPalette palette = window_->palette();
-        palette.setColor(QPalette::Window, ColorOf(form_.Color));
+        palette.setColor(QPalette::Window, ColorOf(form_.Color()));
         window_->setPalette(palette);
 
         for (const auto& control : form_.Controls()) {

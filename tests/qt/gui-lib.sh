@@ -113,9 +113,7 @@ type_text() { xdotool type --delay 25 --clearmodifiers -- "$1"; }
 press() { xdotool key --clearmodifiers "$@"; }
 
 # The keyword of stage k, from the stage table.
-keyword() {
-    sed -n "s/^ *{$1, \"[^\"]*\", \"\\([^\"]*\\)\", .*/\\1/p" "$SOURCE_DIR/quiz/StageTable.h"
-}
+keyword() { "$KEYWORDS" "$1"; }
 
 # Passes stages FROM..TO with the master answer, as an organiser stepping through would: on
 # stage 2 the focus starts on "Выход", so the answer box is clicked first.

@@ -2,7 +2,6 @@
 
 #include "quiz/Texts.h"
 #include "results/Cp1251.h"
-#include "results/Leaving.h"
 #include "results/ResultLine.h"
 
 namespace erudion {
@@ -91,8 +90,10 @@ INSTANTIATE_TEST_SUITE_P(
     testing::Values(Encoding{"Ascii", "Class 8b", "Class 8b"}, Encoding{"NumeroSign", "№", "\xB9"},
                     Encoding{"AlphabetEnds", "АЯаяЁё", "\xC0\xDF\xE0\xFF\xA8\xB8"},
                     Encoding{"Guillemets", "«»", "\xAB\xBB"}, Encoding{"NotInCodePage", "日", "?"},
-                    Encoding{"AccentsTransliterated", "Zoë Łukasz", "Zoe Lukasz"},
-                    Encoding{"LigatureSpelledOut", "ﬁ", "fi"},
+                    Encoding{"LatinAccentsNotInCodePage", "Zoë Łukasz", "Zo? ?ukasz"},
+                    Encoding{"LigatureIsOneQuestionMark", "ﬁ", "?"},
+                    Encoding{"UkrainianLettersKept", "ЇїІіЄєҐґ",
+                             "\xAF\xBF\xB2\xB3\xAA\xBA\xA5\xB4"},
                     Encoding{"EmojiIsOneQuestionMark", "a😀b", "a?b"},
                     Encoding{"BrokenUtf8",
                              "a\xFF"

@@ -10,7 +10,6 @@
 #include <numeric>
 #include <sstream>
 
-#include "platform/Exceptions.h"
 #include "results/IoError.h"
 #include "results/ResultsFile.h"
 #include "support/TempDir.h"
@@ -33,9 +32,9 @@ int Save(const Registration& who, const RunState& run = kLeftOnStage12) {
     try {
         SaveResult(who, run);
         return 0;
-    } catch (const vcl::EInOutError& e) {
-        EXPECT_EQ(e.Message(), IoErrorText(e.ErrorCode));
-        return e.ErrorCode;
+    } catch (const IoFailure& e) {
+        EXPECT_EQ(e.what(), IoErrorText(e.Code()));
+        return e.Code();
     }
 }
 

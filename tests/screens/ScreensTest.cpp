@@ -15,13 +15,13 @@ TEST(Screens, StageScreensDifferOnlyByTheirRow) {
         EXPECT_EQ(f->Label1->Caption(), "Этап №" + std::to_string(k));
         EXPECT_EQ(f->Label1->Bounds(), (vcl::TRect{352, 8, k < 10 ? 112 : 127, 33}));
         EXPECT_EQ(f->Label1->Font().Color, vcl::TColor::Red);
-        EXPECT_EQ(f->Image1->Picture, StagePictureName(k));
+        EXPECT_EQ(f->Image1->Picture(), StagePictureName(k));
         EXPECT_EQ(f->Button1->Caption(), "Далее");
         EXPECT_EQ(f->Button2->Caption(), "Выход");
         EXPECT_EQ(f->Label2->Caption(), "Ключевое слово:");
         EXPECT_EQ(f->FirstInTabOrder(), k == 2 ? static_cast<vcl::TControl*>(f->Button2)
                                                : static_cast<vcl::TControl*>(f->Edit1));
-        EXPECT_EQ(f->BorderIcons.SystemMenu, k == 4);
+        EXPECT_EQ(f->BorderIcons().SystemMenu, k == 4);
         EXPECT_EQ(f->Timers().size(), 1u);
     }
     EXPECT_EQ(d.quiz.Form3->Caption(), "00:00:00");

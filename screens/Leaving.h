@@ -7,12 +7,8 @@
 
 #include "platform/Vcl.h"
 #include "quiz/RunState.h"
-#include "results/ResultLine.h"
 
 namespace erudion {
-
-// "Ваше время:" + RecordedTime + "   Ваш этап №: " + CurrentStage
-std::string ProgressReportText(const RunState& run);
 
 class Leaving {
   public:
@@ -21,7 +17,7 @@ class Leaving {
 
     void ProgressReport();
 
-    // Saves the line (a failure leaves as vcl::EInOutError with every screen as it was), then
+    // Saves the line (a failure leaves as IoFailure with every screen as it was), then
     // closes the screens in the order they were created. A run gets one line: once its line is
     // saved, a later call (an exit whose report was open when the hour ran out and whose line
     // the time limit has already written) does nothing.

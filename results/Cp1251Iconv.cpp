@@ -1,12 +1,11 @@
-#include "results/Cp1251.h"
-
 #include <iconv.h>
-#include <locale.h>
 
 #include <algorithm>
 #include <cerrno>
 #include <mutex>
 #include <stdexcept>
+
+#include "results/Cp1251.h"
 
 namespace erudion {
 
@@ -28,17 +27,6 @@ class Converter {
     // for a whole file in the usual case.
     template <class Skip>
     std::string Run(std::string_view input, std::string_view bad, Skip skip) {
-        // glibc transliterates by the tables of the current LC_CTYPE: fix them, so "é" becomes
-        // "e" whatever locale the program was started in.
-        static const locale_t translit = newlocale(LC_CTYPE_MASK, "C.UTF-8", locale_t{});
-        const locale_t previous = translit ? uselocale(translit) : locale_t{};
-        struct Restore {
-            locale_t previous;
-            ~Restore() {
-                if (previous) uselocale(previous);
-            }
-        } restore{previous};
-
         iconv(cd_, nullptr, nullptr, nullptr, nullptr);
         std::string out(input.size() * 2 + 16, '\0');
         size_t used = 0;
@@ -88,7 +76,7 @@ size_t Utf8SequenceLength(unsigned char lead) {
 static std::mutex gConvertersInUse;
 
 std::string Utf8ToCp1251(std::string_view utf8) {
-    static Converter converter("WINDOWS-1251//TRANSLIT", "UTF-8");
+    static Converter converter("WINDOWS-1251", "UTF-8");
     std::lock_guard lock(gConvertersInUse);
     return converter.Run(utf8, "?", Utf8SequenceLength);
 }

@@ -1,15 +1,9 @@
-#include "results/Leaving.h"
+#include "screens/Leaving.h"
 
-#include "quiz/Texts.h"
+#include "results/ResultLine.h"
 #include "results/ResultsFile.h"
 
 namespace erudion {
-
-std::string ProgressReportText(const RunState& run) {
-    std::string text(kReportTimePrefix);
-    text.append(run.RecordedTime).append(kReportStagePrefix).append(run.CurrentStage);
-    return text;
-}
 
 Leaving::Leaving(vcl::TApplication& application, RunState& run,
                  std::function<Registration()> readRegistration)
