@@ -21,6 +21,7 @@
 #include "riddles/Robots.h"
 #include "riddles/Sheet.h"
 #include "riddles/Styles.h"
+#include "riddles/Texts.h"
 #include "riddles/WordGrid.h"
 
 namespace {
@@ -443,6 +444,84 @@ TEST(RobotsRiddle, FirstRobotsMovesBeforeTheCollisionAreTheKeyword) {
     ASSERT_TRUE(collided);
     EXPECT_EQ(std::to_string(moves_a), Keyword(19));
     EXPECT_EQ(kFirstRobot.direction, -kSecondRobot.direction);
+}
+
+// ---- Stage 20: the formula, read with the precedence the picture prints. --------------------
+
+// Reads a formula such as "notAorBandD->notC": not binds tightest, then and, then or, -> last.
+class Formula {
+  public:
+    Formula(std::string text, std::map<char, bool> values)
+        : text_(std::move(text)), values_(std::move(values)) {}
+    bool Evaluate() {
+        const bool v = Implies();
+        EXPECT_EQ(at_, text_.size()) << "whole formula read: " << text_;
+        return v;
+    }
+
+  private:
+    bool Implies() {
+        const bool v = Or();
+        if (!Accept("->")) return v;
+        const bool then = Implies();
+        return !v || then;
+    }
+    bool Or() {
+        bool v = And();
+        while (Accept("or")) v = And() || v;
+        return v;
+    }
+    bool And() {
+        bool v = Not();
+        while (Accept("and")) v = Not() && v;
+        return v;
+    }
+    bool Not() {
+        if (Accept("not")) return !Not();
+        const char name = at_ < text_.size() ? text_[at_++] : '\0';
+        const auto value = values_.find(name);
+        if (value == values_.end()) {
+            ADD_FAILURE() << "no variable " << name << " in " << text_;
+            return false;
+        }
+        return value->second;
+    }
+    bool Accept(std::string_view token) {
+        if (text_.compare(at_, token.size(), token) != 0) return false;
+        at_ += token.size();
+        return true;
+    }
+    std::string text_;
+    std::map<char, bool> values_;
+    std::size_t at_ = 0;
+};
+
+TEST(FormulaRiddle, KeywordIsTheSentenceWrittenInTheLatinLettersOfTheStatements) {
+    // The statements are named by the Latin capitals A to D, the letters the keyword is compared
+    // with byte for byte; a Cyrillic look-alike would make the answer impossible to type.
+    std::map<char, bool> values;
+    for (std::size_t i = 0; i < kStatements.size(); ++i) {
+        const char letter = static_cast<char>('A' + i);
+        EXPECT_EQ(kStatements[i].front(), letter) << kStatements[i];
+        values[letter] = false;
+    }
+    const std::string keyword = Keyword(20);
+    for (unsigned char c : keyword) EXPECT_LT(c, 0x80) << "typed in the English layout";
+    // «Если дождь не идёт или у Пети есть зонт и Петя надел сапоги, то Петя не сидит дома».
+    for (int bits = 0; bits < 16; ++bits) {
+        const bool a = bits & 1, b = bits & 2, c = bits & 4, d = bits & 8;
+        values = {{'A', a}, {'B', b}, {'C', c}, {'D', d}};
+        EXPECT_EQ(Formula(keyword, values).Evaluate(), !(!a || (b && d)) || !c)
+            << "A=" << a << " B=" << b << " C=" << c << " D=" << d;
+    }
+}
+
+TEST(FormulaRiddle, FormulaReaderHonoursThePrintedPrecedence) {
+    const std::map<char, bool> values = {{'A', true}, {'B', false}, {'C', false}};
+    EXPECT_TRUE(Formula("AorBandC", values).Evaluate());  // and before or
+    EXPECT_FALSE(Formula("notAorB", values).Evaluate());  // not before or
+    EXPECT_TRUE(Formula("BandC->A", values).Evaluate());  // -> last
+    EXPECT_FALSE(Formula("A->B->C", {{'A', true}, {'B', true}, {'C', false}}).Evaluate());
 }
 
 }  // namespace

@@ -7,7 +7,18 @@
 namespace erudion::picgen {
 namespace {
 constexpr const char* kFontDir = "/usr/share/fonts/truetype/dejavu/";
+
+TextOverflow Overflow(const char* what, QSizeF need, QSizeF room, const QString& text) {
+    return TextOverflow(QStringLiteral("%1 needs %2 x %3 pixels, its box has %4 x %5: %6")
+                            .arg(QLatin1String(what))
+                            .arg(need.width(), 0, 'f', 1)
+                            .arg(need.height(), 0, 'f', 1)
+                            .arg(room.width(), 0, 'f', 1)
+                            .arg(room.height(), 0, 'f', 1)
+                            .arg(text)
+                            .toStdString());
 }
+}  // namespace
 
 void LoadPictureFonts() {
     for (const char* file :
@@ -48,6 +59,11 @@ qreal Paragraph(QPainter& p, const QRectF& box, const QString& text, const QFont
     p.setPen(color);
     const int flags = align | Qt::AlignTop | Qt::TextWordWrap;
     const QRectF used = p.boundingRect(box, flags, text);
+    // Half a pixel of slack: the bounding rectangle is measured in fractions of a pixel.
+    if (used.width() > box.width() + 0.5 || used.height() > box.height() + 0.5) {
+        p.restore();
+        throw Overflow("text", used.size(), box.size(), text);
+    }
     p.drawText(box, flags, text);
     p.restore();
     return used.height();
@@ -65,6 +81,21 @@ void Line(QPainter& p, QPointF at, const QString& text, const QFont& font, const
     if (align & Qt::AlignRight) x -= w;
     p.drawText(QPointF(x, at.y() + m.ascent()), text);
     p.restore();
+}
+
+void Label(QPainter& p, const QRectF& box, const QString& text, const QFont& font,
+           const QColor& color, int align, qreal padding) {
+    const QFontMetricsF m(font);
+    const qreal w = m.horizontalAdvance(text);
+    const qreal sides = 2 * padding;
+    if (w + sides > box.width() + 0.5 || m.height() > box.height() + 0.5) {
+        throw Overflow("label with its padding", QSizeF(w + sides, m.height()), box.size(), text);
+    }
+    qreal x = box.left() + padding;
+    if (align & Qt::AlignHCenter) x = box.center().x();
+    if (align & Qt::AlignRight) x = box.right() - padding;
+    Line(p, {x, box.center().y() - m.height() / 2}, text, font, color,
+         align & (Qt::AlignHCenter | Qt::AlignRight));
 }
 
 void Panel(QPainter& p, const QRectF& box, const QColor& fill) {

@@ -112,8 +112,8 @@ void DrawStage09(QPainter& p, const QSize& size) {
     const qreal w = size.width();
     const QString task =
         U8("Отметьте точки на координатной плоскости (x; y) и соедините их отрезками по порядку: "
-           "1 → 2 → … → 20 → 1. Маленькая цифра справа внизу — основание системы счисления, "
-           "в которой записано число. Какая фигура получилась?");
+           "1 → 2 → … → 20 → 1. Маленькое число справа внизу — основание системы счисления, "
+           "в которой записана координата. Какая фигура получилась?");
     const qreal task_h = Paragraph(p, QRectF(12, 8, w - 24, 100), task, Sans(17), Qt::black);
     const qreal rule_top = RuleAtBottom(
         p, size, U8("Ответ: название фигуры — одно слово из 6 букв, строчными буквами."), 8, 17);
@@ -257,14 +257,16 @@ void DrawStage19(QPainter& p, const QSize& size) {
         Line(p, at - QPointF(0, 8), QString::number(k), Sans(14, true), Qt::black,
              Qt::AlignHCenter);
     }
-    // Clockwise arrow hint in the middle.
+    // Clockwise arrow hint in the middle, its words inside the arc.
+    const qreal arc_r = 58;
     p.setPen(QPen(QColor(120, 120, 120), 2));
     p.setBrush(Qt::NoBrush);
-    p.drawArc(QRectF(c.x() - 40, c.y() - 40, 80, 80), 120 * 16, -240 * 16);
-    const QPointF tip = c + QPointF(std::cos(M_PI / 6) * 40, -std::sin(-M_PI / 6) * 40);
+    p.drawArc(QRectF(c.x() - arc_r, c.y() - arc_r, 2 * arc_r, 2 * arc_r), 120 * 16, -240 * 16);
+    const QPointF tip = c + QPointF(std::cos(M_PI / 6), std::sin(M_PI / 6)) * arc_r;
     p.setBrush(QColor(120, 120, 120));
     p.drawPolygon(QPolygonF({tip + QPointF(0, 8), tip + QPointF(-9, -4), tip + QPointF(8, -6)}));
-    Line(p, c + QPointF(0, -10), U8("по часовой"), Sans(14), QColor(90, 90, 90), Qt::AlignHCenter);
+    Label(p, QRectF(c.x() - arc_r, c.y() - 10, 2 * arc_r, 20), U8("по часовой"), Sans(14),
+          QColor(90, 90, 90), Qt::AlignHCenter, 6);
     // Robots at their starts.
     const auto robot = [&](const Robot& rb, QColor color) {
         const QPointF at = vertex(rb.start, r);

@@ -2,6 +2,8 @@
 
 #include <stdexcept>
 
+#include "draw/Canvas.h"
+
 namespace erudion::picgen {
 
 const std::vector<Picture>& AllPictures() {
@@ -39,7 +41,11 @@ QImage Render(const Picture& picture) {
     p.setRenderHint(QPainter::Antialiasing);
     p.setRenderHint(QPainter::TextAntialiasing);
     p.setRenderHint(QPainter::SmoothPixmapTransform);
-    picture.draw(p, image.size());
+    try {
+        picture.draw(p, image.size());
+    } catch (const TextOverflow& e) {
+        throw TextOverflow(picture.file + ": " + e.what());
+    }
     p.end();
     return image;
 }

@@ -112,7 +112,7 @@ void DrawStage11(QPainter& p, const QSize& size) {
     const QColor colors[] = {QColor(66, 133, 214), QColor(230, 120, 40), QColor(90, 170, 80),
                              QColor(190, 70, 170)};
     // Table.
-    const qreal col_w[] = {70, 80, 64, 104};
+    const qreal col_w[] = {70, 90, 70, 116};
     const qreal row_h = 34;
     const QFont head = Sans(15, true);
     const QFont cell = Sans(17);
@@ -123,7 +123,7 @@ void DrawStage11(QPainter& p, const QSize& size) {
         p.setPen(QColor(90, 90, 90));
         p.setBrush(QColor(225, 232, 245));
         p.drawRect(r);
-        Line(p, {r.center().x(), r.top() + 8}, U8(headers[c]), head, Qt::black, Qt::AlignHCenter);
+        Label(p, r, U8(headers[c]), head, Qt::black, Qt::AlignHCenter, 5);
         for (std::size_t row = 0; row < kOrders.size(); ++row) {
             const QRectF rr(x, top + row_h * (row + 1), col_w[c], row_h);
             const bool hidden = kOrders[row].hidden;
@@ -140,16 +140,15 @@ void DrawStage11(QPainter& p, const QSize& size) {
                 p.setPen(Qt::NoPen);
                 p.setBrush(colors[row]);
                 p.drawRect(QRectF(rr.left() + 8, rr.top() + 10, 14, 14));
-                Line(p, {rr.left() + 44, rr.top() + 7}, s, cell, Qt::black, Qt::AlignHCenter);
+                Label(p, rr.adjusted(22, 0, 0, 0), s, cell, Qt::black, Qt::AlignHCenter, 5);
             } else {
-                Line(p, {rr.center().x(), rr.top() + 7}, s, cell,
-                     hidden ? QColor(200, 0, 0) : Qt::black, Qt::AlignHCenter);
+                Label(p, rr, s, cell, hidden ? QColor(200, 0, 0) : Qt::black, Qt::AlignHCenter, 5);
             }
         }
         x += col_w[c];
     }
     // Ring charts.
-    const qreal chart_left = 330;
+    const qreal chart_left = 368;
     const qreal cw = (w - chart_left - 8) / 3;
     const qreal radius = std::min<qreal>(cw / 2 - 4, (rule_top - top - 40) / 2);
     for (int col = 0; col < 3; ++col) {

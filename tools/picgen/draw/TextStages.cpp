@@ -497,7 +497,8 @@ void ToolIcon(QPainter& p, const QRectF& r, int tool) {
     p.restore();
 }
 
-void DrawTree(QPainter& p, const QRectF& r) {
+// Draws the tree without its apples and returns the crown's bounding box.
+QRectF DrawTree(QPainter& p, const QRectF& r) {
     p.save();
     p.setClipRect(r);
     p.fillRect(r, QColor(170, 215, 250));  // sky, filled
@@ -550,16 +551,19 @@ void DrawTree(QPainter& p, const QRectF& r) {
     roots.cubicTo(tx + 70, gy + 6, tx + 80, gy + 28, tx + 120, gy + 30);
     p.drawPath(roots);
     p.restore();
+    return crown;
 }
 
-void DrawApples(QPainter& p, const QRectF& r) {
-    // Apples: blobs painted with a brush.
+void DrawApples(QPainter& p, const QRectF& crown) {
+    // Apples: blobs painted with a brush, placed as fractions of the crown so that they stay on
+    // it (two hang at its edge) whatever room the task text leaves.
     p.save();
     p.setPen(QPen(QColor(220, 20, 30), 9, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
     p.setBrush(Qt::NoBrush);
-    const QPointF spots[] = {{120, 80}, {210, 60}, {280, 110}, {160, 140}, {310, 160}, {100, 170}};
+    const QPointF spots[] = {{0.22, 0.38}, {0.5, 0.26},  {0.72, 0.56},
+                             {0.34, 0.74}, {0.81, 0.87}, {0.16, 0.93}};
     for (QPointF s : spots) {
-        const QPointF c = r.topLeft() + s;
+        const QPointF c(crown.left() + s.x() * crown.width(), crown.top() + s.y() * crown.height());
         QPainterPath blob;  // a quick scribble of the brush
         blob.moveTo(c + QPointF(-8, -4));
         blob.cubicTo(c + QPointF(0, -14), c + QPointF(12, -2), c + QPointF(4, 6));
@@ -583,7 +587,7 @@ void DrawStage14(QPainter& p, const QSize& size) {
                            "Кривая",        "Пипетка", "Карандаш", "Многоугольник"};
     const qreal row_h = (rule_top - 8 - top) / 7;
     for (int bar = 0; bar < 2; ++bar) {
-        const QRectF panel(6 + bar * 190, top, 186, row_h * 7);
+        const QRectF panel(6 + bar * 198, top, 194, row_h * 7);
         Panel(p, panel, QColor(236, 238, 242));
         for (int i = 0; i < 7; ++i) {
             const int tool = bar * 7 + i + 1;
@@ -595,13 +599,12 @@ void DrawStage14(QPainter& p, const QSize& size) {
             ToolIcon(p, button, tool);
             Line(p, {panel.left() + 14, button.top() + 9}, QString::number(tool), Sans(16, true),
                  QColor(200, 0, 0), Qt::AlignHCenter);
-            Line(p, {button.right() + 5, button.top() + 10}, U8(names[tool - 1]), Sans(14),
-                 Qt::black);
+            Label(p, QRectF(button.right(), button.top(), panel.right() - button.right(), 38),
+                  U8(names[tool - 1]), Sans(14), Qt::black, Qt::AlignLeft, 5);
         }
     }
-    const QRectF canvas(390, top, size.width() - 396, rule_top - 8 - top);
-    DrawTree(p, canvas);
-    DrawApples(p, canvas);
+    const QRectF canvas(404, top, size.width() - 410, rule_top - 8 - top);
+    DrawApples(p, DrawTree(p, canvas));
     p.setPen(QPen(QColor(120, 120, 120), 1.5));
     p.setBrush(Qt::NoBrush);
     p.drawRect(canvas);
@@ -611,6 +614,8 @@ void DrawStage14(QPainter& p, const QSize& size) {
 
 void DrawStage20(QPainter& p, const QSize& size) {
     const qreal w = size.width();
+    // The rule first: the texts above must end before it.
+    const qreal rule_top = RuleAtBottom(p, size, U8(kFormulaRule), 8, 16);
     qreal y = 14;
     Line(p, {16, y}, U8("Простые высказывания:"), Sans(19, true), Qt::black);
     y += 32;
@@ -624,8 +629,7 @@ void DrawStage20(QPainter& p, const QSize& size) {
     y += Paragraph(p, QRectF(40, y, w - 60, 80), U8(kCompoundSentence), Sans(20, false, true),
                    QColor(130, 0, 0));
     y += 12;
-    Paragraph(p, QRectF(16, y, w - 32, 60), U8(kFormulaTask), Sans(18), Qt::black);
-    RuleAtBottom(p, size, U8(kFormulaRule), 8, 16);
+    Paragraph(p, QRectF(16, y, w - 32, rule_top - 6 - y), U8(kFormulaTask), Sans(18), Qt::black);
 }
 
 }  // namespace erudion::picgen
