@@ -4,14 +4,31 @@
 
 namespace erudion {
 
+namespace {
+
+// Appends a value with each line break (CR LF, a lone CR or a lone LF) as one space, the rule
+// the registration boxes apply to typing: whatever the caller passes, the line stays one line.
+std::string& AppendOnOneLine(std::string& line, std::string_view value) {
+    for (size_t start = 0;;) {
+        size_t end = value.find_first_of("\r\n", start);
+        line.append(value.substr(start, end - start));
+        if (end == std::string_view::npos) return line;
+        line.push_back(' ');
+        start = end + (value.compare(end, 2, "\r\n") == 0 ? 2 : 1);
+    }
+}
+
+}  // namespace
+
 std::string FormatResultLine(const Registration& who, const RunState& run) {
     std::string line;
-    line.append(who.Names).append(kFieldSeparator).append(who.Class);
-    line.append(kFieldSeparator).append(who.School);
+    AppendOnOneLine(line, who.Names).append(kFieldSeparator);
+    AppendOnOneLine(line, who.Class).append(kFieldSeparator);
+    AppendOnOneLine(line, who.School);
     if (run.CurrentStage == kStageNotStarted) return line.append(kNotStartedPiece);
-    line.append(kStagePiece).append(run.CurrentStage);
-    line.append(kTimePiece).append(run.RecordedTime);
-    return line.append(run.FinishNote);
+    AppendOnOneLine(line.append(kStagePiece), run.CurrentStage);
+    AppendOnOneLine(line.append(kTimePiece), run.RecordedTime);
+    return AppendOnOneLine(line, run.FinishNote);
 }
 
 std::string ProgressReportText(const RunState& run) {

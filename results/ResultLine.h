@@ -1,7 +1,8 @@
 #pragma once
 // The one line a run leaves in its school's results file, in its two forms: the stage line and
-// the not-started line. Builds UTF-8 text without the line end; the file adds CR LF and the
-// code page. It neither reads nor writes files.
+// the not-started line. Builds UTF-8 text without the line end, always a single line (a line
+// break inside a value becomes a space); the file adds CR LF and the code page. It neither
+// reads nor writes files.
 #include <string>
 #include <string_view>
 

@@ -1,15 +1,62 @@
 #pragma once
-// The results file's whole contact with the operating system: append a block of bytes to a
-// named file in the working directory, creating it if needed, under an exclusive lock that
-// refuses a second writer at once, flushed to disk before returning, and always closed again.
-// Failures come back as error codes in the platform's numbering (see IoError.h). A port to
-// another system replaces SystemFilePosix.cpp and nothing else.
+// The results file's whole contact with the operating system: one open file and the few calls
+// a save makes on it. What a save does with them (waiting for a held file, mending a last line
+// that was never finished, cutting a failed save back) is ResultsFile.cpp's and the same on
+// every system; a port implements this class in one file (SystemFilePosix.cpp,
+// SystemFileWin32.cpp) and nothing else. Tests put their own in front of it to make a call fail.
+//
+// Every call answers 0 or an error code in the platform's numbering (IoError.h; these are the
+// Windows error codes, so a Windows port passes GetLastError() on as it is): 2 not found,
+// 3 a name the file system does not take, 4 no handles left, 5 access denied (also: not a
+// regular file), 29 a write fault (EIO), 32 held by another writer, 112 disk full, and the
+// system's own code for anything else. A call that fails leaves the file open (Close still
+// follows); a call on a file that is not open is a programming error.
+#include <cstdint>
+#include <memory>
 #include <string>
 #include <string_view>
 
 namespace erudion {
 
-// 0 on success, else the error code of the first failure.
-int AppendToFile(const std::string& name, std::string_view bytes);
+class SystemFile {
+  public:
+    // Closes the file if it is still open.
+    virtual ~SystemFile() = default;
+
+    // Opens `name`, relative to the working directory, for appending, creating it if it does
+    // not exist and never emptying it: every write goes after the last byte. It is opened for
+    // reading too, except where its permissions allow appending alone: then ReadLastTwo answers
+    // 5. Only a regular file is opened: a folder, FIFO, device or socket of that name gives 5,
+    // and opening never waits (a FIFO with no reader, a device that would block). A file held
+    // by another writer may give 32 here (Windows: share modes), or in TryLock (POSIX).
+    virtual int Open(const std::string& name) = 0;
+
+    // Takes an exclusive lock for writing on the whole file, held until Close and owned by this
+    // open file, not by the process, so a second open in the same process is kept out as well.
+    // Readers are not kept out. Never waits: 32 at once when another holds it.
+    virtual int TryLock() = 0;
+
+    // The file's length in bytes.
+    virtual int Size(std::uint64_t& size) = 0;
+
+    // The last min(2, size) bytes of a file `size` bytes long, into `last`.
+    virtual int ReadLastTwo(std::uint64_t size, std::string& last) = 0;
+
+    // Writes all the bytes after the file's last byte, in as few writes as the system allows.
+    // A failure may leave a part of them written.
+    virtual int WriteAll(std::string_view bytes) = 0;
+
+    // Cuts the file back to `size` bytes (Open asks for the right to).
+    virtual int Truncate(std::uint64_t size) = 0;
+
+    // Returns once everything written is on the disk, data and length.
+    virtual int Flush() = 0;
+
+    // Releases the lock and closes. After a successful Flush a failure here loses nothing.
+    virtual int Close() = 0;
+};
+
+// The operating system's file, not yet open.
+std::unique_ptr<SystemFile> NewSystemFile();
 
 }  // namespace erudion

@@ -1,4 +1,5 @@
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -22,6 +23,9 @@ int CodeOf(int error) {
         case EPERM:
         case EROFS:
         case EISDIR:
+        // A FIFO with no reader, a device with no driver: not a file to append to.
+        case ENXIO:
+        case ENODEV:
             return kAccessDenied;
         case EAGAIN:
         case ETXTBSY:
@@ -40,45 +44,103 @@ int CodeOf(int error) {
     }
 }
 
-// Exclusive write lock on the whole file, owned by this open file description, so a second
-// writer (another process, or another open in this one) is refused instead of waiting.
-int LockExclusive(int fd) {
-    struct flock lock {};
-    lock.l_type = F_WRLCK;
-    lock.l_whence = SEEK_SET;
-    if (fcntl(fd, F_OFD_SETLK, &lock) == 0) return 0;
-    return errno == EACCES || errno == EAGAIN ? kSharingViolation : CodeOf(errno);
+// A system call, made again while a signal interrupts it: its result, or -1 with errno set.
+template <class Call>
+auto Retrying(Call call) {
+    decltype(call()) rc;
+    do rc = call();
+    while (rc < 0 && errno == EINTR);
+    return rc;
 }
 
-int WriteAll(int fd, std::string_view bytes) {
-    while (!bytes.empty()) {
-        ssize_t n = write(fd, bytes.data(), bytes.size());
-        if (n < 0) {
-            if (errno == EINTR) continue;
-            return CodeOf(errno);
-        }
-        bytes.remove_prefix(static_cast<size_t>(n));
+// 0 or the code of errno, for calls that answer 0 or -1.
+int CodeOfResult(int rc) { return rc == 0 ? 0 : CodeOf(errno); }
+
+class PosixFile final : public SystemFile {
+  public:
+    ~PosixFile() override { Close(); }
+
+    int Open(const std::string& name) override {
+        // O_APPEND: every write lands after the last byte, whatever the file holds by then;
+        // O_CREAT without O_TRUNC never empties a file that appeared since. O_NONBLOCK: a FIFO
+        // or device must not stop the quiz inside open(); fstat then turns it away.
+        const int flags = O_APPEND | O_CREAT | O_NONBLOCK | O_CLOEXEC | O_NOCTTY;
+        auto open = [&](int access) {
+            return Retrying([&] { return ::open(name.c_str(), access | flags, 0666); });
+        };
+        fd_ = open(O_RDWR);
+        readable_ = fd_ >= 0;
+        // A file this account may append to but not read: appended to as it is.
+        if (fd_ < 0 && errno == EACCES) fd_ = open(O_WRONLY);
+        if (fd_ < 0) return CodeOf(errno);
+        struct stat st;
+        if (fstat(fd_, &st) != 0) return CodeOf(errno);
+        return S_ISREG(st.st_mode) ? 0 : kAccessDenied;
     }
-    return 0;
-}
+
+    // An open-file-description lock: owned by this open, so it also keeps out a second open in
+    // this process, and it conflicts with other processes' fcntl locks of either kind.
+    int TryLock() override {
+        struct flock lock {};
+        lock.l_type = F_WRLCK;
+        lock.l_whence = SEEK_SET;
+        if (fcntl(fd_, F_OFD_SETLK, &lock) == 0) return 0;
+        return errno == EACCES || errno == EAGAIN ? kSharingViolation : CodeOf(errno);
+    }
+
+    int Size(std::uint64_t& size) override {
+        struct stat st;
+        if (fstat(fd_, &st) != 0) return CodeOf(errno);
+        size = static_cast<std::uint64_t>(st.st_size);
+        return 0;
+    }
+
+    int ReadLastTwo(std::uint64_t size, std::string& last) override {
+        if (!readable_) return kAccessDenied;
+        char bytes[2];
+        const size_t want = size < 2 ? static_cast<size_t>(size) : 2;
+        ssize_t n =
+            Retrying([&] { return pread(fd_, bytes, want, static_cast<off_t>(size - want)); });
+        if (n < 0) return CodeOf(errno);
+        last.assign(bytes, static_cast<size_t>(n));
+        return 0;
+    }
+
+    int WriteAll(std::string_view bytes) override {
+        while (!bytes.empty()) {
+            ssize_t n = write(fd_, bytes.data(), bytes.size());
+            if (n < 0) {
+                if (errno == EINTR) continue;
+                return CodeOf(errno);
+            }
+            bytes.remove_prefix(static_cast<size_t>(n));
+        }
+        return 0;
+    }
+
+    int Truncate(std::uint64_t size) override {
+        return CodeOfResult(Retrying([&] { return ftruncate(fd_, static_cast<off_t>(size)); }));
+    }
+
+    int Flush() override {
+        return CodeOfResult(Retrying([&] { return fsync(fd_); }));
+    }
+
+    int Close() override {
+        if (fd_ < 0) return 0;
+        const int fd = fd_;
+        fd_ = -1;
+        // Not retried on EINTR: the descriptor is gone either way on Linux.
+        return close(fd) == 0 || errno == EINTR ? 0 : CodeOf(errno);
+    }
+
+  private:
+    int fd_ = -1;
+    bool readable_ = false;
+};
 
 }  // namespace
 
-int AppendToFile(const std::string& name, std::string_view bytes) {
-    // O_APPEND: every write lands after the last byte, whatever the file holds by then;
-    // O_CREAT without O_TRUNC never empties a file that appeared since.
-    int fd;
-    do {
-        fd = open(name.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC, 0666);
-    } while (fd < 0 && errno == EINTR);
-    if (fd < 0) return CodeOf(errno);
-
-    int failure = LockExclusive(fd);
-    if (failure == 0) failure = WriteAll(fd, bytes);
-    if (failure == 0 && fsync(fd) != 0) failure = CodeOf(errno);
-    // Closed on every path: a handle left open would refuse the participant's retry.
-    if (close(fd) != 0 && failure == 0 && errno != EINTR) failure = CodeOf(errno);
-    return failure;
-}
+std::unique_ptr<SystemFile> NewSystemFile() { return std::make_unique<PosixFile>(); }
 
 }  // namespace erudion

@@ -53,7 +53,16 @@ INSTANTIATE_TEST_SUITE_P(
         LineCase{"ValuesGoInUnchanged",
                  {"  А  Б ", "8 «Б»", " 027 "},
                  {"3", "00:00:05", "   досрочно"},
-                 "  А  Б   8 «Б»   027   Этап №3  Время:00:00:05   досрочно"}),
+                 "  А  Б   8 «Б»   027   Этап №3  Время:00:00:05   досрочно"},
+        // Whoever passes them, line breaks never reach the file: each is one space.
+        LineCase{"LineBreaksBecomeSpaces",
+                 {"Иван\r\nПетров\n\nАнна\r", "8\r\r\nА", "27"},
+                 {"3\n", "00:00:05", "   досрочно\r\n"},
+                 "Иван Петров  Анна   8  А  27  Этап №3   Время:00:00:05   досрочно "},
+        LineCase{"LineBreaksInTheNotStartedLine",
+                 {"\nИван", "8", "27"},
+                 {"0", "", ""},
+                 " Иван  8  27 - Эрудион не начат"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(ResultLine, FileNameIsTheSchoolNumberAsTyped) {
