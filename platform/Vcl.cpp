@@ -158,7 +158,10 @@ void TForm::Close() {
 }
 
 void TForm::CloseRequest() {
-    if (borderIcons_.SystemMenu) Close();
+    if (!borderIcons_.SystemMenu) return;
+    bool canClose = true;
+    if (OnCloseQuery) OnCloseQuery(this, canClose);
+    if (canClose) Close();
 }
 
 TControl* TForm::FirstInTabOrder() const {

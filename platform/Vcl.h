@@ -21,6 +21,8 @@ class TObject {
 };
 
 using TNotifyEvent = std::function<void(TObject* sender)>;
+// Asked whether a window may close; leaving canClose true lets it.
+using TCloseQueryEvent = std::function<void(TObject* sender, bool& canClose)>;
 
 enum class TColor { WindowText, BtnFace, Red, Blue };
 enum class TAlignment { LeftJustify, Center };
@@ -210,8 +212,10 @@ class TForm : public TObject {
     // The main window's close ends the event loop; any other screen's close hides it.
     void Close();
     // A close request from the window system (close box, system menu, keyboard): honoured
-    // only where the window offers a system menu, ignored elsewhere.
+    // only where the window offers a system menu and OnCloseQuery agrees, ignored elsewhere.
     void CloseRequest();
+    // Asked by close requests from the window system only: Close() itself always closes.
+    TCloseQueryEvent OnCloseQuery;
 
     const std::vector<std::unique_ptr<TControl>>& Controls() const { return controls_; }
     const std::vector<std::unique_ptr<TTimer>>& Timers() const { return timers_; }

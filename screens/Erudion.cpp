@@ -1,5 +1,7 @@
 #include "screens/Erudion.h"
 
+#include <charconv>
+
 #include "quiz/Texts.h"
 #include "screens/Unit1.h"
 #include "screens/Unit2.h"
@@ -54,10 +56,32 @@ Registration Erudion::ReadRegistration() const {
 }
 
 void Erudion::TimeLimit() {
+    hourOver_ = true;
     State.FinishNote = std::string(kNoteTimeUp);
     Application.ShowMessage(std::string(kTimeUpMessage));
     Exit.ProgressReport();
-    Exit.FinishRun();
+    try {
+        Exit.FinishRun();
+    } catch (...) {
+        // The stage-4 screen may have been closed: without a screen the run could never be
+        // saved. The error report follows, over the screen.
+        ShowRunScreen();
+        throw;
+    }
+}
+
+void Erudion::ShowRunScreen() {
+    for (vcl::TForm* form : Application.Forms())
+        if (form->Visible()) return;
+    const std::string& stage = State.CurrentStage;
+    int k = 0;
+    std::from_chars(stage.data(), stage.data() + stage.size(), k);
+    if (stage == kStageCompleted)
+        Form23->Show();
+    else if (k >= 1 && k <= kStageCount)
+        Stage(k)->Show();
+    else
+        Form2->Show();
 }
 
 }  // namespace erudion

@@ -61,14 +61,22 @@ class Erudion {
 
     Registration ReadRegistration() const;
 
-    // The hour is over: note it, say so, report, and end the run.
+    // The hour is over: note it, say so, report, and end the run. From then on the run is
+    // frozen (HourOver): nothing changes its stage, recorded time or note, so every later save
+    // writes the line of the moment the hour struck. If the save fails, the run's screen is on
+    // view (shown again if it had been closed), so "Выход" can retry it.
     void TimeLimit();
+    bool HourOver() const { return hourOver_; }
 
   private:
     template <int... K>
     void CreateStages(std::integer_sequence<int, K...>);
 
+    // Shows the screen the run is on when no screen is showing.
+    void ShowRunScreen();
+
     std::array<StageForm*, kStageCount> stages_{};
+    bool hourOver_ = false;
 };
 
 }  // namespace erudion

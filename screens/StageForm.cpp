@@ -24,10 +24,14 @@ StageForm::StageForm(vcl::TApplication& application, Erudion& program, int stage
     const bool stage2 = stage == 2;
     SetCaption(stage == 1 ? std::string(kClockStart) : Name());
     SetClientSize(854, 668);
-    if (stage == 4)
+    if (stage == 4) {
         SetBorderIcons({.SystemMenu = true});
-    else
+        OnCloseQuery = [this](vcl::TObject* sender, bool& canClose) {
+            FormCloseQuery(sender, canClose);
+        };
+    } else {
         SetBorderIcons({.SystemMenu = false, .Minimize = true, .Maximize = true});
+    }
     SetFont(kWindowFont);
 
     Image1 = Place(Add<vcl::TImage>("Image1"), 20, 47, 810, 540);
@@ -60,7 +64,8 @@ StageForm::StageForm(vcl::TApplication& application, Erudion& program, int stage
 void StageForm::Button1Click(vcl::TObject*) { AdvanceStage(); }
 
 void StageForm::AdvanceStage() {
-    if (!program_.Answers.Accepts(stage_, Edit1->Text())) return;
+    // After the hour an answer is refused like a wrong one: the run's stage stays.
+    if (program_.HourOver() || !program_.Answers.Accepts(stage_, Edit1->Text())) return;
     Hide();
     RunState& run = program_.State;
     run.RecordedTime = program_.ElapsedClock();
@@ -74,10 +79,15 @@ void StageForm::AdvanceStage() {
 }
 
 void StageForm::Button2Click(vcl::TObject*) {
-    if (ExitRecordsClock()) program_.State.RecordedTime = program_.ElapsedClock();
+    if (ExitRecordsClock() && !program_.HourOver())
+        program_.State.RecordedTime = program_.ElapsedClock();
     program_.Exit.ProgressReport();
     program_.Exit.FinishRun();
 }
+
+// Closing hides the screen, and until the hour the time limit ends such a run. After the hour
+// nothing would: the screen stays, so its "Выход" can still save the run.
+void StageForm::FormCloseQuery(vcl::TObject*, bool& canClose) { canClose = !program_.HourOver(); }
 
 void StageForm::Timer1Timer(vcl::TObject*) {
     if (stage_ == 1)

@@ -28,6 +28,7 @@ class StageForm : public vcl::TForm {
     void Button1Click(vcl::TObject* sender);  // AdvanceStage
     void Button2Click(vcl::TObject* sender);  // leave the quiz
     void Timer1Timer(vcl::TObject* sender);   // ClockTick on stage 1, MirrorClock elsewhere
+    void FormCloseQuery(vcl::TObject* sender, bool& canClose);  // stage 4, the one close box
 
     void AdvanceStage();
     void ClockTick();

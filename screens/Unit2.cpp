@@ -35,6 +35,8 @@ TForm2::TForm2(vcl::TApplication& application, Erudion& program)
 }
 
 void TForm2::Button1Click(vcl::TObject*) {
+    // After the hour the run cannot begin: its line is the one of the moment the hour struck.
+    if (program_.HourOver()) return;
     Hide();
     program_.SetElapsedClock(std::string(kClockStart));
     RunState& run = program_.State;
@@ -45,7 +47,7 @@ void TForm2::Button1Click(vcl::TObject*) {
 }
 
 void TForm2::Button2Click(vcl::TObject*) {
-    program_.State.CurrentStage = std::string(kStageNotStarted);
+    if (!program_.HourOver()) program_.State.CurrentStage = std::string(kStageNotStarted);
     program_.Exit.FinishRun();
 }
 

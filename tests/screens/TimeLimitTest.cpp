@@ -1,6 +1,9 @@
 // The hour: the clock in the captions, and the run ended by the time limit from every state.
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <functional>
+
 #include "QuizDriver.h"
 
 namespace erudion::testing_support {
@@ -146,6 +149,121 @@ TEST(TimeLimit, FailedSaveLeavesTheRunGoingAndTheNoteSet) {
     std::filesystem::remove(d.dir.Path() / "res_27.txt");
     d.screen.Click(*d.quiz.Form5->Button2);
     EXPECT_EQ(d.Results(), Line(kPair + "  8  27  Этап №3  Время:00:02:00   Время истекло!"));
+}
+
+// How a run stands when the hour strikes and its save is refused, what the participant then
+// tries, and the exit they leave by once the file can be written.
+struct Frozen {
+    const char* name;
+    std::function<void(QuizDriver&)> reach;  // from program start; the hour strikes after it
+    std::function<void(QuizDriver&)> tryToMoveOn;
+    std::string screen;                              // showing throughout
+    std::function<vcl::TButton*(QuizDriver&)> exit;  // "Выход" on that screen
+    std::string line;
+};
+
+// Named in test output by its row.
+void PrintTo(const Frozen& row, std::ostream* out) { *out << row.name; }
+
+class FrozenAfterTheHour : public testing::TestWithParam<Frozen> {};
+
+// The save at the hour is refused (a folder holds the file's name). From then on nothing moves
+// the run on: answers and the start button are refused, the exits of stages 4 and 10 keep the
+// time, and the line written at last is the one of the moment the hour struck.
+TEST_P(FrozenAfterTheHour, LaterSavesWriteTheLineOfTheHour) {
+    const Frozen& row = GetParam();
+    QuizDriver d;
+    row.reach(d);
+    std::filesystem::create_directory(d.dir.Path() / "res_27.txt");
+    d.screen.Tick(3600 - std::stoi(d.Clock().substr(3, 2)) * 60 - std::stoi(d.Clock().substr(6)));
+    ASSERT_EQ(d.screen.Messages.back().text, "File access denied.");
+    EXPECT_EQ(d.Visible(), Names{row.screen});
+    const RunState atTheHour = d.quiz.State;
+
+    d.screen.Tick(30);
+    row.tryToMoveOn(d);
+    d.screen.Tick(30);
+    EXPECT_EQ(d.Visible(), Names{row.screen});
+    EXPECT_EQ(d.quiz.State.CurrentStage, atTheHour.CurrentStage);
+    EXPECT_EQ(d.quiz.State.RecordedTime, atTheHour.RecordedTime);
+    EXPECT_EQ(d.quiz.State.FinishNote, "   Время истекло!");
+
+    std::filesystem::remove(d.dir.Path() / "res_27.txt");
+    d.screen.Click(*row.exit(d));
+    EXPECT_TRUE(d.app.Terminated());
+    EXPECT_EQ(d.Results(), Line(row.line));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, FrozenAfterTheHour,
+    testing::Values(Frozen{"AnswersAreRefused",
+                           [](QuizDriver& d) {
+                               d.Start(kPair, "8", "27");
+                               d.PassStages(1, 2, 60);
+                           },
+                           [](QuizDriver& d) {
+                               d.Pass(3);
+                               d.Answer(3, std::string(kDefaultMasterAnswer));
+                           },
+                           "Form5", [](QuizDriver& d) { return d.quiz.Form5->Button2; },
+                           kPair + "  8  27  Этап №3  Время:00:02:00   Время истекло!"},
+                    Frozen{"TheLastStageIsNotCompleted",
+                           [](QuizDriver& d) {
+                               d.Start(kPair, "8", "27");
+                               d.PassStages(1, 19, 60);
+                           },
+                           [](QuizDriver& d) { d.Pass(20); }, "Form22",
+                           [](QuizDriver& d) { return d.quiz.Form22->Button2; },
+                           kPair + "  8  27  Этап №20  Время:00:19:00   Время истекло!"},
+                    Frozen{"StageFourExitKeepsTheTimeReached",
+                           [](QuizDriver& d) {
+                               d.Start(kPair, "8", "27");
+                               d.PassStages(1, 3, 60);
+                           },
+                           [](QuizDriver&) {}, "Form6",
+                           [](QuizDriver& d) { return d.quiz.Form6->Button2; },
+                           kPair + "  8  27  Этап №4  Время:00:03:00   Время истекло!"},
+                    Frozen{"StageTenExitKeepsTheTimeReached",
+                           [](QuizDriver& d) {
+                               d.Start(kPair, "8", "27");
+                               d.PassStages(1, 9, 60);
+                           },
+                           [](QuizDriver&) {}, "Form12",
+                           [](QuizDriver& d) { return d.quiz.Form12->Button2; },
+                           kPair + "  8  27  Этап №10  Время:00:09:00   Время истекло!"},
+                    Frozen{"TheRunCannotStart", [](QuizDriver& d) { d.Register(kPair, "8", "27"); },
+                           [](QuizDriver& d) { d.screen.Click(*d.quiz.Form2->Button1); }, "Form2",
+                           // Not the not-started line: the hour struck before the start.
+                           [](QuizDriver& d) { return d.quiz.Form2->Button2; },
+                           kPair + "  8  27  Этап №  Время:   Время истекло!"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// Stage 4 closed, then the save at the hour is refused: the stage-4 screen comes back, under
+// the error report, and stays (its close box no longer hides it), so the run can be saved.
+TEST(CloseRequest, StageFourClosedAndTheSaveAtTheHourRefused) {
+    QuizDriver d;
+    d.Start(kPair, "8", "27");
+    d.PassStages(1, 3, 100);
+    d.screen.RequestClose(*d.quiz.Form6);
+    ASSERT_EQ(d.Visible(), Names{});
+    std::filesystem::create_directory(d.dir.Path() / "res_27.txt");
+    Names visibleAtTheReport;
+    d.screen.WhileOpen = [&](const auto& message) {
+        if (message.error) visibleAtTheReport = d.Visible();
+    };
+    d.screen.Tick(3300);
+    EXPECT_EQ(d.screen.MessageTexts(),
+              Names({kTimeUp, "Ваше время:00:05:00   Ваш этап №: 4", "File access denied."}));
+    EXPECT_EQ(visibleAtTheReport, Names{"Form6"});
+    EXPECT_EQ(d.Visible(), Names{"Form6"});
+    d.screen.RequestClose(*d.quiz.Form6);
+    EXPECT_EQ(d.Visible(), Names{"Form6"});
+
+    std::filesystem::remove(d.dir.Path() / "res_27.txt");
+    d.screen.Tick(20);
+    d.screen.Click(*d.quiz.Form6->Button2);
+    EXPECT_TRUE(d.app.Terminated());
+    EXPECT_EQ(d.Results(), Line(kPair + "  8  27  Этап №4  Время:00:05:00   Время истекло!"));
 }
 
 TEST(CloseRequest, StageFourHidesAndTheHourEndsTheRun) {
