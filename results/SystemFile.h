@@ -6,11 +6,12 @@
 // SystemFileWin32.cpp) and nothing else. Tests put their own in front of it to make a call fail.
 //
 // Every call answers 0 or an error code in the platform's numbering (IoError.h; these are the
-// Windows error codes, so a Windows port passes GetLastError() on as it is): 2 not found,
+// Windows error codes, so a Windows port passes GetLastError() on, giving a lock conflict (33)
+// as 32 and a full disk (39) as 112): 2 not found,
 // 3 a name the file system does not take, 4 no handles left, 5 access denied (also: not a
 // regular file), 29 a write fault (EIO), 32 held by another writer, 112 disk full, and the
-// system's own code for anything else. A call that fails leaves the file open (Close still
-// follows); a call on a file that is not open is a programming error.
+// system's own code for anything else. Close follows every Open, the failed ones too; the
+// other calls are made only on an open file.
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -52,7 +53,8 @@ class SystemFile {
     // Returns once everything written is on the disk, data and length.
     virtual int Flush() = 0;
 
-    // Releases the lock and closes. After a successful Flush a failure here loses nothing.
+    // Releases the lock and closes; does nothing when the file is not open. After a
+    // successful Flush a failure here loses nothing.
     virtual int Close() = 0;
 };
 
