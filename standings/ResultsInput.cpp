@@ -282,8 +282,8 @@ size_t ParsedLines::ProblemCount() const {
 void ParseResultsText(std::string_view bytes, std::string_view school, size_t source,
                       ParsedLines& into, const ReadLimits& limits) {
     FileParser parser(school, source, limits, into);
-    for (size_t at = 0; at < bytes.size(); at += limits.PieceBytes)
-        parser.Feed(bytes.substr(at, limits.PieceBytes));
+    const size_t piece = std::max<size_t>(limits.PieceBytes, 1);
+    for (size_t at = 0; at < bytes.size(); at += piece) parser.Feed(bytes.substr(at, piece));
     parser.Finish();
 }
 
@@ -295,7 +295,7 @@ ParsedLines ReadResultsFiles(const std::vector<InputFile>& files, std::vector<st
     std::vector<std::string> readErrors(files.size());
     // Thread t reads the files t, t + threads, ...: sizes differ from school to school.
     auto work = [&](size_t t) {
-        std::string piece(limits.PieceBytes, '\0');
+        std::string piece(std::max<size_t>(limits.PieceBytes, 1), '\0');
         for (size_t i = t; i < files.size(); i += threads) {
             FileParser parser(files[i].School, i, limits, perFile[i]);
             if (ReadInPieces(files[i].Path, piece, readErrors[i],

@@ -87,6 +87,10 @@ const StatusCase kStatusCases[] = {
      kExitFailure,
      {"erudion-standings: @pipe/res_27.txt: это не обычный файл"}},
     {"pipe_in_a_folder_is_passed_over", {"@good", "@pipe"}, kExitOk, {}},
+    {"csv_to_a_full_disk",
+     {"@good", "--csv", "/dev/full"},
+     kExitFailure,
+     {"erudion-standings: /dev/full: не записать: No space left on device"}},
     {"unwritable_html_wins_over_bad_lines",
      {"@bad", "--html", "@nowhere/out.html"},
      kExitFailure,
@@ -118,6 +122,7 @@ TEST_P(ExitStatus, AndOneLinePerProblem) {
     EXPECT_EQ(outcome.Out.empty(),
               GetParam().Status == kExitFailure &&
                   GetParam().Name != std::string_view("unwritable_csv") &&
+                  GetParam().Name != std::string_view("csv_to_a_full_disk") &&
                   GetParam().Name != std::string_view("unwritable_html_wins_over_bad_lines"));
 }
 
