@@ -8,6 +8,8 @@ inline constexpr std::string_view kStageCompleted = "Эрудион заверш
 inline constexpr std::string_view kStageNotStarted = "0";
 inline constexpr std::string_view kNoteEarly = "   досрочно";
 inline constexpr std::string_view kNoteTimeUp = "   Время истекло!";
+// The line of a run that ended without leaving (killed, power cut), written at the next start.
+inline constexpr std::string_view kNoteInterrupted = "   прервано";
 
 inline constexpr std::string_view kTimeUpMessage = "Ваше время истекло!";
 inline constexpr std::string_view kReportTimePrefix = "Ваше время:";

@@ -8,6 +8,7 @@ packages=(
   xvfb xauth openbox xdotool wmctrl x11-xkb-utils x11-utils
   faketime imagemagick libimage-exiftool-perl hyperfine
   desktop-file-utils dpkg-dev file python3 bc
+  libreoffice-calc-nogui  # a test opens the standings CSV in Calc (about 200 MB installed)
 )
 missing=()
 for p in "${packages[@]}"; do

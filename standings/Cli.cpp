@@ -1,13 +1,16 @@
 #include "standings/Cli.h"
 
 #include <cerrno>
-#include <cstdio>
 #include <cstring>
+#include <fstream>
 #include <optional>
 
+#include "standings/CsvFile.h"
+#include "standings/HtmlPage.h"
 #include "standings/Ranking.h"
-#include "standings/Report.h"
 #include "standings/ResultsInput.h"
+#include "standings/Standings.h"
+#include "standings/TerminalTable.h"
 
 namespace erudion::standings {
 
@@ -85,16 +88,38 @@ std::optional<std::string> ParseOptions(const std::vector<std::string>& args, Op
     return std::nullopt;
 }
 
-bool WriteFile(const std::string& name, const std::string& content, std::ostream& err) {
-    FILE* file = std::fopen(name.c_str(), "wb");
-    bool ok = file && std::fwrite(content.data(), 1, content.size(), file) == content.size();
-    int error = errno;
-    if (file && std::fclose(file) != 0 && ok) {
-        ok = false;
-        error = errno;
+// Writes a file through `write(stream)`, or reports in one line why it could not be written.
+template <class F>
+bool WriteFile(const std::string& name, F write, std::ostream& err) {
+    errno = 0;
+    std::ofstream file(name, std::ios::binary | std::ios::trunc);
+    if (file) {
+        write(file);
+        file.close();  // a failure to write what is still buffered shows here
     }
-    if (!ok) err << kProgram << ": " << name << ": не записать: " << std::strerror(error) << '\n';
-    return ok;
+    if (file) return true;
+    err << kProgram << ": " << name << ": не записать: " << std::strerror(errno ? errno : EIO)
+        << '\n';
+    return false;
+}
+
+// One line per listed problem; where a file had more, one line saying how many were not listed.
+void ReportProblems(const ParsedLines& parsed, const InputScan& scan, std::ostream& err) {
+    auto path = [&](size_t source) { return scan.Files[source].Path.string(); };
+    size_t unlisted = 0;
+    auto reportUnlisted = [&](size_t upToSource) {
+        for (; unlisted < parsed.Unlisted.size() && parsed.Unlisted[unlisted].first <= upToSource;
+             ++unlisted)
+            err << kProgram << ": " << path(parsed.Unlisted[unlisted].first)
+                << ": не показаны ещё непрочитанные строки этого файла: "
+                << parsed.Unlisted[unlisted].second << '\n';
+    };
+    for (const LineProblem& problem : parsed.Problems) {
+        if (problem.Source > 0) reportUnlisted(problem.Source - 1);
+        err << kProgram << ": " << path(problem.Source) << ':' << problem.Line << ": "
+            << Describe(problem.Error) << '\n';
+    }
+    reportUnlisted(SIZE_MAX);
 }
 
 std::string SelectionText(const Selection& select) {
@@ -133,29 +158,39 @@ int RunStandings(const std::vector<std::string>& args, std::ostream& out, std::o
     }
     if (failed) return kExitFailure;
 
-    for (const LineProblem& problem : parsed.Problems)
-        err << kProgram << ": " << scan.Files[problem.Source].Path.string() << ':' << problem.Line
-            << ": " << Describe(problem.Error) << '\n';
+    ReportProblems(parsed, scan, err);
 
     const size_t readLines = parsed.Entries.size();
+    const size_t problems = parsed.ProblemCount();
     std::vector<ResultEntry>& chosen = parsed.Entries;
     std::erase_if(chosen, [&](const ResultEntry& entry) { return !options.Select.Accepts(entry); });
-    Standings standings = MakeStandings(RankEntries(chosen));
-    const std::vector<StandingsRow>& rows = standings.Rows;
+    Standings standings;
+    StandingsSummary summary;
+    {
+        std::vector<RankedEntry> ranked = RankEntries(chosen);
+        standings = MakeStandings(ranked);
+        summary = Summarize(ranked);
+    }
+    std::vector<ResultEntry>().swap(chosen);  // the standings hold their own texts
 
-    out << FormatTable(rows);
+    WriteTable(out, standings);
+    out << '\n' << SummaryText(summary) << '\n';
     out.flush();
     bool written = true;
-    if (options.CsvFile) written &= WriteFile(*options.CsvFile, FormatCsv(rows), err);
+    if (options.CsvFile)
+        written &= WriteFile(
+            *options.CsvFile, [&](std::ostream& file) { WriteCsv(file, standings); }, err);
     if (options.HtmlFile)
-        written &=
-            WriteFile(*options.HtmlFile, FormatHtml(rows, SelectionText(options.Select)), err);
+        written &= WriteFile(
+            *options.HtmlFile,
+            [&](std::ostream& file) { WriteHtml(file, standings, SelectionText(options.Select)); },
+            err);
 
-    if (!parsed.Problems.empty())
-        err << kProgram << ": не прочитано строк: " << parsed.Problems.size() << " из "
-            << parsed.Problems.size() + readLines << '\n';
+    if (problems > 0)
+        err << kProgram << ": не прочитано строк: " << problems << " из " << problems + readLines
+            << '\n';
     if (!written) return kExitFailure;
-    return parsed.Problems.empty() ? kExitOk : kExitBadLines;
+    return problems == 0 ? kExitOk : kExitBadLines;
 }
 
 }  // namespace erudion::standings

@@ -3,33 +3,24 @@
 #include <algorithm>
 #include <cstdint>
 
-#include "quiz/Texts.h"
-
 namespace erudion::standings {
 
 namespace {
 
-int Digit(char c) { return c - '0'; }
-
 // The group, the stage counted from the top and the recorded time in seconds, packed into one
 // number: smaller is better, and equal keys share a place.
-uint64_t KeyOf(const RunState& run) {
+uint64_t KeyOf(const RunRecord& run) {
     Standing standing = StandingOf(run);
     if (standing == Standing::NotStarted) return uint64_t(standing) << 40;
-    uint64_t stageFromTop =
-        standing == Standing::Unfinished ? 20 - StageNumber(run.CurrentStage) : 0;
-    const std::string& t = run.RecordedTime;  // a clock text, checked when parsed
-    uint64_t seconds =
-        ((Digit(t[0]) * 10 + Digit(t[1])) * 60 + Digit(t[3]) * 10 + Digit(t[4])) * 60 +
-        Digit(t[6]) * 10 + Digit(t[7]);
-    return uint64_t(standing) << 40 | stageFromTop << 32 | seconds;
+    uint64_t stageFromTop = standing == Standing::Unfinished ? kStageCount - run.Stage : 0;
+    return uint64_t(standing) << 40 | stageFromTop << 32 | static_cast<uint32_t>(run.Seconds);
 }
 
 }  // namespace
 
-Standing StandingOf(const RunState& run) {
-    if (run.CurrentStage == kStageCompleted) return Standing::Finished;
-    if (StageNumber(run.CurrentStage) > 0) return Standing::Unfinished;
+Standing StandingOf(const RunRecord& run) {
+    if (run.Stage == kStageFinished) return Standing::Finished;
+    if (run.Stage > 0) return Standing::Unfinished;
     return Standing::NotStarted;
 }
 

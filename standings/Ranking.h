@@ -4,6 +4,8 @@
 //   2. unfinished runs, by stage reached, highest first, then by recorded time;
 //   3. runs that never began a stage: the not-started line, and the stage line with no stage
 //      and no time that the hour leaves when it runs out before the start.
+// The note (досрочно, Время истекло!, прервано) plays no part: an interrupted run counts with
+// the stage and time it had reached.
 // Runs with equal keys share a place and the next place skips accordingly (1, 2, 2, 4); all
 // runs of the third group share one place. Within a place the input order is kept.
 #include <cstddef>
@@ -17,7 +19,7 @@ namespace erudion::standings {
 
 enum class Standing { Finished, Unfinished, NotStarted };
 
-Standing StandingOf(const RunState& run);
+Standing StandingOf(const RunRecord& run);
 
 struct RankedEntry {
     size_t Place = 0;

@@ -73,21 +73,139 @@ bool IsForeignEncoding(std::string_view raw) {
     return IsValidUtf8(raw, hasMultibyte) && hasMultibyte;
 }
 
-// Calls `line(text, number)` for every line of `text`, without its LF or CR LF; a last line
-// without a line end counts, an empty tail after the last line end does not.
+// Reads `path` through `piece`, handing each part read to `take`; false, with `error` set, when
+// it cannot be read or is no regular file (a pipe would wait for a writer, a device never end).
 template <class F>
-void ForEachLine(std::string_view text, F line) {
-    size_t number = 0;
-    size_t start = 0;
-    while (start < text.size()) {
-        size_t end = text.find('\n', start);
-        size_t next = end == std::string_view::npos ? text.size() : end + 1;
-        if (end == std::string_view::npos) end = text.size();
-        size_t stop = end > start && text[end - 1] == '\r' ? end - 1 : end;
-        line(text.substr(start, stop - start), ++number);
-        start = next;
+bool ReadInPieces(const fs::path& path, std::string& piece, std::string& error, F take) {
+    std::error_code ec;
+    if (!fs::is_regular_file(path, ec)) {
+        error = ec ? ec.message() : "это не обычный файл";
+        return false;
     }
+    std::unique_ptr<FILE, int (*)(FILE*)> file(std::fopen(path.c_str(), "rb"), &std::fclose);
+    if (!file) {
+        error = std::error_code(errno, std::generic_category()).message();
+        return false;
+    }
+    size_t n;
+    while ((n = std::fread(piece.data(), 1, piece.size(), file.get())) > 0)
+        take(std::string_view(piece.data(), n));
+    if (std::ferror(file.get())) {
+        error = std::error_code(errno, std::generic_category()).message();
+        return false;
+    }
+    return true;
 }
+
+// Reads one file's bytes as they come, piece by piece, and parses each line once it is whole.
+// Holds no more than one piece and the start of an unfinished line, which a line too long to
+// be a results line stops growing.
+class FileParser {
+  public:
+    FileParser(std::string_view school, size_t source, const ReadLimits& limits, ParsedLines& into)
+        : school_(school), source_(source), limits_(limits), into_(into) {}
+
+    void Feed(std::string_view bytes) {
+        size_t firstEnd = bytes.find('\n');
+        if (firstEnd == std::string_view::npos) {
+            Carry(bytes);
+            return;
+        }
+        // The line begun in an earlier piece ends here.
+        if (tooLong_ || !carry_.empty()) {
+            Carry(bytes.substr(0, firstEnd + 1));
+            FinishCarried();
+            bytes.remove_prefix(firstEnd + 1);
+        }
+        size_t lastEnd = bytes.rfind('\n');
+        if (lastEnd != std::string_view::npos) Lines(bytes.substr(0, lastEnd + 1));
+        Carry(bytes.substr(lastEnd == std::string_view::npos ? 0 : lastEnd + 1));
+    }
+
+    // The end of the file: a last line without its line end still counts.
+    void Finish() {
+        if (tooLong_ || !carry_.empty()) FinishCarried();
+    }
+
+  private:
+    void Carry(std::string_view bytes) {
+        if (bytes.empty() || tooLong_) return;
+        if (carry_.size() + bytes.size() > limits_.MaxLineBytes + 2) {  // + CR LF
+            tooLong_ = true;
+            std::string().swap(carry_);
+            return;
+        }
+        carry_.append(bytes);
+    }
+
+    void FinishCarried() {
+        if (tooLong_) {
+            Report(++number_, LineError::TooLong);
+        } else {
+            if (!carry_.ends_with('\n')) carry_.push_back('\n');
+            Lines(carry_);
+        }
+        tooLong_ = false;
+        carry_.clear();
+    }
+
+    // `block` is whole lines, each ending with LF. LF and CR are the same bytes in both code
+    // pages, so the decoded text has the same lines, in step with the bytes.
+    void Lines(std::string_view block) {
+        const std::string text = Cp1251ToUtf8(block);
+        size_t raw = 0, decoded = 0;
+        while (raw < block.size()) {
+            size_t rawEnd = block.find('\n', raw);
+            size_t decodedEnd = text.find('\n', decoded);
+            Line(Strip(block.substr(raw, rawEnd - raw)),
+                 Strip(std::string_view(text).substr(decoded, decodedEnd - decoded)));
+            raw = rawEnd + 1;
+            decoded = decodedEnd + 1;
+        }
+    }
+
+    static std::string_view Strip(std::string_view line) {
+        return line.ends_with('\r') ? line.substr(0, line.size() - 1) : line;
+    }
+
+    void Line(std::string_view raw, std::string_view line) {
+        ++number_;
+        if (raw.size() > limits_.MaxLineBytes) return Report(number_, LineError::TooLong);
+        ParsedLine parsed = ParseResultLine(line, school_);
+        if (auto* entry = std::get_if<ResultEntry>(&parsed)) {
+            if (line.find(kReplacement) != std::string_view::npos)
+                return Report(number_, LineError::WrongEncoding);
+            entry->Source = source_;
+            entry->Line = number_;
+            into_.Entries.push_back(std::move(*entry));
+            return;
+        }
+        LineError error = std::get<LineError>(parsed);
+        if (error != LineError::EmptyLine && IsForeignEncoding(raw))
+            error = LineError::WrongEncoding;
+        Report(number_, error);
+    }
+
+    void Report(size_t line, LineError error) {
+        if (listed_ < limits_.ListedProblems) {
+            into_.Problems.push_back({source_, line, error});
+            ++listed_;
+        } else if (!into_.Unlisted.empty() && into_.Unlisted.back().first == source_) {
+            ++into_.Unlisted.back().second;
+        } else {
+            into_.Unlisted.emplace_back(source_, 1);
+        }
+    }
+
+    std::string_view school_;
+    size_t source_;
+    const ReadLimits& limits_;
+    ParsedLines& into_;
+    std::string carry_;     // the start of a line whose end has not been read yet
+    bool tooLong_ = false;  // the unfinished line is too long: its bytes are dropped
+    size_t number_ = 0;     // of the last line parsed
+    size_t listed_ = 0;
+};
 
 }  // namespace
 
@@ -112,6 +230,28 @@ InputScan FindResultsFiles(const std::vector<std::string>& paths) {
         if (ec) key = fs::absolute(path);
         if (seen.insert(key).second) scan.Files.push_back({path, std::move(school)});
     };
+    // Every folder below a named one, each listed on its own, so that a folder that cannot be
+    // read is the one named.
+    auto search = [&](const fs::path& top) {
+        std::vector<fs::path> folders = {top};
+        while (!folders.empty()) {
+            fs::path folder = std::move(folders.back());
+            folders.pop_back();
+            std::error_code ec;
+            fs::directory_iterator it(folder, ec);
+            for (; !ec && it != fs::directory_iterator(); it.increment(ec)) {
+                std::error_code typeError;
+                if (fs::is_directory(it->symlink_status(typeError))) {
+                    folders.push_back(it->path());
+                } else if (it->is_regular_file(typeError)) {
+                    if (auto school = SchoolFromFileName(it->path().filename().string()))
+                        add(it->path(), std::move(*school));
+                }
+            }
+            if (ec)
+                scan.Errors.push_back(folder.string() + ": папку не прочитать: " + ec.message());
+        }
+    };
     for (const std::string& name : paths) {
         fs::path path(name);
         std::error_code ec;
@@ -121,14 +261,7 @@ InputScan FindResultsFiles(const std::vector<std::string>& paths) {
         } else if (ec) {
             scan.Errors.push_back(name + ": " + ec.message());
         } else if (fs::is_directory(status)) {
-            fs::recursive_directory_iterator it(path, ec), end;
-            for (; !ec && it != end; it.increment(ec)) {
-                std::error_code typeError;
-                if (!it->is_regular_file(typeError)) continue;
-                if (auto school = SchoolFromFileName(it->path().filename().string()))
-                    add(it->path(), std::move(*school));
-            }
-            if (ec) scan.Errors.push_back(name + ": папку не прочитать: " + ec.message());
+            search(path);
         } else if (auto school = SchoolFromFileName(path.filename().string())) {
             add(path, std::move(*school));
         } else {
@@ -140,46 +273,34 @@ InputScan FindResultsFiles(const std::vector<std::string>& paths) {
     return scan;
 }
 
-void ParseResultsText(std::string_view bytes, std::string_view school, size_t source,
-                      ParsedLines& into) {
-    // LF and CR are the same bytes in both code pages, so the decoded text has the same lines.
-    const std::string text = Cp1251ToUtf8(bytes);
-    const size_t lines = std::count(bytes.begin(), bytes.end(), '\n') + 1;
-    into.Entries.reserve(into.Entries.size() + lines);
-    std::vector<std::string_view> rawLines;
-    rawLines.reserve(lines);
-    ForEachLine(bytes, [&](std::string_view raw, size_t) { rawLines.push_back(raw); });
-    ForEachLine(text, [&](std::string_view line, size_t number) {
-        std::string_view raw = rawLines[number - 1];
-        ParsedLine parsed = ParseResultLine(line, school);
-        if (auto* entry = std::get_if<ResultEntry>(&parsed)) {
-            if (line.find(kReplacement) != std::string_view::npos) {
-                into.Problems.push_back({source, number, LineError::WrongEncoding});
-                return;
-            }
-            entry->Source = source;
-            entry->Line = number;
-            into.Entries.push_back(std::move(*entry));
-        } else {
-            LineError error = std::get<LineError>(parsed);
-            if (error != LineError::EmptyLine && IsForeignEncoding(raw))
-                error = LineError::WrongEncoding;
-            into.Problems.push_back({source, number, error});
-        }
-    });
+size_t ParsedLines::ProblemCount() const {
+    size_t count = Problems.size();
+    for (const auto& [source, unlisted] : Unlisted) count += unlisted;
+    return count;
 }
 
-ParsedLines ReadResultsFiles(const std::vector<InputFile>& files,
-                             std::vector<std::string>& errors) {
+void ParseResultsText(std::string_view bytes, std::string_view school, size_t source,
+                      ParsedLines& into, const ReadLimits& limits) {
+    FileParser parser(school, source, limits, into);
+    const size_t piece = std::max<size_t>(limits.PieceBytes, 1);
+    for (size_t at = 0; at < bytes.size(); at += piece) parser.Feed(bytes.substr(at, piece));
+    parser.Finish();
+}
+
+ParsedLines ReadResultsFiles(const std::vector<InputFile>& files, std::vector<std::string>& errors,
+                             const ReadLimits& limits) {
     const size_t threads = std::clamp<size_t>(std::thread::hardware_concurrency(), 1,
                                               std::max<size_t>(files.size(), 1));
     std::vector<ParsedLines> perFile(files.size());
     std::vector<std::string> readErrors(files.size());
     // Thread t reads the files t, t + threads, ...: sizes differ from school to school.
     auto work = [&](size_t t) {
+        std::string piece(std::max<size_t>(limits.PieceBytes, 1), '\0');
         for (size_t i = t; i < files.size(); i += threads) {
-            std::optional<std::string> bytes = ReadWholeFile(files[i].Path, readErrors[i]);
-            if (bytes) ParseResultsText(*bytes, files[i].School, i, perFile[i]);
+            FileParser parser(files[i].School, i, limits, perFile[i]);
+            if (ReadInPieces(files[i].Path, piece, readErrors[i],
+                             [&](std::string_view bytes) { parser.Feed(bytes); }))
+                parser.Finish();
         }
     };
     {
@@ -193,29 +314,13 @@ ParsedLines ReadResultsFiles(const std::vector<InputFile>& files,
     all.Entries.reserve(entries);
     for (size_t i = 0; i < files.size(); ++i) {
         if (!readErrors[i].empty()) errors.push_back(files[i].Path.string() + ": " + readErrors[i]);
-        std::move(perFile[i].Entries.begin(), perFile[i].Entries.end(),
-                  std::back_inserter(all.Entries));
-        all.Problems.insert(all.Problems.end(), perFile[i].Problems.begin(),
-                            perFile[i].Problems.end());
+        ParsedLines& file = perFile[i];
+        std::move(file.Entries.begin(), file.Entries.end(), std::back_inserter(all.Entries));
+        all.Problems.insert(all.Problems.end(), file.Problems.begin(), file.Problems.end());
+        all.Unlisted.insert(all.Unlisted.end(), file.Unlisted.begin(), file.Unlisted.end());
+        file = ParsedLines();  // its memory is not needed twice
     }
     return all;
-}
-
-std::optional<std::string> ReadWholeFile(const fs::path& path, std::string& error) {
-    std::unique_ptr<FILE, int (*)(FILE*)> file(std::fopen(path.c_str(), "rb"), &std::fclose);
-    if (!file) {
-        error = std::error_code(errno, std::generic_category()).message();
-        return std::nullopt;
-    }
-    std::string content;
-    char buffer[1 << 16];
-    size_t n;
-    while ((n = std::fread(buffer, 1, sizeof buffer, file.get())) > 0) content.append(buffer, n);
-    if (std::ferror(file.get())) {
-        error = std::error_code(errno, std::generic_category()).message();
-        return std::nullopt;
-    }
-    return content;
 }
 
 }  // namespace erudion::standings

@@ -2,11 +2,13 @@
 // Finds the results files among the paths an organiser names and reads their lines: each file
 // is Windows-1251 text with CR LF line ends (a bare LF or a last line without its end is
 // accepted too), and every line either becomes an entry or is reported with its line number.
+// A file is read a piece at a time; what is kept is the entries and a bounded list of problems.
 #include <cstddef>
 #include <filesystem>
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "standings/LineParser.h"
@@ -25,11 +27,12 @@ struct InputFile {
 
 struct InputScan {
     std::vector<InputFile> Files;     // sorted by path, each file once
-    std::vector<std::string> Errors;  // one line each: a missing path, an unreadable folder...
+    std::vector<std::string> Errors;  // one line each, naming the path: missing, unreadable...
 };
 
 // A file is taken as named (its name must be a results file name); a folder means every
-// results file in it and below it.
+// results file in it and below it (links to folders are not followed). A folder that cannot be
+// read is named in an error; the others are still searched.
 InputScan FindResultsFiles(const std::vector<std::string>& paths);
 
 struct LineProblem {
@@ -38,21 +41,32 @@ struct LineProblem {
     LineError Error = LineError::EmptyLine;
 };
 
-struct ParsedLines {
-    std::vector<ResultEntry> Entries;
-    std::vector<LineProblem> Problems;
+// Bounds that keep a hostile file from costing more than its readable lines: memory grows with
+// the lines that are read, never with the bytes of the rest.
+struct ReadLimits {
+    size_t MaxLineBytes = 64 * 1024;  // a longer line is reported (TooLong) and skipped unread
+    size_t ListedProblems = 100;      // problems listed per file; the rest are only counted
+    size_t PieceBytes = 1 << 20;      // how much of a file is read and decoded at a time
 };
 
-// Splits a whole file's Windows-1251 bytes into lines and parses each one, appending to `into`.
+struct ParsedLines {
+    std::vector<ResultEntry> Entries;
+    std::vector<LineProblem> Problems;  // the first ListedProblems of each file, in line order
+    // For each file with more problems than are listed: its number and how many went unlisted.
+    std::vector<std::pair<size_t, size_t>> Unlisted;
+
+    size_t ProblemCount() const;
+};
+
+// Splits a whole file's Windows-1251 bytes into lines and parses each one, appending to `into`;
+// the bytes are taken PieceBytes at a time, as a file is read.
 void ParseResultsText(std::string_view bytes, std::string_view school, size_t source,
-                      ParsedLines& into);
+                      ParsedLines& into, const ReadLimits& limits = {});
 
 // Reads and parses every file, numbering them by their index in `files`; files are shared out
 // among a few threads, and the result is as if read one after the other. A file that cannot be
-// read adds "path: reason" to `errors`.
-ParsedLines ReadResultsFiles(const std::vector<InputFile>& files, std::vector<std::string>& errors);
-
-// The whole content of a file, or nothing with `error` set to the system's reason.
-std::optional<std::string> ReadWholeFile(const std::filesystem::path& path, std::string& error);
+// read (or is no regular file: a pipe, a device) adds "path: reason" to `errors`.
+ParsedLines ReadResultsFiles(const std::vector<InputFile>& files, std::vector<std::string>& errors,
+                             const ReadLimits& limits = {});
 
 }  // namespace erudion::standings

@@ -10,7 +10,7 @@ from pathlib import Path
 
 FIRST = ["Илья", "Вера", "Анна", "Пётр", "Мария", "Сергей", "Ольга", "Дмитрий", "Ёлка", "Ян"]
 LAST = ["Петров", "Орлова", "Сидоров", "Иванова", "Ким", "Смирнов", "Кузнецова", "Лебедев"]
-CLASSES = [str(n) for n in range(1, 12)] + ["8 Б", "10 А класс", "11  В"]
+CLASSES = [str(n) for n in range(1, 12)] + ["8 Б", "10 А класс", "11  В", "8-1"]
 
 
 def names(rng):
@@ -29,9 +29,10 @@ def line(rng, school):
         return head + " - Эрудион не начат"
     if kind < 0.06:
         return head + "  Этап №  Время:   Время истекло!"
-    note = "   Время истекло!" if rng.random() < 0.2 else "   досрочно"
+    note = rng.choices(["   досрочно", "   Время истекло!", "   прервано"], [0.78, 0.2, 0.02])[0]
     stage = "Эрудион завершен" if kind < 0.4 else str(rng.randint(1, 20))
-    return f"{head}  Этап №{stage}  Время:{clock(rng.randint(0, 3600))}{note}"
+    # Every stage is reached within the hour: the last second the clock shows is 00:59:59.
+    return f"{head}  Этап №{stage}  Время:{clock(rng.randint(0, 3599))}{note}"
 
 
 def main():

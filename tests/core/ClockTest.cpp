@@ -50,5 +50,38 @@ TEST(ClockLimit, HitOnceInAHundredHourCycle) {
     EXPECT_EQ(clock, "00:00:00");
 }
 
+TEST(ClockSeconds, RoundTripsEverySecondOfTheCycle) {
+    std::string clock = "00:00:00";
+    for (int s = 0; s < kClockCycleSeconds; ++s) {
+        ASSERT_EQ(ClockText(s), clock);
+        ASSERT_EQ(ClockSeconds(clock), s) << clock;
+        clock = NextClockText(clock);
+    }
+    EXPECT_EQ(ClockText(kClockCycleSeconds), "00:00:00");
+    EXPECT_EQ(ClockText(kTimeLimitSeconds), kTimeLimit);
+}
+
+struct NotAClock {
+    const char* name;
+    const char* text;
+};
+
+void PrintTo(const NotAClock& row, std::ostream* out) { *out << row.name; }
+
+class ClockSecondsRefuses : public testing::TestWithParam<NotAClock> {};
+
+TEST_P(ClockSecondsRefuses, TextsNotOfTheClockForm) {
+    EXPECT_EQ(ClockSeconds(GetParam().text), std::nullopt);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, ClockSecondsRefuses,
+    testing::Values(NotAClock{"Empty", ""}, NotAClock{"NoSeconds", "00:41"},
+                    NotAClock{"OneDigitHour", "0:41:07"}, NotAClock{"Minutes60", "00:60:00"},
+                    NotAClock{"Seconds61", "00:00:61"}, NotAClock{"OtherSeparators", "12-34-56"},
+                    NotAClock{"TrailingSpace", "00:41:07 "}, NotAClock{"Letters", "ab:cd:ef"},
+                    NotAClock{"Sign", "+0:41:07"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
 }  // namespace
 }  // namespace erudion

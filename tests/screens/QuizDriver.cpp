@@ -1,7 +1,6 @@
 #include "QuizDriver.h"
 
-#include <cstdio>
-
+#include "quiz/Clock.h"
 #include "quiz/StageTable.h"
 
 namespace erudion::testing_support {
@@ -51,11 +50,6 @@ std::string QuizDriver::Results(const std::string& school) const {
     return testsupport::ReadBytes(dir.Path() / ("res_" + school + ".txt"));
 }
 
-std::string ClockAt(int seconds) {
-    char text[16];
-    std::snprintf(text, sizeof text, "%02d:%02d:%02d", seconds / 3600 % 100, seconds / 60 % 60,
-                  seconds % 60);
-    return text;
-}
+std::string ClockAt(int seconds) { return ClockText(seconds); }
 
 }  // namespace erudion::testing_support

@@ -38,7 +38,7 @@ class QuizDriver {
     std::string Clock() const { return quiz.ElapsedClock(); }
 };
 
-// Clock text for a number of seconds.
+// Clock text for a number of seconds (the quiz's own conversion).
 std::string ClockAt(int seconds);
 
 }  // namespace erudion::testing_support

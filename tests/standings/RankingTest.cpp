@@ -58,15 +58,36 @@ const RankingCase kCases[] = {
      {{"пусто", "", "", kNoteTimeUp}, {"не начат", "0", ""}, {"этап 1", "1", "00:00:00"}},
      {{1, "этап 1"}, {2, "пусто"}, {2, "не начат"}}},
     {"nothing", {}, {}},
+    // An interrupted run counts with the stage and time it had reached, like any other.
+    {"interrupted_ranked_by_stage_then_time",
+     {{"досрочно 12", "12", "00:40:00"},
+      {"прервано 12", "12", "00:30:00", kNoteInterrupted},
+      {"прервано 3", "3", "00:05:00", kNoteInterrupted},
+      {"прервано после финиша", kDone, "00:55:00", kNoteInterrupted},
+      {"финиш", kDone, "00:58:00"}},
+     {{1, "прервано после финиша"},
+      {2, "финиш"},
+      {3, "прервано 12"},
+      {4, "досрочно 12"},
+      {5, "прервано 3"}}},
+    {"interrupted_shares_a_place_with_an_equal_run",
+     {{"А", "7", "00:20:00", kNoteInterrupted}, {"Б", "7", "00:20:00", kNoteTimeUp}},
+     {{1, "А"}, {1, "Б"}}},
 };
 
 class Ranks : public testing::TestWithParam<RankingCase> {};
 
 TEST_P(Ranks, ByTheTimeTheTasksTake) {
     std::vector<ResultEntry> entries;
-    for (const RunRow& run : GetParam().Input)
-        entries.push_back({{run.Names, "8", "27"},
-                           {run.Stage, run.Time, run.Stage == "0" ? "" : std::string(run.Note)}});
+    for (const RunRow& run : GetParam().Input) {
+        RunRecord record;  // the not-started line
+        if (run.Stage != kStageNotStarted) {
+            ParsedRun parsed = ReadRun(run.Stage, run.Time, run.Note);
+            ASSERT_TRUE(std::holds_alternative<RunRecord>(parsed)) << run.Names;
+            record = std::get<RunRecord>(parsed);
+        }
+        entries.push_back({{run.Names, "8", "27"}, record});
+    }
     std::vector<std::pair<size_t, std::string>> got;
     for (const RankedEntry& ranked : RankEntries(entries))
         got.emplace_back(ranked.Place, ranked.Entry->Who.Names);

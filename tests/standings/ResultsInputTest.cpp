@@ -1,12 +1,15 @@
 // Reading results files: which files a path means, the school their name gives, how their bytes
 // split into lines, and lines that are reported rather than read.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <algorithm>
 
 #include "results/Cp1251.h"
 #include "results/ResultLine.h"
 #include "standings/ResultsInput.h"
+#include "tests/standings/LockedFolder.h"
 #include "tests/standings/TempFolder.h"
 
 namespace erudion::standings {
@@ -129,6 +132,103 @@ TEST(ParseResultsText, ReportsEveryBadLineWithItsNumberAndReadsTheRest) {
     EXPECT_EQ(read, (std::vector<std::pair<size_t, std::string>>{{1, "А"}, {3, "Б"}, {6, "В"}}));
 }
 
+// What a file gave: entries as "line:names", problems as "line:reason", unlisted counts.
+struct Outcome {
+    std::vector<std::string> Entries;
+    std::vector<std::pair<size_t, LineError>> Problems;
+    std::vector<std::pair<size_t, size_t>> Unlisted;
+    bool operator==(const Outcome&) const = default;
+};
+
+Outcome Parse(std::string_view bytes, const ReadLimits& limits) {
+    ParsedLines parsed;
+    ParseResultsText(bytes, "27", 0, parsed, limits);
+    Outcome outcome;
+    for (const ResultEntry& e : parsed.Entries)
+        outcome.Entries.push_back(std::to_string(e.Line) + ":" + e.Who.Names);
+    for (const LineProblem& p : parsed.Problems) outcome.Problems.emplace_back(p.Line, p.Error);
+    outcome.Unlisted = parsed.Unlisted;
+    return outcome;
+}
+
+void PrintTo(const Outcome& o, std::ostream* out) {
+    *out << testing::PrintToString(o.Entries) << " problems " << testing::PrintToString(o.Problems)
+         << " unlisted " << testing::PrintToString(o.Unlisted);
+}
+
+// A file is read a piece at a time: where the pieces end must not matter, whether a line end,
+// a CR LF pair or a long line falls across them.
+TEST(ParseResultsText, ReadsTheSameWhateverThePiecesAre) {
+    const std::string bytes =
+        Line("А") + "\n" + "\n" + Line("Б") + "\n" + Utf8ToCp1251("Петров  8  27  Этап №3  Вр") +
+        "\n" + std::string(100, 'x') + "\n" + Line("В") + "\n" + std::string(70, 'y') + Line("Г");
+    ReadLimits limits;
+    limits.MaxLineBytes = 90;  // the x line is too long, the y line (70 + its text) too
+    const Outcome whole = Parse(bytes, limits);
+    EXPECT_EQ(whole.Entries, (std::vector<std::string>{"1:А", "3:Б", "6:В"}));
+    EXPECT_EQ(whole.Problems, (std::vector<std::pair<size_t, LineError>>{{2, LineError::EmptyLine},
+                                                                         {4, LineError::NoEnding},
+                                                                         {5, LineError::TooLong},
+                                                                         {7, LineError::TooLong}}));
+    for (size_t piece = 1; piece <= bytes.size(); ++piece) {
+        limits.PieceBytes = piece;
+        ASSERT_EQ(Parse(bytes, limits), whole) << "pieces of " << piece << " bytes";
+    }
+}
+
+// Files that are not results files at all cost no more than their readable lines: every bad
+// line is counted, a bounded number listed, and a long line never held. The bounds are set
+// small here so that small files reach them.
+struct HostileCase {
+    const char* Name;
+    std::string Bytes;
+    Outcome Expected;
+};
+
+ReadLimits SmallLimits() {
+    ReadLimits limits;
+    limits.MaxLineBytes = 200;
+    limits.ListedProblems = 3;
+    limits.PieceBytes = 64;
+    return limits;
+}
+
+const HostileCase kHostileFiles[] = {
+    {"many_empty_lines",
+     std::string(20000, '\n'),
+     {{},
+      {{1, LineError::EmptyLine}, {2, LineError::EmptyLine}, {3, LineError::EmptyLine}},
+      {{0, 19997}}}},
+    {"crs_and_empty_lines_around_good_ones",
+     Line("А") + "\r\n" + std::string(10000, '\r') + "\n" + Line("Б") + "\r\n" +
+         [] {
+             std::string s;
+             for (int i = 0; i < 5000; ++i) s += "\r\n";
+             return s;
+         }() +
+         Line("В"),
+     {{"1:А", "3:Б", "5004:В"},
+      {{2, LineError::TooLong}, {4, LineError::EmptyLine}, {5, LineError::EmptyLine}},
+      {{0, 4998}}}},
+    {"one_endless_line", std::string(100000, 'z'), {{}, {{1, LineError::TooLong}}, {}}},
+    {"endless_line_of_nul_bytes_between_good_ones",
+     Line("А") + "\r\n" + std::string(100000, '\0') + "\r\n" + Line("Б") + "\r\n",
+     {{"1:А", "3:Б"}, {{2, LineError::TooLong}}, {}}},
+    {"line_at_the_limit_is_read",
+     Line(std::string(200 - Line("").size(), 'n')) + "\r\n" +
+         Line(std::string(201 - Line("").size(), 'm')) + "\r\n",
+     {{"1:" + std::string(200 - Line("").size(), 'n')}, {{2, LineError::TooLong}}, {}}},
+};
+
+class HostileFile : public testing::TestWithParam<HostileCase> {};
+
+TEST_P(HostileFile, IsReportedLineByLineWithinBounds) {
+    EXPECT_EQ(Parse(GetParam().Bytes, SmallLimits()), GetParam().Expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(Files, HostileFile, testing::ValuesIn(kHostileFiles),
+                         [](const auto& info) { return std::string(info.param.Name); });
+
 std::vector<std::string> Relative(const InputScan& scan, const std::filesystem::path& base) {
     std::vector<std::string> out;
     for (const InputFile& file : scan.Files)
@@ -166,6 +266,34 @@ TEST(FindResultsFiles, NamesEachPathItCannotUse) {
     EXPECT_EQ(scan.Errors[0].find(root + "/missing: "), 0u) << scan.Errors[0];
     EXPECT_EQ(scan.Errors[1].find(root + "/notes.txt: "), 0u) << scan.Errors[1];
     EXPECT_EQ(scan.Files.size(), 1u);
+}
+
+TEST(FindResultsFiles, NamesTheSubfolderThatCannotBeReadAndSearchesTheRest) {
+    TempFolder temp;
+    temp.Write("results/pc1/res_27.txt", Line("А"));
+    temp.Write("results/pc2/deep/res_8.txt", Line("Б", "8"));
+    LockedFolder locked(temp.Path() / "results/pc2/locked");
+    InputScan scan = FindResultsFiles({(temp.Path() / "results").string()});
+    ASSERT_EQ(scan.Errors.size(), 1u);
+    EXPECT_EQ(scan.Errors[0].rfind(locked.Path().string() + ": папку не прочитать: ", 0), 0u)
+        << scan.Errors[0];
+    EXPECT_EQ(Relative(scan, temp.Path()),
+              (std::vector<std::string>{"results/pc1/res_27.txt -> 27",
+                                        "results/pc2/deep/res_8.txt -> 8"}));
+}
+
+TEST(ReadResultsFiles, RefusesAPipeWithoutWaitingForAWriter) {
+    TempFolder temp;
+    const std::filesystem::path pipe = temp.Path() / "res_27.txt";
+    ASSERT_EQ(mkfifo(pipe.c_str(), 0644), 0);
+    InputScan scan = FindResultsFiles({pipe.string()});  // named, so taken
+    ASSERT_EQ(scan.Files.size(), 1u);
+    std::vector<std::string> errors;
+    alarm(20);  // opening the pipe would wait for ever: end the test instead
+    ParsedLines parsed = ReadResultsFiles(scan.Files, errors);
+    alarm(0);
+    EXPECT_EQ(errors, std::vector<std::string>{pipe.string() + ": это не обычный файл"});
+    EXPECT_TRUE(parsed.Entries.empty());
 }
 
 }  // namespace

@@ -3,7 +3,7 @@
 
 #include <sstream>
 
-#include "standings/Report.h"
+#include "standings/TerminalTable.h"
 
 namespace erudion::standings {
 namespace {
@@ -21,14 +21,19 @@ size_t ColumnOf(const std::string& line, std::string_view cell) {
     return at == std::string::npos ? 0 : Characters(std::string_view(line).substr(0, at));
 }
 
-TEST(FormatTable, AlignsColumnsByCharactersNotBytes) {
+TEST(WriteTable, AlignsColumnsByCharactersNotBytes) {
     std::vector<StandingsRow> rows = {
         {"1", "Ян", "8", "27", "Эрудион завершен", "00:40:00", "досрочно"},
         {"2", "Иванова Мария Петровна, Ли", "11 Б", "лицей № 2", "12", "00:41:07", "досрочно"},
         {"10", "John Smith", "9", "5", "3", "00:02:00", "Время истекло!"},
         {"11", "Z", "x", "y", "", "", "не начат"},
+        {"12", "Ёлкина Ё.", "7", "31", "9", "00:31:00", "прервано"},
     };
-    std::istringstream table(FormatTable(rows));
+    Standings standings;
+    for (const StandingsRow& row : rows) standings.Add(row);
+    std::ostringstream written;
+    WriteTable(written, standings);
+    std::istringstream table(written.str());
     std::vector<std::string> lines;
     for (std::string line; std::getline(table, line);) lines.push_back(line);
     ASSERT_EQ(lines.size(), rows.size() + 2);  // heading, rule, rows

@@ -25,6 +25,7 @@ FILES = {
     ],
     "pc2/res_27.txt": [
         "Сидорова  Анна  9  27  Этап №Эрудион завершен  Время:00:52:30   Время истекло!",
+        "=1+1  -1  27  Этап №3  Время:00:05:00   прервано",
     ],
     "pc2/deep/res_лицей № 2.txt": [
         "Ли  8  лицей № 2  Этап №Эрудион завершен  Время:00:40:00   досрочно",
@@ -39,13 +40,20 @@ ALL_ROWS = [
     ["3", "Сидорова  Анна", "9", "27", "Эрудион завершен", "00:52:30", "Время истекло!"],
     ["4", "Ким ", "8", "лицей № 2", "20", "00:59:00", "Время истекло!"],
     ["5", "Петров Илья, Орлова Вера", "8", "27", "12", "00:41:07", "досрочно"],
-    ["6", "Петров Илья, Орлова Вера", "8", "27", "", "", "не начат"],
+    ["6", "=1+1", "-1", "27", "3", "00:05:00", "прервано"],
+    ["7", "Петров Илья, Орлова Вера", "8", "27", "", "", "не начат"],
 ]
 SCHOOL_27_CLASS_8 = [
     ["1", "Команда \"Ёж\"; <лучшие> & Co", "8", "27", "Эрудион завершен", "00:40:00", "досрочно"],
     ["2", "Петров Илья, Орлова Вера", "8", "27", "12", "00:41:07", "досрочно"],
     ["3", "Петров Илья, Орлова Вера", "8", "27", "", "", "не начат"],
 ]
+
+
+def as_in_csv(rows):
+    """A cell that a spreadsheet would run as a formula has an apostrophe in front in the CSV."""
+    return [["'" + cell if cell[:1] in ("=", "+", "-", "@", "\t", "\r") else cell for cell in row]
+            for row in rows]
 
 
 def text_of(element):
@@ -92,7 +100,7 @@ class Outputs(unittest.TestCase):
 
     def test_csv_reads_back_as_the_standings(self):
         csv_path, _ = self.run_program()
-        self.assertEqual(self.read_csv(csv_path), [HEADINGS] + ALL_ROWS)
+        self.assertEqual(self.read_csv(csv_path), [HEADINGS] + as_in_csv(ALL_ROWS))
 
     def test_csv_of_one_school_and_class_is_ranked_on_its_own(self):
         csv_path, _ = self.run_program("--school", "27", "--class", "8")
@@ -105,7 +113,7 @@ class Outputs(unittest.TestCase):
         self.assertEqual(headings, HEADINGS)
         rows, classes = self.html_rows(root)
         self.assertEqual(rows, ALL_ROWS)
-        self.assertEqual(classes, ["place-1", "place-1", "place-3", None, None, None])
+        self.assertEqual(classes, ["place-1", "place-1", "place-3", None, None, None, None])
 
     def test_html_needs_nothing_from_outside(self):
         _, html_path = self.run_program()

@@ -1,0 +1,14 @@
+#pragma once
+// The standings as one self-contained page for the projector: UTF-8, well-formed XHTML, no
+// external resources, large type, places 1-3 marked.
+#include <ostream>
+#include <string_view>
+
+#include "standings/Standings.h"
+
+namespace erudion::standings {
+
+// `subtitle` (may be empty) names the selection shown.
+void WriteHtml(std::ostream& out, const Standings& standings, std::string_view subtitle);
+
+}  // namespace erudion::standings
