@@ -17,6 +17,7 @@
 #include <string>
 #include <utility>
 
+#include "app/OutsideEnd.h"
 #include "app/Pictures.h"
 #include "platform/qt/QtBackend.h"
 #include "screens/Erudion.h"
@@ -104,10 +105,15 @@ int main(int argc, char** argv) {
 
     erudion::Erudion program(application, std::move(answers));
     program.CreateForms();
+    program.RecoverInterruptedRuns();
+    erudion::OutsideEnd outsideEnd(program);
     // The other pictures are decoded once the title screen is on the display, so that their
     // work does not delay it; they are ready long before anyone can reach stage 1.
     QWidget* title = backend.WindowOf(*program.Form1);
-    FirstPaint whenPainted(*title, [&pictures] { pictures.StartDecoding(); });
+    FirstPaint whenPainted(*title, [&] {
+        pictures.StartDecoding();
+        program.ReportRecoveredRuns();
+    });
     application.Run();
     return 0;
 }

@@ -1,18 +1,31 @@
 #include "screens/Erudion.h"
 
 #include <charconv>
+#include <utility>
 
 #include "quiz/Texts.h"
+#include "results/Recovery.h"
 #include "screens/Unit1.h"
 #include "screens/Unit2.h"
 #include "screens/Unit23.h"
 
 namespace erudion {
 
+namespace {
+
+// k for the text "k" of a stage 1..20; 0 for anything else.
+int StageNumber(const std::string& stage) {
+    for (int k = 1; k <= kStageCount; ++k)
+        if (stage == std::to_string(k)) return k;
+    return 0;
+}
+
+}  // namespace
+
 Erudion::Erudion(vcl::TApplication& application, AnswerCheck answers)
     : Application(application),
       Answers(std::move(answers)),
-      Exit(application, State, [this] { return ReadRegistration(); }) {}
+      Exit(application, State, Journal, [this] { return ReadRegistration(); }) {}
 
 template <int... K>
 void Erudion::CreateStages(std::integer_sequence<int, K...>) {
@@ -82,6 +95,21 @@ void Erudion::ShowRunScreen() {
         Stage(k)->Show();
     else
         Form2->Show();
+}
+
+void Erudion::RecoverInterruptedRuns() { recoveredMessage_ = RecoveryMessage(RecoverJournals()); }
+
+void Erudion::ReportRecoveredRuns() {
+    if (recoveredMessage_.empty()) return;
+    Application.ShowMessage(std::exchange(recoveredMessage_, {}));
+}
+
+bool Erudion::EndFromOutside() {
+    const int stage = StageNumber(State.CurrentStage);
+    if (stage >= 1 && stage <= kStageCount && Stage(stage)->ExitRecordsClock() &&
+        !Exit.LineSaved() && !HourOver())
+        State.RecordedTime = ElapsedClock();
+    return Exit.EndFromOutside();
 }
 
 }  // namespace erudion

@@ -26,6 +26,7 @@ class Erudion {
     vcl::TApplication& Application;
     const AnswerCheck Answers;
     RunState State;
+    RunJournal Journal;  // in the working directory, from the start of the run
     Leaving Exit;
 
     TForm1* Form1 = nullptr;
@@ -68,6 +69,24 @@ class Erudion {
     void TimeLimit();
     bool HourOver() const { return hourOver_; }
 
+    // Runs that ended without their line at an earlier start: recovers them (Recovery.h).
+    // Called once at start-up, before the title screen shows; the message about them waits
+    // for ReportRecoveredRuns.
+    void RecoverInterruptedRuns();
+    // Shows the one message about recovered runs, if any; called once the title screen shows.
+    void ReportRecoveredRuns();
+
+    // THE way to end the program from outside it, for every toolkit and system: SIGTERM,
+    // SIGHUP, SIGINT, the end of the desktop session (on Windows WM_ENDSESSION and console
+    // close events). A run in progress saves its line as its own "Выход" would (the stage and
+    // time of this moment; stages 4 and 10 record the clock first), without any message;
+    // before the start nothing is written. Then the application is asked to end; the caller
+    // ends its event loop (or process) too if it runs one of its own. Call it on the
+    // user-interface thread, never inside a signal handler; it may be called while a message
+    // is open, and more than once. Returns false when the line could not be saved: the run's
+    // journal then stays, and the next start writes the line.
+    bool EndFromOutside();
+
   private:
     template <int... K>
     void CreateStages(std::integer_sequence<int, K...>);
@@ -77,6 +96,7 @@ class Erudion {
 
     std::array<StageForm*, kStageCount> stages_{};
     bool hourOver_ = false;
+    std::string recoveredMessage_;
 };
 
 }  // namespace erudion

@@ -1,21 +1,48 @@
 #include "screens/Leaving.h"
 
 #include "results/ResultLine.h"
+#include "results/IoError.h"
 #include "results/ResultsFile.h"
+#include "quiz/Texts.h"
 
 namespace erudion {
 
-Leaving::Leaving(vcl::TApplication& application, RunState& run,
+Leaving::Leaving(vcl::TApplication& application, RunState& run, RunJournal& journal,
                  std::function<Registration()> readRegistration)
-    : application_(application), run_(run), readRegistration_(std::move(readRegistration)) {}
+    : application_(application),
+      run_(run),
+      journal_(journal),
+      readRegistration_(std::move(readRegistration)) {}
 
 void Leaving::ProgressReport() { application_.ShowMessage(ProgressReportText(run_)); }
 
 void Leaving::FinishRun() {
-    if (lineSaved_) return;
-    SaveResult(readRegistration_(), run_);
-    lineSaved_ = true;
+    if (lineSaved_ || ended_) return;
+    SaveLine();
     for (vcl::TForm* form : application_.Forms()) form->Close();
+}
+
+void Leaving::SaveLine() {
+    const Registration who = readRegistration_();
+    journal_.BeforeSave(who, run_);
+    SaveResult(who, run_);
+    lineSaved_ = true;
+    journal_.Finish();
+}
+
+bool Leaving::EndFromOutside() {
+    bool saved = true;
+    const bool started = !run_.CurrentStage.empty() && run_.CurrentStage != kStageNotStarted;
+    if (started && !lineSaved_ && !ended_) {
+        try {
+            SaveLine();
+        } catch (const IoFailure&) {
+            saved = false;
+        }
+    }
+    ended_ = true;
+    application_.Terminate();
+    return saved;
 }
 
 }  // namespace erudion

@@ -7,12 +7,13 @@
 
 #include "platform/Vcl.h"
 #include "quiz/RunState.h"
+#include "results/Journal.h"
 
 namespace erudion {
 
 class Leaving {
   public:
-    Leaving(vcl::TApplication& application, RunState& run,
+    Leaving(vcl::TApplication& application, RunState& run, RunJournal& journal,
             std::function<Registration()> readRegistration);
 
     void ProgressReport();
@@ -24,11 +25,22 @@ class Leaving {
     void FinishRun();
     bool LineSaved() const { return lineSaved_; }
 
+    // The program is being ended from outside: a started run saves its line with no message
+    // (before the start nothing is written, not even the registration screen's not-started
+    // line), then the application is asked to end. Returns false when the save failed; the
+    // run's journal then stays for the next start. Nothing more is saved after this.
+    bool EndFromOutside();
+
   private:
+    // The line, with the journal told before and after; a failure leaves as IoFailure.
+    void SaveLine();
+
     vcl::TApplication& application_;
     RunState& run_;
+    RunJournal& journal_;
     std::function<Registration()> readRegistration_;
     bool lineSaved_ = false;
+    bool ended_ = false;
 };
 
 }  // namespace erudion

@@ -70,6 +70,7 @@ void StageForm::AdvanceStage() {
     RunState& run = program_.State;
     run.RecordedTime = program_.ElapsedClock();
     run.CurrentStage = StageNext(stage_);
+    program_.Journal.Update(run, program_.ElapsedClock());
     if (stage_ == kStageCount) {
         program_.Form23->Label1->SetCaption(program_.ElapsedClock());
         program_.Form23->Show();
@@ -98,6 +99,7 @@ void StageForm::Timer1Timer(vcl::TObject*) {
 
 void StageForm::ClockTick() {
     SetCaption(NextClockText(Caption()));
+    program_.Journal.Tick(program_.State, Caption());
     if (IsTimeLimit(Caption())) program_.TimeLimit();
 }
 

@@ -34,9 +34,10 @@ class StageForm : public vcl::TForm {
     void ClockTick();
     void MirrorClock();
 
-  private:
     // Stages whose exit records the clock before reporting.
     bool ExitRecordsClock() const { return stage_ == 4 || stage_ == 10; }
+
+  private:
 
     Erudion& program_;
     const int stage_;

@@ -43,6 +43,7 @@ void TForm2::Button1Click(vcl::TObject*) {
     run.CurrentStage = "1";
     run.RecordedTime = program_.ElapsedClock();
     run.FinishNote = std::string(kNoteEarly);
+    program_.Journal.Start(program_.ReadRegistration(), run, program_.ElapsedClock());
     program_.Form3->Show();
 }
 

@@ -1,0 +1,290 @@
+#include "results/Journal.h"
+
+#include <chrono>
+#include <cstdio>
+#include <vector>
+
+#include "results/ResultLine.h"
+
+namespace erudion {
+
+namespace {
+
+constexpr std::string_view kHeader = "erudion-journal 1";
+constexpr std::string_view kEnd = "end";
+
+// One value a line: backslash, CR and LF escaped so that any typed text fits on one line.
+std::string Escape(std::string_view value) {
+    std::string out;
+    for (char c : value) {
+        if (c == '\\')
+            out += "\\\\";
+        else if (c == '\n')
+            out += "\\n";
+        else if (c == '\r')
+            out += "\\r";
+        else
+            out += c;
+    }
+    return out;
+}
+
+std::optional<std::string> Unescape(std::string_view value) {
+    std::string out;
+    for (size_t i = 0; i < value.size(); ++i) {
+        if (value[i] != '\\') {
+            out += value[i];
+            continue;
+        }
+        if (++i == value.size()) return std::nullopt;
+        switch (value[i]) {
+            case '\\':
+                out += '\\';
+                break;
+            case 'n':
+                out += '\n';
+                break;
+            case 'r':
+                out += '\r';
+                break;
+            default:
+                return std::nullopt;
+        }
+    }
+    return out;
+}
+
+struct Field {
+    std::string_view key;
+    std::string JournalRecord::*text = nullptr;
+    std::string Registration::*who = nullptr;
+    std::string RunState::*run = nullptr;
+};
+
+// The text fields, in the order they are written.
+const Field kFields[] = {
+    {"names", nullptr, &Registration::Names},   {"class", nullptr, &Registration::Class},
+    {"school", nullptr, &Registration::School}, {"stage", nullptr, nullptr, &RunState::CurrentStage},
+    {"time", nullptr, nullptr, &RunState::RecordedTime},
+    {"note", nullptr, nullptr, &RunState::FinishNote},
+    {"clock", &JournalRecord::clock},          {"updated", &JournalRecord::updated},
+};
+
+std::string& Slot(JournalRecord& record, const Field& field) {
+    if (field.text) return record.*field.text;
+    if (field.who) return record.who.*field.who;
+    return record.run.*field.run;
+}
+
+std::optional<std::uint64_t> ParseOffset(std::string_view digits) {
+    if (digits.empty() || digits.size() > 19) return std::nullopt;
+    std::uint64_t value = 0;
+    for (char c : digits) {
+        if (c < '0' || c > '9') return std::nullopt;
+        value = value * 10 + static_cast<std::uint64_t>(c - '0');
+    }
+    return value;
+}
+
+}  // namespace
+
+std::string FormatJournal(const JournalRecord& record) {
+    std::string text(kHeader);
+    text += '\n';
+    for (const Field& field : kFields) {
+        text.append(field.key).append("=");
+        text.append(Escape(Slot(const_cast<JournalRecord&>(record), field))).append("\n");
+    }
+    if (record.appendingAt) text += "appending=" + std::to_string(*record.appendingAt) + "\n";
+    text.append(kEnd).append("\n");
+    return text;
+}
+
+std::optional<JournalRecord> ParseJournal(std::string_view text) {
+    std::vector<std::string_view> lines;
+    while (!text.empty()) {
+        size_t end = text.find('\n');
+        if (end == std::string_view::npos) return std::nullopt;  // cut short
+        lines.push_back(text.substr(0, end));
+        text.remove_prefix(end + 1);
+    }
+    if (lines.size() < 2 || lines.front() != kHeader || lines.back() != kEnd)
+        return std::nullopt;
+    JournalRecord record;
+    bool seen[std::size(kFields)] = {};
+    for (size_t i = 1; i + 1 < lines.size(); ++i) {
+        std::string_view line = lines[i];
+        size_t equals = line.find('=');
+        if (equals == std::string_view::npos) return std::nullopt;
+        std::string_view key = line.substr(0, equals), value = line.substr(equals + 1);
+        if (key == "appending") {
+            if (record.appendingAt || !(record.appendingAt = ParseOffset(value)))
+                return std::nullopt;
+            continue;
+        }
+        bool known = false;
+        for (size_t f = 0; f < std::size(kFields); ++f) {
+            if (kFields[f].key != key) continue;
+            std::optional<std::string> unescaped = Unescape(value);
+            if (seen[f] || !unescaped) return std::nullopt;
+            seen[f] = known = true;
+            Slot(record, kFields[f]) = std::move(*unescaped);
+        }
+        if (!known) return std::nullopt;
+    }
+    for (bool s : seen)
+        if (!s) return std::nullopt;
+    return record;
+}
+
+std::string UtcNow() {
+    using namespace std::chrono;
+    const auto now = floor<seconds>(system_clock::now());
+    const auto day = floor<days>(now);
+    const year_month_day date{day};
+    const hh_mm_ss time{now - day};
+    char text[32];
+    std::snprintf(text, sizeof text, "%04d-%02u-%02uT%02d:%02d:%02dZ", int(date.year()),
+                  unsigned(date.month()), unsigned(date.day()), int(time.hours().count()),
+                  int(time.minutes().count()), int(time.seconds().count()));
+    return text;
+}
+
+std::string HostForFileName(std::string_view host) {
+    std::string out;
+    for (unsigned char c : host) {
+        bool keep = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') ||
+                    c == '.' || c == '_';
+        out += keep ? static_cast<char>(c) : '_';
+    }
+    return out.empty() ? "_" : out;
+}
+
+std::string JournalStem(std::string_view host, long pid) {
+    return std::string(kJournalPrefix) + HostForFileName(host) + "-" + std::to_string(pid);
+}
+
+RunJournal::RunJournal(std::string folder, std::string host, long pid)
+    : folder_(std::move(folder)), stem_(folder_ + "/" + JournalStem(host, pid)) {}
+
+RunJournal::~RunJournal() {
+    if (!writer_.joinable()) return;
+    {
+        std::lock_guard guard(mutex_);
+        stop_ = true;
+    }
+    changed_.notify_all();
+    writer_.join();
+    UnlockFile(&lock_, false);
+}
+
+void RunJournal::Start(const Registration& who, const RunState& run, const std::string& clock) {
+    if (started_) return;
+    started_ = true;
+    who_ = who;
+    writer_ = std::thread([this] { WriterLoop(); });
+    Queue(run, clock, false);
+}
+
+void RunJournal::Update(const RunState& run, const std::string& clock) {
+    if (!started_ || finished_) return;
+    appendingAt_.reset();
+    Queue(run, clock, false);
+}
+
+void RunJournal::Tick(const RunState& run, const std::string& clock) {
+    if (!started_ || finished_) return;
+    if (++ticks_ < kJournalRefreshTicks) return;
+    Queue(run, clock, false);
+}
+
+void RunJournal::BeforeSave(const Registration& who, const RunState& run) {
+    if (!started_ || finished_) return;
+    who_ = who;
+    std::uint64_t size = 0;
+    FileSize(folder_ + "/" + ResultsFileName(who.School), &size);
+    appendingAt_ = size;
+    Queue(run, clock_, true);
+}
+
+void RunJournal::Queue(const RunState& run, const std::string& clock, bool wait) {
+    ticks_ = 0;
+    clock_ = clock;
+    std::string bytes = FormatJournal({who_, run, clock, UtcNow(), appendingAt_});
+    std::unique_lock guard(mutex_);
+    pending_ = std::move(bytes);
+    const std::uint64_t mine = ++queued_;
+    changed_.notify_all();
+    if (wait) changed_.wait(guard, [&] { return done_ >= mine; });
+}
+
+void RunJournal::Flush() {
+    std::unique_lock guard(mutex_);
+    const std::uint64_t target = queued_;
+    changed_.wait(guard, [&] { return done_ >= target; });
+}
+
+void RunJournal::Finish() {
+    if (!started_ || finished_) return;
+    finished_ = true;
+    std::unique_lock guard(mutex_);
+    finishRequested_ = true;
+    changed_.notify_all();
+    changed_.wait(guard, [&] { return finishDone_; });
+}
+
+int RunJournal::LastError() const {
+    std::lock_guard guard(mutex_);
+    return lastError_;
+}
+
+void RunJournal::WriterLoop() {
+    std::unique_lock guard(mutex_);
+    for (;;) {
+        changed_.wait(guard, [&] { return pending_ || finishRequested_ || stop_; });
+        if (pending_) {
+            std::string bytes = std::move(*pending_);
+            pending_.reset();
+            const std::uint64_t taken = queued_;
+            guard.unlock();
+            const int failure = WriteOnWriter(bytes);
+            guard.lock();
+            if (failure != 0 && failure != lastError_)
+                std::fprintf(stderr, "erudion: the run journal %s cannot be written (error %d)\n",
+                             (stem_ + std::string(kJournalSuffix)).c_str(), failure);
+            lastError_ = failure;
+            done_ = taken;
+            changed_.notify_all();
+            continue;
+        }
+        if (finishRequested_) {
+            guard.unlock();
+            FinishOnWriter();
+            guard.lock();
+            finishDone_ = true;
+            changed_.notify_all();
+            return;
+        }
+        if (stop_) return;
+    }
+}
+
+int RunJournal::WriteOnWriter(const std::string& bytes) {
+    // Never a journal without its lock: a start-up would take it for a dead run's.
+    if (!lock_.Held()) {
+        if (int failure = LockFile(LockPath(), &lock_)) return failure;
+    }
+    return ReplaceFileAtomically(Path(), TempPath(), bytes);
+}
+
+void RunJournal::FinishOnWriter() {
+    RemoveFile(Path());
+    RemoveFile(TempPath());
+    // The lock's name goes last, while it is still held (see JournalFile.h).
+    if (lock_.Held())
+        UnlockFile(&lock_, true);
+    else
+        RemoveFile(LockPath());
+}
+
+}  // namespace erudion

@@ -1,0 +1,184 @@
+#include "results/Recovery.h"
+
+#include <algorithm>
+#include <cstdint>
+#include <optional>
+
+#include "quiz/Texts.h"
+#include "results/Cp1251.h"
+#include "results/IoError.h"
+#include "results/Journal.h"
+#include "results/JournalFile.h"
+#include "results/ResultsFile.h"
+
+namespace erudion {
+
+namespace {
+
+constexpr std::string_view kSuffixes[] = {kJournalTempSuffix, kJournalSuffix, kLockSuffix};
+
+// The stem (".erudion-<host>-<pid>") of a name that is one of this host's run files.
+std::optional<std::string> StemOf(std::string_view name, std::string_view prefix) {
+    if (name.substr(0, prefix.size()) != prefix) return std::nullopt;
+    for (std::string_view suffix : kSuffixes) {
+        if (name.size() <= prefix.size() + suffix.size()) continue;
+        if (name.substr(name.size() - suffix.size()) != suffix) continue;
+        std::string_view pid =
+            name.substr(prefix.size(), name.size() - prefix.size() - suffix.size());
+        if (pid.find_first_not_of("0123456789") != std::string_view::npos) continue;
+        return std::string(name.substr(0, name.size() - suffix.size()));
+    }
+    return std::nullopt;
+}
+
+// The bytes SaveResult appends for this registration and state.
+std::string LineBytes(const Registration& who, const RunState& run) {
+    return Utf8ToCp1251(FormatResultLine(who, run)).append(kLineEnd);
+}
+
+// Whether `line` starts a line of the results file at or after `offset`.
+bool LineWrittenSince(const std::string& file, std::uint64_t offset, const std::string& line) {
+    std::string tail;
+    if (ReadFileFrom(file, offset, &tail) != 0) return false;
+    for (size_t at = tail.find(line); at != std::string::npos; at = tail.find(line, at + 1))
+        if (at == 0 || tail[at - 1] == '\n') return true;
+    return false;
+}
+
+std::string BrokenName(const std::string& journal) {
+    std::string name = journal + std::string(kBrokenSuffix);
+    for (int n = 2; FileExists(name); ++n)
+        name = journal + "." + std::to_string(n) + std::string(kBrokenSuffix);
+    return name;
+}
+
+class Recoverer {
+  public:
+    explicit Recoverer(std::vector<RecoveredRun>& out) : out_(out) {}
+
+    void Recover(const std::string& stem) {
+        const std::string journal = "./" + stem + std::string(kJournalSuffix);
+        const std::string temp = "./" + stem + std::string(kJournalTempSuffix);
+        FileLock lock;
+        // Held: a live run's. Any other failure (a read-only folder): nothing can be done now.
+        if (LockFile("./" + stem + std::string(kLockSuffix), &lock) != 0) return;
+        bool done = true;
+        if (FileExists(journal)) done = RecoverLocked(stem, journal, temp);
+        // A temporary file is never the journal: at most a write cut short.
+        RemoveFile(temp);
+        UnlockFile(&lock, done);
+    }
+
+  private:
+    // True when nothing of the run is left to do.
+    bool RecoverLocked(const std::string& stem, const std::string& journal,
+                       const std::string& temp) {
+        RecoveredRun report;
+        report.journal = stem + std::string(kJournalSuffix);
+        std::string text;
+        std::optional<JournalRecord> record;
+        if (ReadFileFrom(journal, 0, &text) == 0) record = ParseJournal(text);
+        if (!record) {
+            report.outcome = RecoveredRun::Outcome::Broken;
+            report.keptAs = BrokenName(journal);
+            if (int failure = RenameNoReplace(journal, report.keptAs)) {
+                report.outcome = RecoveredRun::Outcome::SaveFailed;
+                report.error = failure;
+                report.keptAs.clear();
+            }
+            report.keptAs = report.keptAs.substr(report.keptAs.rfind('/') + 1);
+            out_.push_back(report);
+            return report.outcome == RecoveredRun::Outcome::Broken;
+        }
+        report.who = record->who;
+        report.run = record->run;
+        const std::string results = ResultsFileName(record->who.School);
+        if (record->appendingAt &&
+            LineWrittenSince(results, *record->appendingAt, LineBytes(record->who, record->run))) {
+            // The line made it before the end: by the run's own exit (nothing to tell), or by a
+            // recovery that was cut short after appending.
+            if (record->run.FinishNote == kNoteInterrupted) out_.push_back(report);
+            return RemoveFile(journal) == 0;
+        }
+        JournalRecord marked = *record;
+        marked.run.FinishNote = std::string(kNoteInterrupted);
+        marked.updated = UtcNow();
+        std::uint64_t size = 0;
+        int failure = FileSize(results, &size);
+        marked.appendingAt = size;
+        if (failure == 0) failure = ReplaceFileAtomically(journal, temp, FormatJournal(marked));
+        report.run = marked.run;
+        if (failure == 0) {
+            try {
+                SaveResult(marked.who, marked.run);
+            } catch (const IoFailure& e) {
+                failure = e.Code();
+            }
+        }
+        if (failure != 0) {
+            report.outcome = RecoveredRun::Outcome::SaveFailed;
+            report.error = failure;
+            out_.push_back(report);
+            return false;
+        }
+        out_.push_back(report);
+        return RemoveFile(journal) == 0;
+    }
+
+    std::vector<RecoveredRun>& out_;
+};
+
+std::string Describe(const RecoveredRun& run) {
+    return run.who.Names + ", класс " + run.who.Class + ", школа " + run.who.School;
+}
+
+}  // namespace
+
+std::vector<RecoveredRun> RecoverJournals(const std::string& folder, const std::string& host) {
+    const std::string prefix = std::string(kJournalPrefix) + HostForFileName(host) + "-";
+    std::vector<std::string> stems;
+    for (const std::string& name : ListFolder(folder))
+        if (auto stem = StemOf(name, prefix))
+            if (std::find(stems.begin(), stems.end(), *stem) == stems.end())
+                stems.push_back(*stem);
+    std::sort(stems.begin(), stems.end());
+    std::vector<RecoveredRun> out;
+    Recoverer recoverer(out);
+    for (const std::string& stem : stems) recoverer.Recover(stem);
+    return out;
+}
+
+std::vector<RecoveredRun> RecoverJournals() { return RecoverJournals(".", HostName()); }
+
+std::string RecoveryMessage(const std::vector<RecoveredRun>& runs) {
+    std::string written, other;
+    size_t count = 0;
+    for (const RecoveredRun& run : runs) {
+        switch (run.outcome) {
+            case RecoveredRun::Outcome::Written:
+                ++count;
+                written += "\n" + Describe(run) + ": этап " + run.run.CurrentStage + ", время " +
+                           run.run.RecordedTime + " (" + ResultsFileName(run.who.School) + ").";
+                break;
+            case RecoveredRun::Outcome::Broken:
+                other += "\nФайл " + run.journal + " не читается; он сохранён как " +
+                         run.keptAs + ".";
+                break;
+            case RecoveredRun::Outcome::SaveFailed:
+                other += "\nРезультат прерванного прохождения";
+                if (!run.who.Names.empty() || !run.who.School.empty())
+                    other += " (" + Describe(run) + ")";
+                other += " не записан: " + IoErrorText(run.error) +
+                         ". Попытка повторится при следующем запуске.";
+                break;
+        }
+    }
+    std::string text;
+    if (count == 1) text = "Записан результат прерванного прохождения с пометкой «прервано»:";
+    if (count > 1) text = "Записаны результаты прерванных прохождений с пометкой «прервано»:";
+    text += written + other;
+    if (!text.empty() && text.front() == '\n') text.erase(0, 1);
+    return text;
+}
+
+}  // namespace erudion

@@ -1,0 +1,46 @@
+#pragma once
+// Start-up recovery of runs that ended without their results line: every journal of THIS
+// computer in the results folder whose lock can be taken (its run is dead) gets the line the run
+// would have written, with its journaled stage and time and the note "   прервано", appended to
+// its school's results file; then the journal goes. A journal whose lock is held belongs to a
+// live run and is left alone; another computer's journals are never touched (their runs may be
+// alive on that PC). A journal that cannot be read is renamed with ".broken" and reported,
+// never deleted.
+//
+// Safe to repeat at any point: before appending, the journal is rewritten (atomically) with the
+// results file's size at that moment; a recovery that finds such a mark looks for the line at or
+// after that offset and appends it only if it is not there. So a crash between the append and
+// the removal never yields a second line. The same mark, set by a run's own exit, keeps a run
+// killed just after saving from getting an "прервано" line as well.
+//
+// It neither shows nor decides anything about messages beyond building their text.
+#include <string>
+#include <vector>
+
+#include "quiz/RunState.h"
+
+namespace erudion {
+
+struct RecoveredRun {
+    enum class Outcome {
+        Written,     // the line has been appended now
+        Broken,      // unreadable; kept under `keptAs`
+        SaveFailed,  // the line could not be appended (`error`); the journal stays for next time
+    };
+    Outcome outcome = Outcome::Written;
+    std::string journal;  // the journal's file name
+    Registration who;
+    RunState run;  // as the line has (or would have) it
+    int error = 0;
+    std::string keptAs;
+};
+
+// Recovers the journals of `host` in `folder`. Runs before anything else touches the folder.
+std::vector<RecoveredRun> RecoverJournals(const std::string& folder, const std::string& host);
+// The same, for this computer in the working directory.
+std::vector<RecoveredRun> RecoverJournals();
+
+// One short message, in Russian, telling the organiser what was recovered; "" for nothing.
+std::string RecoveryMessage(const std::vector<RecoveredRun>& runs);
+
+}  // namespace erudion
