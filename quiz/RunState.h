@@ -11,12 +11,14 @@ struct Registration {
     std::string Names;
     std::string Class;
     std::string School;
+    bool operator==(const Registration&) const = default;
 };
 
 struct RunState {
     std::string CurrentStage;  // "", "0", "1".."20" or kStageCompleted
     std::string RecordedTime;  // "" or a clock text such as "00:41:07"
     std::string FinishNote;    // "", kNoteEarly or kNoteTimeUp
+    bool operator==(const RunState&) const = default;
 };
 
 }  // namespace erudion

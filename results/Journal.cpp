@@ -2,6 +2,7 @@
 
 #include <chrono>
 #include <cstdio>
+#include <filesystem>
 #include <vector>
 
 #include "results/ResultLine.h"
@@ -181,6 +182,13 @@ RunJournal::~RunJournal() {
 void RunJournal::Start(const Registration& who, const RunState& run, const std::string& clock) {
     if (started_) return;
     started_ = true;
+    // Fixed now: the writer must not follow a later change of the working directory.
+    std::error_code failed;
+    const std::filesystem::path folder = std::filesystem::absolute(folder_, failed);
+    if (!failed) {
+        folder_ = folder.string();
+        stem_ = (folder / stem_.substr(stem_.rfind('/') + 1)).string();
+    }
     who_ = who;
     writer_ = std::thread([this] { WriterLoop(); });
     Queue(run, clock, false);

@@ -17,6 +17,8 @@ namespace erudion::testing_support {
 class QuizDriver {
   public:
     QuizDriver();
+    // The journal's last write lands in the scratch folder, before it goes.
+    ~QuizDriver() { quiz.Journal.Flush(); }
 
     vcl::HeadlessBackend screen;
     vcl::TApplication app{screen, "erudion"};

@@ -273,7 +273,7 @@ TEST(CloseRequest, StageFourHidesAndTheHourEndsTheRun) {
     d.screen.RequestClose(*d.quiz.Form6);
     EXPECT_EQ(d.Visible(), Names{});
     EXPECT_FALSE(d.app.Terminated());
-    EXPECT_EQ(d.dir.Listing(), "");
+    EXPECT_EQ(d.dir.Listing(false), "");
     d.screen.Tick(3300);
     EXPECT_EQ(d.screen.MessageTexts(), Names({kTimeUp, "Ваше время:00:05:00   Ваш этап №: 4"}));
     EXPECT_EQ(d.Results(), Line(kPair + "  8  27  Этап №4  Время:00:05:00   Время истекло!"));
@@ -292,7 +292,7 @@ TEST(CloseRequest, IgnoredEverywhereElse) {
     d.screen.RequestClose(*d.quiz.Form23);
     EXPECT_EQ(d.Visible(), Names{"Form23"});
     EXPECT_FALSE(d.app.Terminated());
-    EXPECT_EQ(d.dir.Listing(), "");
+    EXPECT_EQ(d.dir.Listing(false), "");
 }
 
 }  // namespace

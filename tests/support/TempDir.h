@@ -29,11 +29,13 @@ class ScratchDir {
     }
     const std::filesystem::path& Path() const { return path_; }
 
-    // Names of the entries in the folder, sorted.
-    std::string Listing() const {
+    // Names of the entries in the folder, sorted; without a live run's journal files
+    // (".erudion-<host>-<pid>.*") when `runFiles` is false.
+    std::string Listing(bool runFiles = true) const {
         std::vector<std::string> names;
         for (const auto& e : std::filesystem::directory_iterator(path_))
-            names.push_back(e.path().filename().string());
+            if (runFiles || e.path().filename().string().rfind(".erudion-", 0) != 0)
+                names.push_back(e.path().filename().string());
         std::sort(names.begin(), names.end());
         std::string out;
         for (const auto& n : names) out += n + ";";

@@ -1,0 +1,162 @@
+// The journal's text and its writer: any registration survives the round trip, every text cut
+// short is refused, and the file on disk always holds the latest state queued.
+#include <gtest/gtest.h>
+
+#include "results/Journal.h"
+#include "support/TempDir.h"
+
+namespace erudion {
+namespace {
+
+JournalRecord Sample() {
+    JournalRecord r;
+    r.who = {"Петров Илья, Орлова Вера", "8 Б", "27"};
+    r.run = {"12", "00:41:07", "   досрочно"};
+    r.clock = "00:43:10";
+    r.updated = "2026-12-15T09:20:00Z";
+    return r;
+}
+
+TEST(JournalText, KeepsEveryValueAsItWas) {
+    struct Row {
+        const char* name;
+        JournalRecord record;
+    };
+    JournalRecord odd = Sample();
+    odd.who = {"a\\nb = c\\", "line\nbreak\r", ""};
+    odd.run = {"", "", ""};
+    JournalRecord appending = Sample();
+    appending.appendingAt = 4294967296123u;
+    JournalRecord finished = Sample();
+    finished.run.CurrentStage = "Эрудион завершен";
+    for (const Row& row : {Row{"plain", Sample()}, Row{"escapes and empty values", odd},
+                           Row{"appending mark", appending}, Row{"completed", finished}}) {
+        SCOPED_TRACE(row.name);
+        const std::string text = FormatJournal(row.record);
+        EXPECT_EQ(text.find('\r'), std::string::npos);
+        std::optional<JournalRecord> back = ParseJournal(text);
+        ASSERT_TRUE(back);
+        EXPECT_EQ(*back, row.record);
+    }
+}
+
+// What a power cut may leave of a write: any first part of the text.
+TEST(JournalText, RefusesEveryTextCutShort) {
+    JournalRecord r = Sample();
+    r.appendingAt = 1234;
+    const std::string text = FormatJournal(r);
+    for (size_t cut = 0; cut < text.size(); ++cut)
+        EXPECT_FALSE(ParseJournal(text.substr(0, cut))) << "cut at byte " << cut;
+}
+
+TEST(JournalText, RefusesAlteredTexts) {
+    const std::string good = FormatJournal(Sample());
+    struct Row {
+        const char* name;
+        std::string text;
+    };
+    auto replaced = [&](const std::string& from, const std::string& to) {
+        std::string t = good;
+        t.replace(t.find(from), from.size(), to);
+        return t;
+    };
+    for (const Row& row : {
+             Row{"other format", replaced("erudion-journal 1", "erudion-journal 2")},
+             Row{"field missing", replaced("class=8 Б\n", "")},
+             Row{"field twice", replaced("class=8 Б\n", "class=8 Б\nclass=9\n")},
+             Row{"unknown field", replaced("class=8 Б\n", "class=8 Б\ncolour=red\n")},
+             Row{"bad escape", replaced("class=8 Б", "class=8\\x")},
+             Row{"bad offset", replaced("end\n", "appending=12a\nend\n")},
+             Row{"no end line", replaced("end\n", "")},
+             Row{"garbage after end", good + "x\n"},
+             Row{"empty", ""},
+         }) {
+        EXPECT_FALSE(ParseJournal(row.text)) << row.name;
+    }
+}
+
+TEST(JournalFileName, HostAndProcessNeverRunTogether) {
+    EXPECT_EQ(JournalStem("pc-12", 345), ".erudion-pc_12-345");
+    EXPECT_EQ(JournalStem("класс/3", 7), ".erudion-___________3-7");
+    EXPECT_EQ(JournalStem("", 7), ".erudion-_-7");
+}
+
+class JournalWriter : public ::testing::Test {
+  protected:
+    testsupport::ScratchDir dir;
+    Registration who{"Сидорова Алёна", "11", "5"};
+
+    std::optional<JournalRecord> OnDisk(const RunJournal& journal) {
+        return ParseJournal(testsupport::ReadBytes(journal.Path()));
+    }
+};
+
+TEST_F(JournalWriter, HoldsTheLatestStateUnderItsLock) {
+    RunJournal journal(".", "pc1", 42);
+    journal.Start(who, {"1", "00:00:00", "   досрочно"}, "00:00:00");
+    for (int k = 2; k <= 20; ++k)
+        journal.Update({std::to_string(k), "00:0" + std::to_string(k % 10) + ":00", "   досрочно"},
+                       "00:00:00");
+    journal.Flush();
+    std::optional<JournalRecord> record = OnDisk(journal);
+    ASSERT_TRUE(record);
+    EXPECT_EQ(record->who, who);
+    EXPECT_EQ(record->run.CurrentStage, "20");
+    EXPECT_EQ(record->run.RecordedTime, "00:00:00");
+    EXPECT_EQ(record->updated.size(), 20u);
+    EXPECT_EQ(dir.Listing(), ".erudion-pc1-42.lock;.erudion-pc1-42.run;");
+    FileLock other;
+    EXPECT_EQ(LockFile(journal.LockPath(), &other), 32) << "the lock is held while the run lives";
+}
+
+TEST_F(JournalWriter, TheClockAloneRewritesItEveryThirtyTicks) {
+    RunJournal journal(".", "pc1", 42);
+    journal.Start(who, {"3", "00:05:00", "   досрочно"}, "00:05:00");
+    journal.Flush();
+    for (int s = 1; s < kJournalRefreshTicks; ++s) journal.Tick({"3", "00:05:00", ""}, "x");
+    journal.Flush();
+    EXPECT_EQ(OnDisk(journal)->clock, "00:05:00");
+    journal.Tick({"3", "00:05:00", "   досрочно"}, "00:05:30");
+    journal.Flush();
+    EXPECT_EQ(OnDisk(journal)->clock, "00:05:30");
+}
+
+TEST_F(JournalWriter, FinishRemovesEveryFile) {
+    {
+        RunJournal journal(".", "pc1", 42);
+        journal.Start(who, {"1", "00:00:00", "   досрочно"}, "00:00:00");
+        journal.BeforeSave(who, {"1", "00:00:00", "   досрочно"});
+        EXPECT_EQ(OnDisk(journal)->appendingAt, 0u);
+        journal.Finish();
+        EXPECT_EQ(dir.Listing(), "");
+    }
+    EXPECT_EQ(dir.Listing(), "");
+}
+
+TEST_F(JournalWriter, AnUnfinishedJournalOutlivesItsProgramAndFreesItsLock) {
+    std::string path;
+    {
+        RunJournal journal(".", "pc1", 42);
+        journal.Start(who, {"7", "00:20:00", "   досрочно"}, "00:21:00");
+        path = journal.LockPath();
+    }
+    EXPECT_EQ(dir.Listing(), ".erudion-pc1-42.lock;.erudion-pc1-42.run;");
+    FileLock lock;
+    EXPECT_EQ(LockFile(path, &lock), 0);
+    UnlockFile(&lock, false);
+}
+
+TEST_F(JournalWriter, WritesNothingBeforeTheStart) {
+    {
+        RunJournal journal(".", "pc1", 42);
+        journal.Update({"3", "", ""}, "");
+        journal.Tick({"3", "", ""}, "");
+        journal.BeforeSave(who, {"0", "", ""});
+        journal.Finish();
+        journal.Flush();
+    }
+    EXPECT_EQ(dir.Listing(), "");
+}
+
+}  // namespace
+}  // namespace erudion

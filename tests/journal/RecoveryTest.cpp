@@ -1,0 +1,168 @@
+// Recovery at start-up: a dead run's journal becomes the line the run would have written, with
+// "   прервано"; live runs, other computers' runs and unreadable journals are left as they are;
+// and no crash at any step makes a second line.
+#include <gtest/gtest.h>
+
+#include "quiz/Texts.h"
+#include "results/Journal.h"
+#include "results/Recovery.h"
+#include "support/TempDir.h"
+
+namespace erudion {
+namespace {
+
+using testsupport::ExpectedCp1251;
+using testsupport::ReadBytes;
+using testsupport::WriteBytes;
+
+std::string Line(const std::string& utf8) { return ExpectedCp1251(utf8) + "\r\n"; }
+
+const Registration kWho{"Петров Илья, Орлова Вера", "8", "27"};
+const std::string kInterruptedAt5 = "Петров Илья, Орлова Вера  8  27  Этап №5  Время:00:12:30   прервано";
+
+class Recovery : public ::testing::Test {
+  protected:
+    testsupport::ScratchDir dir;
+
+    // A run of `host` that reached stage 5 at 00:12:30 and then died (its lock is free).
+    void DeadRun(const std::string& host, long pid) {
+        RunJournal journal(".", host, pid);
+        journal.Start(kWho, {"1", "00:00:00", "   досрочно"}, "00:00:00");
+        journal.Update({"5", "00:12:30", "   досрочно"}, "00:12:30");
+    }
+    std::string Journal(const std::string& host, long pid) const {
+        return JournalStem(host, pid) + ".run";
+    }
+};
+
+TEST_F(Recovery, WritesTheLineTheRunWouldHaveWrittenAndRemovesTheJournal) {
+    DeadRun("pc1", 101);
+    std::vector<RecoveredRun> runs = RecoverJournals(".", "pc1");
+    ASSERT_EQ(runs.size(), 1u);
+    EXPECT_EQ(runs[0].outcome, RecoveredRun::Outcome::Written);
+    EXPECT_EQ(runs[0].who, kWho);
+    EXPECT_EQ(ReadBytes("res_27.txt"), Line(kInterruptedAt5));
+    EXPECT_EQ(dir.Listing(), "res_27.txt;");
+    EXPECT_EQ(RecoveryMessage(runs),
+              "Записан результат прерванного прохождения с пометкой «прервано»:\n"
+              "Петров Илья, Орлова Вера, класс 8, школа 27: этап 5, время 00:12:30 "
+              "(res_27.txt).");
+    EXPECT_TRUE(RecoverJournals(".", "pc1").empty()) << "a second start finds nothing";
+    EXPECT_EQ(ReadBytes("res_27.txt"), Line(kInterruptedAt5));
+}
+
+TEST_F(Recovery, LeavesLiveRunsAndOtherComputersAlone) {
+    RunJournal live(".", "pc1", 102);
+    live.Start(kWho, {"3", "00:05:00", "   досрочно"}, "00:05:00");
+    live.Flush();
+    DeadRun("pc2", 101);     // another PC sharing the folder: maybe alive there
+    DeadRun("pc1-2", 101);   // a host whose name only starts like ours
+    DeadRun("pc", 101);      // and one whose name is the start of ours
+    const std::string before = dir.Listing();
+    EXPECT_TRUE(RecoverJournals(".", "pc1").empty());
+    EXPECT_EQ(dir.Listing(), before);
+    EXPECT_EQ(RecoveryMessage({}), "");
+}
+
+TEST_F(Recovery, KeepsAnUnreadableJournalAsBroken) {
+    WriteBytes(Journal("pc1", 103), "erudion-journal 1\nnames=Петров\n");  // cut short
+    WriteBytes(Journal("pc1", 104), "");
+    WriteBytes(Journal("pc1", 104) + ".broken", "an earlier one");
+    std::vector<RecoveredRun> runs = RecoverJournals(".", "pc1");
+    ASSERT_EQ(runs.size(), 2u);
+    EXPECT_EQ(runs[0].outcome, RecoveredRun::Outcome::Broken);
+    EXPECT_EQ(runs[0].keptAs, ".erudion-pc1-103.run.broken");
+    EXPECT_EQ(runs[1].keptAs, ".erudion-pc1-104.run.2.broken");
+    EXPECT_EQ(ReadBytes(".erudion-pc1-103.run.broken"), "erudion-journal 1\nnames=Петров\n");
+    EXPECT_EQ(dir.Listing(),
+              ".erudion-pc1-103.run.broken;.erudion-pc1-104.run.2.broken;"
+              ".erudion-pc1-104.run.broken;");
+    EXPECT_NE(RecoveryMessage(runs).find(
+                  "Файл .erudion-pc1-103.run не читается; он сохранён как "
+                  ".erudion-pc1-103.run.broken."),
+              std::string::npos);
+    EXPECT_TRUE(RecoverJournals(".", "pc1").empty()) << "reported once, never deleted";
+}
+
+TEST_F(Recovery, AFailedAppendKeepsTheJournalForTheNextStart) {
+    DeadRun("pc1", 105);
+    std::filesystem::create_directory("res_27.txt");  // cannot be appended to, even by root
+    std::vector<RecoveredRun> runs = RecoverJournals(".", "pc1");
+    ASSERT_EQ(runs.size(), 1u);
+    EXPECT_EQ(runs[0].outcome, RecoveredRun::Outcome::SaveFailed);
+    EXPECT_EQ(RecoveryMessage(runs),
+              "Результат прерванного прохождения (Петров Илья, Орлова Вера, класс 8, школа 27) "
+              "не записан: File access denied. Попытка повторится при следующем запуске.");
+    EXPECT_TRUE(std::filesystem::exists(Journal("pc1", 105)));
+    std::filesystem::remove("res_27.txt");
+    ASSERT_EQ(RecoverJournals(".", "pc1").size(), 1u);
+    EXPECT_EQ(ReadBytes("res_27.txt"), Line(kInterruptedAt5));
+}
+
+// A crash after the line was appended and before the journal went: the mark written before
+// the append tells the next start the line is there. Rows: who appended, and what the file
+// got meanwhile.
+TEST_F(Recovery, NeverWritesASecondLineAfterACrashBetweenAppendAndRemoval) {
+    const std::string other = Line("Сидорова Алёна  11  27  Этап №2  Время:00:01:00   досрочно");
+    const std::string early = "Петров Илья, Орлова Вера  8  27  Этап №5  Время:00:12:30   досрочно";
+    struct Row {
+        const char* name;
+        std::string note;         // the line's note as marked
+        std::string before;       // the file when the mark was made
+        std::string after;        // what was appended: another PC's line, then ours
+        std::string expected;     // the file after recovery
+        size_t reported;
+    };
+    for (const Row& row : {
+             Row{"recovery cut short", std::string(kNoteInterrupted), other, Line(kInterruptedAt5),
+                 other + Line(kInterruptedAt5), 1},
+             Row{"another PC appended between", std::string(kNoteInterrupted), "",
+                 other + Line(kInterruptedAt5), other + Line(kInterruptedAt5), 1},
+             Row{"the run's own exit, killed after saving", std::string(kNoteEarly), other,
+                 Line(early), other + Line(early), 0},
+             Row{"the run's own exit, killed before saving", std::string(kNoteEarly), other, "",
+                 other + Line(kInterruptedAt5), 1},
+             Row{"the same line before the mark is another run's", std::string(kNoteInterrupted),
+                 Line(kInterruptedAt5), "", Line(kInterruptedAt5) + Line(kInterruptedAt5), 1},
+         }) {
+        SCOPED_TRACE(row.name);
+        JournalRecord marked{kWho, {"5", "00:12:30", row.note}, "00:13:00", "2026-12-15T09:20:00Z",
+                             row.before.size()};
+        WriteBytes("res_27.txt", row.before + row.after);
+        WriteBytes(Journal("pc1", 106), FormatJournal(marked));
+        EXPECT_EQ(RecoverJournals(".", "pc1").size(), row.reported);
+        EXPECT_EQ(ReadBytes("res_27.txt"), row.expected);
+        EXPECT_EQ(dir.Listing(), "res_27.txt;");
+        std::filesystem::remove("res_27.txt");
+    }
+}
+
+// A power cut while the next state was being written leaves the journal as it was and some
+// first part of the temporary file beside it: the last complete state is recovered.
+TEST_F(Recovery, APowerCutWhileWritingRecoversTheLastCompleteState) {
+    JournalRecord at5{kWho, {"5", "00:12:30", "   досрочно"}, "00:12:40", "2026-12-15T09:20:00Z",
+                      std::nullopt};
+    JournalRecord at6 = at5;
+    at6.run = {"6", "00:14:00", "   досрочно"};
+    const std::string next = FormatJournal(at6);
+    for (size_t cut = 0; cut <= next.size(); cut += 7) {
+        SCOPED_TRACE("temporary file cut at byte " + std::to_string(cut));
+        WriteBytes(Journal("pc1", 107), FormatJournal(at5));
+        WriteBytes(Journal("pc1", 107) + ".tmp", next.substr(0, cut));
+        WriteBytes(JournalStem("pc1", 107) + ".lock", "");
+        EXPECT_EQ(RecoverJournals(".", "pc1").size(), 1u);
+        EXPECT_EQ(ReadBytes("res_27.txt"), Line(kInterruptedAt5));
+        EXPECT_EQ(dir.Listing(), "res_27.txt;");
+        std::filesystem::remove("res_27.txt");
+    }
+}
+
+TEST_F(Recovery, ClearsLeftoversOfRunsWhoseJournalIsGone) {
+    WriteBytes(JournalStem("pc1", 108) + ".lock", "");
+    WriteBytes(Journal("pc1", 109) + ".tmp", "erudion-jo");
+    EXPECT_TRUE(RecoverJournals(".", "pc1").empty());
+    EXPECT_EQ(dir.Listing(), "");
+}
+
+}  // namespace
+}  // namespace erudion
