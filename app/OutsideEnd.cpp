@@ -20,8 +20,7 @@ void SaveOnExit() {
 
 }  // namespace
 
-OutsideEnd::OutsideEnd(Erudion& program)
-    : program_(program), signals_([this](int) { End(); }) {
+OutsideEnd::OutsideEnd(Erudion& program) : program_(program), signals_([this](int) { End(); }) {
     qApp->installEventFilter(this);
     QObject::connect(qApp, &QGuiApplication::commitDataRequest, this, [this](QSessionManager&) {
         program_.Journal.Update(program_.State, program_.ElapsedClock());

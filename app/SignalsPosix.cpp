@@ -38,8 +38,7 @@ SignalWatch::SignalWatch(std::function<void(int)> then) : impl_(std::make_unique
         return;
     }
     gWriteEnd = impl_->pipe[1];
-    impl_->notifier =
-        std::make_unique<QSocketNotifier>(impl_->pipe[0], QSocketNotifier::Read);
+    impl_->notifier = std::make_unique<QSocketNotifier>(impl_->pipe[0], QSocketNotifier::Read);
     const int readEnd = impl_->pipe[0];
     QObject::connect(impl_->notifier.get(), &QSocketNotifier::activated, [readEnd, then] {
         unsigned char numbers[16];

@@ -64,11 +64,14 @@ struct Field {
 
 // The text fields, in the order they are written.
 const Field kFields[] = {
-    {"names", nullptr, &Registration::Names},   {"class", nullptr, &Registration::Class},
-    {"school", nullptr, &Registration::School}, {"stage", nullptr, nullptr, &RunState::CurrentStage},
+    {"names", nullptr, &Registration::Names},
+    {"class", nullptr, &Registration::Class},
+    {"school", nullptr, &Registration::School},
+    {"stage", nullptr, nullptr, &RunState::CurrentStage},
     {"time", nullptr, nullptr, &RunState::RecordedTime},
     {"note", nullptr, nullptr, &RunState::FinishNote},
-    {"clock", &JournalRecord::clock},          {"updated", &JournalRecord::updated},
+    {"clock", &JournalRecord::clock},
+    {"updated", &JournalRecord::updated},
 };
 
 std::string& Slot(JournalRecord& record, const Field& field) {
@@ -109,8 +112,7 @@ std::optional<JournalRecord> ParseJournal(std::string_view text) {
         lines.push_back(text.substr(0, end));
         text.remove_prefix(end + 1);
     }
-    if (lines.size() < 2 || lines.front() != kHeader || lines.back() != kEnd)
-        return std::nullopt;
+    if (lines.size() < 2 || lines.front() != kHeader || lines.back() != kEnd) return std::nullopt;
     JournalRecord record;
     bool seen[std::size(kFields)] = {};
     for (size_t i = 1; i + 1 < lines.size(); ++i) {

@@ -85,7 +85,8 @@ int LockFile(const std::string& path, FileLock* lock) {
             close(fd);
             return error == EACCES || error == EAGAIN ? kSharingViolation : CodeOf(error);
         }
-        struct stat opened {}, named {};
+        struct stat opened {
+        }, named{};
         if (fstat(fd, &opened) == 0 && stat(path.c_str(), &named) == 0 &&
             opened.st_dev == named.st_dev && opened.st_ino == named.st_ino) {
             lock->handle = fd;

@@ -139,8 +139,7 @@ std::vector<RecoveredRun> RecoverJournals(const std::string& folder, const std::
     std::vector<std::string> stems;
     for (const std::string& name : ListFolder(folder))
         if (auto stem = StemOf(name, prefix))
-            if (std::find(stems.begin(), stems.end(), *stem) == stems.end())
-                stems.push_back(*stem);
+            if (std::find(stems.begin(), stems.end(), *stem) == stems.end()) stems.push_back(*stem);
     std::sort(stems.begin(), stems.end());
     std::vector<RecoveredRun> out;
     Recoverer recoverer(out);
@@ -161,8 +160,8 @@ std::string RecoveryMessage(const std::vector<RecoveredRun>& runs) {
                            run.run.RecordedTime + " (" + ResultsFileName(run.who.School) + ").";
                 break;
             case RecoveredRun::Outcome::Broken:
-                other += "\nФайл " + run.journal + " не читается; он сохранён как " +
-                         run.keptAs + ".";
+                other +=
+                    "\nФайл " + run.journal + " не читается; он сохранён как " + run.keptAs + ".";
                 break;
             case RecoveredRun::Outcome::SaveFailed:
                 other += "\nРезультат прерванного прохождения";

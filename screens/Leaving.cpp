@@ -1,9 +1,9 @@
 #include "screens/Leaving.h"
 
-#include "results/ResultLine.h"
-#include "results/IoError.h"
-#include "results/ResultsFile.h"
 #include "quiz/Texts.h"
+#include "results/IoError.h"
+#include "results/ResultLine.h"
+#include "results/ResultsFile.h"
 
 namespace erudion {
 

@@ -219,8 +219,7 @@ TEST(EndFromOutside, WhileAMessageIsOpen) {
              {"stage exit's report",
               [](QuizDriver& d) { d.screen.Click(*d.quiz.Stage(3)->Button2); },
               who + "  Этап №3  Время:00:00:20   досрочно"},
-             {"time-limit message",
-              [](QuizDriver& d) { d.screen.Tick(3600); },
+             {"time-limit message", [](QuizDriver& d) { d.screen.Tick(3600); },
               who + "  Этап №3  Время:00:00:20   Время истекло!"},
          }) {
         SCOPED_TRACE(row.name);
@@ -254,8 +253,7 @@ TEST(EndFromOutside, AFailedSaveLeavesTheJournalForTheNextStart) {
         journal = d.quiz.Journal.Path();
         EXPECT_TRUE(std::filesystem::exists(journal));
         std::filesystem::remove("res_27.txt");
-        std::filesystem::copy(d.dir.Path(), keep.Path(),
-                              std::filesystem::copy_options::recursive);
+        std::filesystem::copy(d.dir.Path(), keep.Path(), std::filesystem::copy_options::recursive);
     }
     ASSERT_EQ(RecoverJournals().size(), 1u);
     EXPECT_EQ(testsupport::ReadBytes("res_27.txt"),
@@ -287,10 +285,10 @@ TEST(JournalRun, RecoveredRunsAreReportedOnceTheTitleShows) {
 // reader comes.
 TEST(JournalRun, AHangingFolderNeverHoldsUpTheClock) {
     QuizDriver d;
-    ASSERT_EQ(mkfifo((d.dir.Path() / std::filesystem::path(d.quiz.Journal.TempPath()).filename())
-                         .c_str(),
-                     0600),
-              0);
+    ASSERT_EQ(
+        mkfifo((d.dir.Path() / std::filesystem::path(d.quiz.Journal.TempPath()).filename()).c_str(),
+               0600),
+        0);
     d.Start(kPair, "8", "27");
     d.PassStages(1, 5, 20);
     d.screen.Tick(100);

@@ -18,7 +18,8 @@ using testsupport::WriteBytes;
 std::string Line(const std::string& utf8) { return ExpectedCp1251(utf8) + "\r\n"; }
 
 const Registration kWho{"Петров Илья, Орлова Вера", "8", "27"};
-const std::string kInterruptedAt5 = "Петров Илья, Орлова Вера  8  27  Этап №5  Время:00:12:30   прервано";
+const std::string kInterruptedAt5 =
+    "Петров Илья, Орлова Вера  8  27  Этап №5  Время:00:12:30   прервано";
 
 class Recovery : public ::testing::Test {
   protected:
@@ -55,9 +56,9 @@ TEST_F(Recovery, LeavesLiveRunsAndOtherComputersAlone) {
     RunJournal live(".", "pc1", 102);
     live.Start(kWho, {"3", "00:05:00", "   досрочно"}, "00:05:00");
     live.Flush();
-    DeadRun("pc2", 101);     // another PC sharing the folder: maybe alive there
-    DeadRun("pc1-2", 101);   // a host whose name only starts like ours
-    DeadRun("pc", 101);      // and one whose name is the start of ours
+    DeadRun("pc2", 101);    // another PC sharing the folder: maybe alive there
+    DeadRun("pc1-2", 101);  // a host whose name only starts like ours
+    DeadRun("pc", 101);     // and one whose name is the start of ours
     const std::string before = dir.Listing();
     EXPECT_TRUE(RecoverJournals(".", "pc1").empty());
     EXPECT_EQ(dir.Listing(), before);
@@ -77,9 +78,8 @@ TEST_F(Recovery, KeepsAnUnreadableJournalAsBroken) {
     EXPECT_EQ(dir.Listing(),
               ".erudion-pc1-103.run.broken;.erudion-pc1-104.run.2.broken;"
               ".erudion-pc1-104.run.broken;");
-    EXPECT_NE(RecoveryMessage(runs).find(
-                  "Файл .erudion-pc1-103.run не читается; он сохранён как "
-                  ".erudion-pc1-103.run.broken."),
+    EXPECT_NE(RecoveryMessage(runs).find("Файл .erudion-pc1-103.run не читается; он сохранён как "
+                                         ".erudion-pc1-103.run.broken."),
               std::string::npos);
     EXPECT_TRUE(RecoverJournals(".", "pc1").empty()) << "reported once, never deleted";
 }
@@ -107,10 +107,10 @@ TEST_F(Recovery, NeverWritesASecondLineAfterACrashBetweenAppendAndRemoval) {
     const std::string early = "Петров Илья, Орлова Вера  8  27  Этап №5  Время:00:12:30   досрочно";
     struct Row {
         const char* name;
-        std::string note;         // the line's note as marked
-        std::string before;       // the file when the mark was made
-        std::string after;        // what was appended: another PC's line, then ours
-        std::string expected;     // the file after recovery
+        std::string note;      // the line's note as marked
+        std::string before;    // the file when the mark was made
+        std::string after;     // what was appended: another PC's line, then ours
+        std::string expected;  // the file after recovery
         size_t reported;
     };
     for (const Row& row : {
@@ -126,7 +126,10 @@ TEST_F(Recovery, NeverWritesASecondLineAfterACrashBetweenAppendAndRemoval) {
                  Line(kInterruptedAt5), "", Line(kInterruptedAt5) + Line(kInterruptedAt5), 1},
          }) {
         SCOPED_TRACE(row.name);
-        JournalRecord marked{kWho, {"5", "00:12:30", row.note}, "00:13:00", "2026-12-15T09:20:00Z",
+        JournalRecord marked{kWho,
+                             {"5", "00:12:30", row.note},
+                             "00:13:00",
+                             "2026-12-15T09:20:00Z",
                              row.before.size()};
         WriteBytes("res_27.txt", row.before + row.after);
         WriteBytes(Journal("pc1", 106), FormatJournal(marked));
@@ -140,8 +143,8 @@ TEST_F(Recovery, NeverWritesASecondLineAfterACrashBetweenAppendAndRemoval) {
 // A power cut while the next state was being written leaves the journal as it was and some
 // first part of the temporary file beside it: the last complete state is recovered.
 TEST_F(Recovery, APowerCutWhileWritingRecoversTheLastCompleteState) {
-    JournalRecord at5{kWho, {"5", "00:12:30", "   досрочно"}, "00:12:40", "2026-12-15T09:20:00Z",
-                      std::nullopt};
+    JournalRecord at5{
+        kWho, {"5", "00:12:30", "   досрочно"}, "00:12:40", "2026-12-15T09:20:00Z", std::nullopt};
     JournalRecord at6 = at5;
     at6.run = {"6", "00:14:00", "   досрочно"};
     const std::string next = FormatJournal(at6);
