@@ -2,7 +2,6 @@
 
 #include <chrono>
 #include <cstdio>
-#include <filesystem>
 #include <vector>
 
 #include "results/ResultLine.h"
@@ -185,11 +184,11 @@ void RunJournal::Start(const Registration& who, const RunState& run, const std::
     if (started_) return;
     started_ = true;
     // Fixed now: the writer must not follow a later change of the working directory.
-    std::error_code failed;
-    const std::filesystem::path folder = std::filesystem::absolute(folder_, failed);
-    if (!failed) {
-        folder_ = folder.string();
-        stem_ = (folder / stem_.substr(stem_.rfind('/') + 1)).string();
+    const bool relative =
+        !folder_.empty() && folder_[0] != '/' && !(folder_.size() > 1 && folder_[1] == ':');
+    if (const std::string here = WorkingFolder(); relative && !here.empty()) {
+        folder_ = here + "/" + folder_;
+        stem_ = here + "/" + stem_;
     }
     who_ = who;
     writer_ = std::thread([this] { WriterLoop(); });

@@ -16,6 +16,8 @@ namespace erudion {
 std::string HostName();
 // This process's id.
 long ProcessId();
+// The working directory, as an absolute path in UTF-8 ("" if it cannot be told).
+std::string WorkingFolder();
 
 // A lock held on a file, released by UnlockFile or by the process's end (however it ends).
 struct FileLock {

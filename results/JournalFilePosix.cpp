@@ -69,6 +69,13 @@ std::string HostName() {
 
 long ProcessId() { return static_cast<long>(getpid()); }
 
+std::string WorkingFolder() {
+    std::string path(PATH_MAX, '\0');
+    if (!getcwd(path.data(), path.size())) return {};
+    path.resize(path.find('\0'));
+    return path;
+}
+
 int LockFile(const std::string& path, FileLock* lock) {
     // A holder removes the name before it lets go (UnlockFile), so a lock won on a file whose
     // name has meanwhile gone, or now names another file, guards nothing: then start again.

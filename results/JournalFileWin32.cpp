@@ -1,0 +1,215 @@
+#include <windows.h>
+
+#include <string>
+
+#include "results/IoError.h"
+#include "results/JournalFile.h"
+
+namespace erudion {
+
+namespace {
+
+int CodeOf(DWORD error) {
+    switch (error) {
+        case ERROR_FILE_NOT_FOUND:
+        case ERROR_PATH_NOT_FOUND:
+            return kFileNotFound;
+        case ERROR_ALREADY_EXISTS:
+        case ERROR_FILE_EXISTS:
+        case ERROR_WRITE_PROTECT:
+            return kAccessDenied;
+        case ERROR_LOCK_VIOLATION:
+            return kSharingViolation;
+        case ERROR_HANDLE_DISK_FULL:
+            return kDiskFull;
+        default:
+            return static_cast<int>(error);
+    }
+}
+
+int LastCode() { return CodeOf(GetLastError()); }
+
+std::wstring Wide(const std::string& utf8) {
+    const int n =
+        MultiByteToWideChar(CP_UTF8, 0, utf8.data(), static_cast<int>(utf8.size()), nullptr, 0);
+    std::wstring wide(static_cast<size_t>(n > 0 ? n : 0), L'\0');
+    if (n > 0)
+        MultiByteToWideChar(CP_UTF8, 0, utf8.data(), static_cast<int>(utf8.size()), wide.data(), n);
+    return wide;
+}
+
+std::string Utf8(const wchar_t* wide) {
+    const int n = WideCharToMultiByte(CP_UTF8, 0, wide, -1, nullptr, 0, nullptr, nullptr);
+    if (n <= 1) return {};
+    std::string utf8(static_cast<size_t>(n), '\0');
+    WideCharToMultiByte(CP_UTF8, 0, wide, -1, utf8.data(), n, nullptr, nullptr);
+    utf8.resize(static_cast<size_t>(n - 1));
+    return utf8;
+}
+
+// Every open lets the others read, write and delete: the lock, not the share mode, is what
+// keeps a second holder out, and the journal must stay replaceable while it is read.
+constexpr DWORD kShareAll = FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE;
+
+HANDLE Open(const std::string& path, DWORD access, DWORD disposition) {
+    return CreateFileW(Wide(path).c_str(), access, kShareAll, nullptr, disposition,
+                       FILE_ATTRIBUTE_NORMAL, nullptr);
+}
+
+bool SameFile(HANDLE a, HANDLE b) {
+    BY_HANDLE_FILE_INFORMATION x{}, y{};
+    return GetFileInformationByHandle(a, &x) && GetFileInformationByHandle(b, &y) &&
+           x.dwVolumeSerialNumber == y.dwVolumeSerialNumber &&
+           x.nFileIndexHigh == y.nFileIndexHigh && x.nFileIndexLow == y.nFileIndexLow;
+}
+
+int WriteAll(HANDLE file, std::string_view bytes) {
+    while (!bytes.empty()) {
+        const DWORD chunk =
+            bytes.size() > 0x10000000 ? 0x10000000 : static_cast<DWORD>(bytes.size());
+        DWORD written = 0;
+        if (!WriteFile(file, bytes.data(), chunk, &written, nullptr)) return LastCode();
+        if (written == 0) return kWriteFault;
+        bytes.remove_prefix(written);
+    }
+    return 0;
+}
+
+}  // namespace
+
+std::string HostName() {
+    wchar_t name[256] = {};
+    DWORD size = 256;
+    if (!GetComputerNameExW(ComputerNameDnsHostname, name, &size)) return {};
+    return Utf8(name);
+}
+
+long ProcessId() { return static_cast<long>(GetCurrentProcessId()); }
+
+std::string WorkingFolder() {
+    const DWORD n = GetCurrentDirectoryW(0, nullptr);
+    if (n == 0) return {};
+    std::wstring path(n, L'\0');
+    if (GetCurrentDirectoryW(n, path.data()) == 0) return {};
+    return Utf8(path.c_str());
+}
+
+int LockFile(const std::string& path, FileLock* lock) {
+    // As on other systems: a lock won on a file whose name has meanwhile gone to another file
+    // guards nothing, so the name is checked after the lock.
+    for (int attempt = 0; attempt < 100; ++attempt) {
+        HANDLE file = Open(path, GENERIC_READ | GENERIC_WRITE | DELETE, OPEN_ALWAYS);
+        if (file == INVALID_HANDLE_VALUE) return LastCode();
+        OVERLAPPED whole{};
+        if (!LockFileEx(file, LOCKFILE_EXCLUSIVE_LOCK | LOCKFILE_FAIL_IMMEDIATELY, 0, MAXDWORD,
+                        MAXDWORD, &whole)) {
+            const DWORD error = GetLastError();
+            CloseHandle(file);
+            return error == ERROR_LOCK_VIOLATION || error == ERROR_IO_PENDING ? kSharingViolation
+                                                                              : CodeOf(error);
+        }
+        HANDLE named = Open(path, 0, OPEN_EXISTING);
+        const bool same = named != INVALID_HANDLE_VALUE && SameFile(file, named);
+        if (named != INVALID_HANDLE_VALUE) CloseHandle(named);
+        if (same) {
+            lock->handle = reinterpret_cast<std::intptr_t>(file);
+            lock->path = path;
+            return 0;
+        }
+        CloseHandle(file);
+    }
+    return kSharingViolation;
+}
+
+void UnlockFile(FileLock* lock, bool remove) {
+    if (!lock->Held()) return;
+    HANDLE file = reinterpret_cast<HANDLE>(lock->handle);
+    if (remove) {
+        // Deleted through the locked handle itself: the name goes while the lock is held.
+        FILE_DISPOSITION_INFO dispose{};
+        dispose.DeleteFile = TRUE;
+        SetFileInformationByHandle(file, FileDispositionInfo, &dispose, sizeof dispose);
+    }
+    CloseHandle(file);
+    lock->handle = -1;
+}
+
+int ReplaceFileAtomically(const std::string& path, const std::string& temp,
+                          std::string_view bytes) {
+    HANDLE file = CreateFileW(Wide(temp).c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS,
+                              FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (file == INVALID_HANDLE_VALUE) return LastCode();
+    int failure = WriteAll(file, bytes);
+    if (failure == 0 && !FlushFileBuffers(file)) failure = LastCode();
+    if (!CloseHandle(file) && failure == 0) failure = LastCode();
+    // WRITE_THROUGH: returns once the rename itself is on disk.
+    if (failure == 0 && !MoveFileExW(Wide(temp).c_str(), Wide(path).c_str(),
+                                     MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH))
+        failure = LastCode();
+    if (failure != 0) DeleteFileW(Wide(temp).c_str());
+    return failure;
+}
+
+int ReadFileFrom(const std::string& path, std::uint64_t offset, std::string* bytes) {
+    bytes->clear();
+    HANDLE file = Open(path, GENERIC_READ, OPEN_EXISTING);
+    if (file == INVALID_HANDLE_VALUE) return LastCode();
+    int failure = 0;
+    LARGE_INTEGER at{};
+    at.QuadPart = static_cast<LONGLONG>(offset);
+    if (!SetFilePointerEx(file, at, nullptr, FILE_BEGIN)) failure = LastCode();
+    char buffer[16384];
+    DWORD n = 0;
+    while (failure == 0) {
+        if (!ReadFile(file, buffer, sizeof buffer, &n, nullptr)) {
+            failure = LastCode();
+            break;
+        }
+        if (n == 0) break;
+        bytes->append(buffer, n);
+    }
+    CloseHandle(file);
+    return failure;
+}
+
+int FileSize(const std::string& path, std::uint64_t* size) {
+    *size = 0;
+    WIN32_FILE_ATTRIBUTE_DATA data{};
+    if (!GetFileAttributesExW(Wide(path).c_str(), GetFileExInfoStandard, &data)) {
+        const int failure = LastCode();
+        return failure == kFileNotFound ? 0 : failure;
+    }
+    *size = (static_cast<std::uint64_t>(data.nFileSizeHigh) << 32) | data.nFileSizeLow;
+    return 0;
+}
+
+bool FileExists(const std::string& path) {
+    return GetFileAttributesW(Wide(path).c_str()) != INVALID_FILE_ATTRIBUTES;
+}
+
+int RemoveFile(const std::string& path) {
+    if (DeleteFileW(Wide(path).c_str())) return 0;
+    const int failure = LastCode();
+    return failure == kFileNotFound ? 0 : failure;
+}
+
+int RenameNoReplace(const std::string& from, const std::string& to) {
+    // Without MOVEFILE_REPLACE_EXISTING an existing `to` is refused.
+    return MoveFileExW(Wide(from).c_str(), Wide(to).c_str(), MOVEFILE_WRITE_THROUGH) ? 0
+                                                                                     : LastCode();
+}
+
+std::vector<std::string> ListFolder(const std::string& folder) {
+    std::vector<std::string> names;
+    WIN32_FIND_DATAW entry{};
+    HANDLE find = FindFirstFileW(Wide(folder + "\\*").c_str(), &entry);
+    if (find == INVALID_HANDLE_VALUE) return names;
+    do {
+        std::string name = Utf8(entry.cFileName);
+        if (name != "." && name != "..") names.push_back(std::move(name));
+    } while (FindNextFileW(find, &entry));
+    FindClose(find);
+    return names;
+}
+
+}  // namespace erudion
