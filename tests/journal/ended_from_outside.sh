@@ -1,24 +1,32 @@
 #!/usr/bin/env bash
 # The quiz in real windows, ended from outside at stage 3: by each signal (SIGTERM, SIGHUP,
-# SIGINT), and by the display going away with the desktop session. Each writes the run's one
+# SIGINT; SIGTERM also while the exit's report is open), and by the display going away with the
+# desktop session. Each writes the run's one
 # line with the stage and time of that moment and "   досрочно", removes its journal and ends;
 # on the registration screen the same end writes nothing.
 source "$SOURCE_DIR/tests/qt/gui-lib.sh"
 source "$(dirname "$0")/journal-lib.sh"
 start_desktop
 
-for how in TERM HUP INT session; do
+for how in TERM HUP INT report session; do
     dir=$scratch/$how
     start_erudion "$dir"
     register_and_start "Команда $how" "27"
     pass_stages_with_master 1 2
-    wait_screen Form5 >/dev/null
+    w=$(wait_screen Form5)
     wait_journal_stage "$dir" 3
     time=$(journal_field "$dir" time)
     sleep "0.$((RANDOM % 10))"
     if [ "$how" = session ]; then
         kill "${pids[0]}"  # Xvfb: the session's display is gone
         wait_status
+    elif [ "$how" = report ]; then
+        click "$w" 785 24  # "Выход": its report opens and waits
+        for _ in $(seq 100); do [ -n "$(message_boxes)" ] && break; sleep 0.05; done
+        [ -n "$(message_boxes)" ] || fail "no report on leaving"
+        kill -TERM "$erudion_pid"
+        wait_status
+        [ "$status" -eq 0 ] || fail "TERM during the report: exit status $status"
     else
         kill -"$how" "$erudion_pid"
         wait_status
