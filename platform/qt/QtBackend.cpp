@@ -390,9 +390,10 @@ QWidget* QtBackend::WidgetOf(const TControl& control) const {
 
 void QtBackend::EnsureTahoma() {
     if (QFontDatabase::families().contains("Tahoma")) return;
-    for (const char* file :
-         {"/usr/share/wine/fonts/tahoma.ttf", "/usr/share/wine/fonts/tahomabd.ttf"})
-        if (QFile::exists(file)) QFontDatabase::addApplicationFont(file);
+    // The regular face only: fonts-wine's bold face draws regular-weight strokes, so with it
+    // registered bold text would look regular. Without it Qt emboldens the regular face.
+    const char* file = "/usr/share/wine/fonts/tahoma.ttf";
+    if (QFile::exists(file)) QFontDatabase::addApplicationFont(file);
 }
 
 }  // namespace vcl
