@@ -14,8 +14,11 @@
 #include <QScreen>
 #include <QTimer>
 #include <QWidget>
+#include <QWindow>
 #include <algorithm>
 #include <map>
+
+#include "platform/qt/WindowSystem.h"
 
 namespace vcl {
 
@@ -98,9 +101,28 @@ private:
 };
 
 // A screen's window. Close requests from the window system go to the screen, which decides.
+// A minimised window comes straight back: the screens have no taskbar entry to bring it back
+// from, and a pupil must not lose the quiz.
 class ScreenWindow : public QWidget {
 public:
-    ScreenWindow(TForm& form, QWidget* owner) : QWidget(owner, Qt::Window), form_(form) {}
+    // knownFrame: the frame margins last reported for any screen's window; a window not yet
+    // framed is assumed to get the same.
+    ScreenWindow(TForm& form, QWidget* owner, QMargins& knownFrame)
+        : QWidget(owner, owner ? Qt::Dialog : Qt::Window), form_(form), knownFrame_(knownFrame) {}
+
+    // Shows the window: the first time with its frame centred on the desktop's work area, later
+    // where it was.
+    void Present() {
+        // Only the main window has a taskbar entry; the screens it owns have none of their own.
+        if (parentWidget()) SkipTaskbar(*this);
+        if (!shownBefore_) {
+            shownBefore_ = true;
+            centring_ = true;
+            const QMargins expected = ExpectedFrame(*this);
+            Centre(expected.isNull() ? knownFrame_ : expected);
+        }
+        show();
+    }
 
 protected:
     void closeEvent(QCloseEvent* event) override {
@@ -108,8 +130,60 @@ protected:
         form_.Application().Dispatch([this](TObject*) { form_.CloseRequest(); }, &form_);
     }
 
+    void changeEvent(QEvent* event) override {
+        if (event->type() == QEvent::WindowStateChange && isMinimized())
+            QTimer::singleShot(0, this, [this] {
+                if (!isVisible() || !isMinimized()) return;
+                showNormal();
+                raise();
+                activateWindow();
+            });
+        QWidget::changeEvent(event);
+    }
+
+    bool event(QEvent* event) override {
+        // The window system reports the frame once it has framed the window: if it differs from
+        // the one assumed, the window is centred again, once. By the time the window is first
+        // active the frame is there, or there is none.
+        const QEvent::Type type = event->type();
+        if (centring_ &&
+            (type == QEvent::Move || type == QEvent::Resize || type == QEvent::WindowActivate)) {
+            if (const QMargins frame = Frame(); !frame.isNull()) {
+                centring_ = false;
+                knownFrame_ = frame;
+                if (frame != centredWith_) Centre(frame);
+            }
+            if (type == QEvent::WindowActivate) centring_ = false;
+        }
+        return QWidget::event(event);
+    }
+
 private:
+    QMargins Frame() const {
+        const QRect outer = frameGeometry(), inner = geometry();
+        return {inner.left() - outer.left(), inner.top() - outer.top(),
+                outer.right() - inner.right(), outer.bottom() - inner.bottom()};
+    }
+
+    // Places the window so that, with `frame` round it, it stands in the middle of the desktop's
+    // work area.
+    void Centre(QMargins frame) {
+        QScreen* screen = QGuiApplication::primaryScreen();
+        if (!screen) return;
+        const QRect desk = screen->availableGeometry();
+        const QSize outer = size().grownBy(frame);
+        centredWith_ = frame;
+        setGeometry(QRect(desk.topLeft() +
+                              QPoint((desk.width() - outer.width()) / 2 + frame.left(),
+                                     (desk.height() - outer.height()) / 2 + frame.top()),
+                          size()));
+    }
+
     TForm& form_;
+    QMargins& knownFrame_;
+    bool shownBefore_ = false;
+    bool centring_ = false;
+    QMargins centredWith_;
 };
 
 }  // namespace
@@ -213,8 +287,12 @@ public:
     void Build() {
         if (window_) return;
         TApplication& app = form_.Application();
-        window_.reset(new ScreenWindow(form_, owner_ ? owner_->Window() : nullptr));
-        Qt::WindowFlags flags = Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint;
+        window_.reset(
+            new ScreenWindow(form_, owner_ ? owner_->Window() : nullptr, backend_.knownFrame_));
+        // An owned screen is a dialog to the window system: that is what carries the owner
+        // (WM_TRANSIENT_FOR) to it under X11.
+        Qt::WindowFlags flags = (owner_ ? Qt::Dialog : Qt::Window) | Qt::CustomizeWindowHint |
+                                Qt::WindowTitleHint;
         if (form_.BorderIcons().SystemMenu)
             flags |= Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint;
         window_->setWindowFlags(flags);
@@ -259,19 +337,7 @@ public:
             window_->hide();
             return;
         }
-        const bool first = !shownBefore_;
-        shownBefore_ = true;
-        window_->show();
-        if (first) {
-            // Centred on the desktop the first time (the whole window, with its frame where
-            // the window system has told it already); later showings keep the place.
-            if (QScreen* screen = QGuiApplication::primaryScreen()) {
-                const QRect desk = screen->availableGeometry();
-                const QSize frame = window_->frameGeometry().size();
-                window_->move(desk.x() + (desk.width() - frame.width()) / 2,
-                              desk.y() + (desk.height() - frame.height()) / 2);
-            }
-        }
+        window_->Present();
         window_->raise();
         window_->activateWindow();
         if (TControl* first = form_.FirstInTabOrder())
@@ -337,9 +403,8 @@ private:
     TForm& form_;
     FormPeer* owner_;  // the main window's peer; null for the main window itself
     QObject timers_;   // holds the timers until the window exists
-    std::unique_ptr<QWidget> window_;
+    std::unique_ptr<ScreenWindow> window_;
     std::vector<std::unique_ptr<ControlPeer>> controls_;
-    bool shownBefore_ = false;
 };
 
 QtBackend::QtBackend(PictureSource pictures) : pictures_(std::move(pictures)) {}

@@ -5,6 +5,7 @@
 // messages real modal boxes. Handlers run through TApplication::Dispatch, so no exception ever
 // reaches Qt's event dispatch.
 #include <QImage>
+#include <QMargins>
 #include <QString>
 #include <functional>
 #include <memory>
@@ -48,6 +49,8 @@ private:
     PictureSource pictures_;
     // In the order of creation; the first is the main window, which owns the others' windows.
     std::vector<std::unique_ptr<FormPeer>> forms_;
+    // The frame the window system last put round a screen's window (none known yet: empty).
+    QMargins knownFrame_;
 };
 
 QString ToQt(const std::string& utf8);

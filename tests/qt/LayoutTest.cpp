@@ -123,17 +123,19 @@ TEST_P(Layout, WindowAndControlsAsDesigned) {
     EXPECT_EQ(flags.testFlag(Qt::WindowSystemMenuHint), row.systemMenu);
     EXPECT_EQ(flags.testFlag(Qt::WindowCloseButtonHint), row.systemMenu);
 
-    // Every screen but the title screen belongs to the title screen's window.
+    // Every screen but the title screen belongs to the title screen's window, and is a dialog
+    // to the window system (which is what carries the owner to it under X11).
     QWidget* title = q.Window(*q.quiz.Form1);
     EXPECT_EQ(window->parentWidget(), row.form == "Form1" ? nullptr : title);
+    EXPECT_EQ(window->windowType(), row.form == "Form1" ? Qt::Window : Qt::Dialog);
 
     q.Show(form);
     const QRect desk = QGuiApplication::primaryScreen()->availableGeometry();
-    // Centred, up to the window system's frame (offscreen adds a thin one).
+    // The whole window, frame and all, centred on the desktop's work area when first shown.
     const QRect frame = window->frameGeometry();
-    const int slack = std::max(frame.width() - window->width(), frame.height() - window->height());
-    EXPECT_LE((window->geometry().center() - desk.center()).manhattanLength(), slack + 1)
-        << "centred on the desktop when first shown";
+    EXPECT_EQ(frame.topLeft(), desk.topLeft() + QPoint((desk.width() - frame.width()) / 2,
+                                                       (desk.height() - frame.height()) / 2))
+        << "the frame's place on a desk of " << desk.width() << " x " << desk.height();
     if (row.form != "Form1") {
         ASSERT_TRUE(window->windowHandle());
         EXPECT_EQ(window->windowHandle()->transientParent(), title->windowHandle());
@@ -156,7 +158,9 @@ TEST_P(Layout, WindowAndControlsAsDesigned) {
             EXPECT_EQ(w->height(), c.bounds.height());
         } else {
             EXPECT_EQ(w->geometry(), c.bounds);
-            if (auto* button = qobject_cast<QAbstractButton*>(w)) EXPECT_EQ(button->text(), c.text);
+            if (auto* button = qobject_cast<QAbstractButton*>(w)) {
+                EXPECT_EQ(button->text(), c.text);
+            }
         }
     }
     // Every control is listed above: nothing more stands on the screen.

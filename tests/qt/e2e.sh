@@ -6,20 +6,29 @@
 #     answer on stage 7, a click into the box first on stage 2), reading the clock from the title
 #     bars, and leave from the final screen;
 #  2. register, find Alt+F4 ignored on stage 1, leave from stage 4 through "Выход" and its report.
-# Each run's results file is compared byte for byte.
+# Each run's results file is compared byte for byte. Every screen of run 1 is a normal window
+# centred (frame and all) on the desktop, owned by the title window and without a taskbar entry
+# of its own, though the title window is hidden.
 source "$(dirname "$0")/gui-lib.sh"
 start_desktop
 
+# A screen as run 1 meets it.
+check_screen() {
+    check_normal "$1"
+    check_owner "$1" "${2-$title}"
+    check_centred "$1"
+}
+
 # Title -> registration; names, school and class typed; -> stage 1. Prints nothing.
 register() {
-    local names=$1 class=$2 school=$3 title form2
+    local names=$1 class=$2 school=$3 form2
     title=$(wait_screen Form1)
-    check_normal "$title"
+    check_screen "$title" ""
     [ "$(title_of "$title")" = "Эрудион 2012" ] || fail "title screen caption"
     click "$title" 291 545  # "Регистрация"
     form2=$(wait_screen Form2)
     wait_gone Form1
-    check_normal "$form2"
+    check_screen "$form2"
     [ "$(title_of "$form2")" = "Регистрация участника (команды)" ] || fail "registration caption"
     type_text "$names"       # the names box has the focus
     press Tab
@@ -37,7 +46,7 @@ last=""
 for k in $(seq 20); do
     form=Form$((k + 2))
     w=$(wait_screen "$form")
-    check_normal "$w"
+    check_screen "$w"
     [ -z "$(window_of Form1)" ] || fail "title screen showed again"
     clock=$(title_of "$w")
     is_clock "$clock" || fail "stage $k title bar shows '$clock', not the clock"
@@ -80,7 +89,7 @@ for k in $(seq 20); do
     wait_gone "$form"
 done
 w=$(wait_screen Form23)
-check_normal "$w"
+check_screen "$w"
 [ "$(title_of "$w")" = "Эрудион завершен!" ] || fail "final screen caption"
 sleep 1.2
 [ "$(title_of "$w")" = "Эрудион завершен!" ] || fail "final screen caption changed"

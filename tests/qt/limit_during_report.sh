@@ -11,23 +11,11 @@ pass_stages_with_master 1 2
 w=$(wait_screen Form5)
 click "$w" 785 24  # «Выход»: the report opens, and is left open
 
-# Waits for a message box other than those given, and prints its id.
-new_box() {
-    local box
-    for _ in $(seq 2400); do
-        for box in $(message_boxes); do
-            [[ " $* " == *" $box "* ]] || { echo "$box"; return; }
-        done
-        sleep 0.05
-    done
-    fail "no new message box showed"
-}
-
-report=$(new_box)
-time_up=$(new_box "$report")  # the hour, about a minute later: "Ваше время истекло!"
+report=$(new_box 20)
+time_up=$(new_box 150 "$report")  # the hour, about a minute later: "Ваше время истекло!"
 [ -n "$(window_of Form5)" ] || fail "stage 3 is no longer showing under the messages"
 close_box "$time_up"
-second_report=$(new_box "$report" "$time_up")
+second_report=$(new_box 20 "$report" "$time_up")
 close_box "$second_report"
 # The line is saved and the program ends; the first report closes by itself.
 wait_exit

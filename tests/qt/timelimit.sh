@@ -23,11 +23,7 @@ for screen in Form1 Form2 Form3 Form4 Form5 Form7 Form23; do
 done
 
 # The hour: about a minute from the start of the run.
-for _ in $(seq 1800); do
-    [ -n "$(xdotool search --onlyvisible --name '^erudion$' 2>/dev/null || true)" ] && break
-    sleep 0.05
-done
-answer_message  # "Ваше время истекло!"
+answer_message 150  # "Ваше время истекло!"
 answer_message  # the report
 wait_exit
 line=$(iconv -f CP1251 -t UTF-8 "$scratch/run/res_12.txt")

@@ -1,0 +1,19 @@
+#pragma once
+// What passes between a screen's window and the window system beyond what Qt handles. Under
+// X11: a screen owned by the main window gets no taskbar entry of its own, and the window
+// manager is asked in advance what frame it will put round a window. Elsewhere (Wayland, the
+// offscreen platform of the tests) nothing is done and nothing is known.
+#include <QMargins>
+
+class QWidget;
+
+namespace vcl {
+
+// Marks a top-level window, before it is mapped, as one the taskbar leaves out.
+void SkipTaskbar(QWidget& window);
+
+// The frame the window manager will put round `window`, not yet mapped, if it says so within a
+// moment; empty otherwise.
+QMargins ExpectedFrame(QWidget& window);
+
+}  // namespace vcl

@@ -1,0 +1,9 @@
+#include "platform/qt/WindowSystem.h"
+
+namespace vcl {
+
+void SkipTaskbar(QWidget&) {}
+
+QMargins ExpectedFrame(QWidget&) { return {}; }
+
+}  // namespace vcl
