@@ -13,6 +13,8 @@
 namespace erudion::qttest {
 namespace {
 
+// Shows the title screen and registers; callers wrap it in ASSERT_NO_FATAL_FAILURE, so that a
+// registration screen that never becomes active ends the test.
 void Register(QtQuiz& q, const QString& names, const QString& school) {
     q.Show(*q.quiz.Form1);
     QTest::mouseClick(q.Widget(*q.quiz.Form1->Button1), Qt::LeftButton);
@@ -30,7 +32,7 @@ void ClickInWindow(QWidget* widget) {
 
 TEST(Messages, ClockRunsWhileTheReportIsOpenAndScreensTakeNoClicks) {
     QtQuiz q;
-    Register(q, QString::fromUtf8("Орлова Вера"), "27");
+    ASSERT_NO_FATAL_FAILURE(Register(q, QString::fromUtf8("Орлова Вера"), "27"));
     QTest::mouseClick(q.Widget(*q.quiz.Form2->Button1), Qt::LeftButton);
     ASSERT_TRUE(WaitActive(q.Window(*q.quiz.Form3)));
     Type(q.Widget(*q.quiz.Form3->Edit1),
@@ -63,7 +65,7 @@ TEST(Messages, ClockRunsWhileTheReportIsOpenAndScreensTakeNoClicks) {
 
 TEST(Messages, FailureIsShownInTheErrorReportAndTheScreenStays) {
     QtQuiz q;
-    Register(q, "A", "no/such/folder");
+    ASSERT_NO_FATAL_FAILURE(Register(q, "A", "no/such/folder"));
     q.Answering([&] { QTest::mouseClick(q.Widget(*q.quiz.Form2->Button2), Qt::LeftButton); });
     ASSERT_EQ(q.messages.size(), 1u);
     EXPECT_EQ(q.messages[0].title, "erudion");
@@ -98,7 +100,7 @@ INSTANTIATE_TEST_SUITE_P(Screens, CloseRequest, ::testing::Range(1, 24),
 
 TEST(TitleWindow, StaysHiddenWithoutTakingTheShowingScreenWithIt) {
     QtQuiz q;
-    Register(q, "A", "1");
+    ASSERT_NO_FATAL_FAILURE(Register(q, "A", "1"));
     QWidget* title = q.Window(*q.quiz.Form1);
     auto showing = [&](vcl::TForm& form) {
         QWidget* w = q.Window(form);

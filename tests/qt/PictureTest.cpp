@@ -81,18 +81,28 @@ TEST(Pictures, MissingPictureLeavesTheBoxEmptyAndTheScreenUsable) {
 
 TEST(Pictures, UndecodableOneIsReportedAndTheOthersStillDecode) {
     const auto good = assets::FindPicture("stage04.jpg");
+    const auto stage1 = assets::FindPicture("stage01.jpg");
     ASSERT_FALSE(good.empty());
+    ASSERT_FALSE(stage1.empty());
     const std::vector<unsigned char> garbage(200, 0x42);
-    const auto truncated = good.first(good.size() / 3);
+    const auto truncated = stage1.first(stage1.size() / 3);
     ::testing::internal::CaptureStderr();
     PictureStore store({{"title.jpg", garbage}, {"stage01.jpg", truncated}, {"stage04.jpg", good}});
     EXPECT_TRUE(store.Get("title.jpg").isNull());
     EXPECT_EQ(store.Get("stage04.jpg").size(), QSize(810, 292));
-    const QImage partial = store.Get("stage01.jpg");  // whatever libjpeg makes of it, no crash
+    const QImage partial = store.Get("stage01.jpg");
     EXPECT_TRUE(store.Get("stage99.jpg").isNull());
     const std::string said = ::testing::internal::GetCapturedStderr();
     EXPECT_NE(said.find("title.jpg"), std::string::npos) << said;
     EXPECT_NE(said.find("stage99.jpg"), std::string::npos) << said;
+
+    // A picture cut short keeps its size (the screen's layout stays right) and shows what
+    // arrived: its top rows are those of the whole picture.
+    const QImage whole = PictureStore({{"stage01.jpg", stage1}}).Get("stage01.jpg");
+    ASSERT_EQ(whole.size(), QSize(795, 540));
+    ASSERT_EQ(partial.size(), whole.size());
+    const QRect top(0, 0, whole.width(), whole.height() / 8);
+    EXPECT_EQ(partial.copy(top), whole.copy(top));
 }
 
 }  // namespace
