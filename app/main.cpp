@@ -107,11 +107,13 @@ int main(int argc, char** argv) {
     program.CreateForms();
     program.RecoverInterruptedRuns();
     erudion::OutsideEnd outsideEnd(program);
-    // The other pictures are decoded once the title screen is on the display, so that their
-    // work does not delay it; they are ready long before anyone can reach stage 1.
+    // The other pictures are decoded a second after the title screen was painted: started at
+    // once, their work competes with the window system for the processor just when it puts the
+    // title screen on the display (on a busy PC, a tenth of a second later). They are ready long
+    // before anyone can reach stage 1, and one asked for sooner is decoded then.
     QWidget* title = backend.WindowOf(*program.Form1);
     FirstPaint whenPainted(*title, [&] {
-        pictures.StartDecoding();
+        QTimer::singleShot(1000, [&pictures] { pictures.StartDecoding(); });
         program.ReportRecoveredRuns();
     });
     application.Run();

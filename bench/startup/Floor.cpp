@@ -1,26 +1,40 @@
-// The floor: the least a Qt Widgets program needs to show the title picture in a window. It
-// decodes the same embedded JPEG with the same decoder and paints it at its own size.
+// The floor: the least a Qt Widgets program needs to show what the title screen shows first, in
+// the same way: a window of the title screen's size with the title picture (the same embedded
+// JPEG, the same decoder, at its own size and place), one label and one button in the same
+// Tahoma, registered the same way.
 #include <QApplication>
 #include <QImage>
+#include <QLabel>
 #include <QPainter>
+#include <QPushButton>
 #include <QWidget>
-#include <cstring>
-#include <variant>
 
-#include "assets/Jpeg.h"
-#include "assets/Pictures.h"
+#include "app/Pictures.h"
+#include "platform/qt/QtBackend.h"
 
 namespace {
 
-class PictureWindow : public QWidget {
+class TitleWindow : public QWidget {
 public:
-    explicit PictureWindow(QImage image) : image_(std::move(image)) {
+    explicit TitleWindow(QImage image) : image_(std::move(image)) {
         setWindowTitle(QString::fromUtf8("Эрудион 2012"));
-        setFixedSize(image_.size());
+        setFixedSize(854, 588);
+        QFont heading("Tahoma");
+        heading.setPixelSize(27);
+        heading.setBold(true);
+        auto* label = new QLabel(QString::fromUtf8("Эрудион 2012"), this);
+        label->setFont(heading);
+        label->move(304, 8);
+        QFont bold("Tahoma");
+        bold.setPixelSize(16);
+        bold.setBold(true);
+        auto* button = new QPushButton(QString::fromUtf8("Регистрация"), this);
+        button->setFont(bold);
+        button->setGeometry(216, 529, 150, 33);
     }
 
 protected:
-    void paintEvent(QPaintEvent*) override { QPainter(this).drawImage(0, 0, image_); }
+    void paintEvent(QPaintEvent*) override { QPainter(this).drawImage(80, 56, image_); }
 
 private:
     QImage image_;
@@ -30,14 +44,11 @@ private:
 
 int main(int argc, char** argv) {
     QApplication app(argc, argv);
-    auto decoded = erudion::assets::DecodeJpeg(erudion::assets::FindPicture("title.jpg"));
-    auto* rgb = std::get_if<erudion::assets::RgbImage>(&decoded);
-    if (!rgb) return 1;
-    QImage image(rgb->width, rgb->height, QImage::Format_RGB888);
-    for (int y = 0; y < rgb->height; ++y)
-        std::memcpy(image.scanLine(y), rgb->pixels.data() + size_t(y) * rgb->width * 3,
-                    size_t(rgb->width) * 3);
-    PictureWindow window(std::move(image));
+    vcl::QtBackend::EnsureTahoma();
+    erudion::PictureStore pictures;  // decodes the title picture, and nothing else
+    const QImage image = pictures.Get("title.jpg");
+    if (image.isNull()) return 1;
+    TitleWindow window(image);
     window.show();
     return app.exec();
 }

@@ -4,7 +4,9 @@
 //     Starts COMMAND and prints, on one line, the milliseconds from just before its start until
 //     a viewable window titled TITLE shows the title picture, pixel for pixel, with its top left
 //     corner at X,Y of the window; then, SETTLE_MS later, the process's peak resident memory
-//     (VmHWM, kB). The command is then stopped.
+//     (VmHWM, kB); then the processor time (user and system, all threads, ms) it had used when
+//     the picture was seen, which depends less on what else loads the machine. The command is
+//     then stopped.
 //   probe clock SECONDS
 //     Watches the title bar of the viewable window whose title is a clock ("hh:mm:ss") for
 //     SECONDS and prints how far its count has moved from the wall clock (monotonic time),
@@ -22,6 +24,7 @@
 #include <cstring>
 #include <fstream>
 #include <optional>
+#include <sstream>
 #include <string>
 #include <thread>
 #include <variant>
@@ -73,6 +76,25 @@ std::optional<Window> Find(Display* display, Window under, const Match& match) {
 
 int IgnoreErrors(Display*, XErrorEvent*) { return 0; }
 
+// Processor time used so far by the process, all its threads (ms, in clock ticks).
+long CpuMs(pid_t pid) {
+    std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
+    std::string line;
+    std::getline(stat, line);
+    // The fields after the command name (which is in parentheses and may hold spaces).
+    std::istringstream fields(line.substr(line.rfind(')') + 2));
+    std::string field;
+    long user = 0, system = 0;
+    for (int i = 3; fields >> field; ++i) {
+        if (i == 14) user = std::atol(field.c_str());
+        if (i == 15) {
+            system = std::atol(field.c_str());
+            break;
+        }
+    }
+    return (user + system) * 1000 / sysconf(_SC_CLK_TCK);
+}
+
 long PeakKb(pid_t pid) {
     std::ifstream status("/proc/" + std::to_string(pid) + "/status");
     std::string line;
@@ -112,11 +134,13 @@ int Paint(Display* display, int argc, char** argv) {
         _exit(127);
     }
     double ms = -1;
+    long cpu = -1;
     while (Clock::now() - start < std::chrono::seconds(30)) {
         auto window = Find(display, DefaultRootWindow(display),
                            [&](const std::string& t) { return t == title; });
         if (window && Shows(display, *window, x, y, *rgb)) {
             ms = std::chrono::duration<double, std::milli>(Clock::now() - start).count();
+            cpu = CpuMs(pid);
             break;
         }
         std::this_thread::sleep_for(std::chrono::milliseconds(2));
@@ -125,7 +149,7 @@ int Paint(Display* display, int argc, char** argv) {
     long peak = PeakKb(pid);
     kill(pid, SIGTERM);
     waitpid(pid, nullptr, 0);
-    std::printf("%.1f %ld\n", ms, peak);
+    std::printf("%.1f %ld %ld\n", ms, peak, cpu);
     return ms < 0 ? 1 : 0;
 }
 

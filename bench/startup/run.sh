@@ -1,12 +1,14 @@
 #!/usr/bin/env bash
-# Start-up and memory of erudion against the floor (a bare Qt window with the title picture), and
-# optionally the drift of its clock against the wall clock.
+# Start-up and memory of erudion against the floor (a bare Qt window with what the title screen
+# shows: the title picture, a label and a button in the same Tahoma), and optionally the drift of
+# its clock against the wall clock.
 #
 # Usage: bench/startup/run.sh [--build DIR] [--runs N] [--drift MINUTES]
 #   Each run starts the program on a fresh X server (Xvfb, no window manager) and times from just
-#   before the process starts until its window shows the whole title picture; 2 s later it reads
-#   the process's peak resident memory. The floor and erudion alternate, N runs each (default 15);
-#   medians are printed.
+#   before the process starts until its window shows the whole title picture; 3 s later (all
+#   pictures decoded) it reads the process's peak resident memory. The processor time the process had used by the first
+#   paint is printed too: on a loaded machine it varies less than the wall time. The floor and
+#   erudion alternate, N runs each (default 15); medians are printed.
 #   --drift M: registers with empty boxes, starts stage 1 and watches its title-bar clock for M
 #   minutes against the monotonic wall clock, with a busy loop keeping another core busy.
 set -euo pipefail
@@ -39,11 +41,8 @@ cleanup() {
 }
 trap cleanup EXIT
 
-exec 3>"$scratch/displayfd"
-Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp >/dev/null 2>&1 &
-pids+=($!)
-for _ in $(seq 100); do [ -s "$scratch/displayfd" ] && break; sleep 0.05; done
-export DISPLAY=:$(head -1 "$scratch/displayfd")
+source "$here/../../tests/qt/xvfb.sh"
+start_xvfb "$scratch/xvfb.log" || exit 1
 unset QT_QPA_PLATFORM
 export XDG_RUNTIME_DIR=$scratch
 cd "$scratch"
@@ -53,18 +52,26 @@ median() { sort -n | awk '{a[NR]=$1} END {print (NR % 2) ? a[(NR+1)/2] : (a[NR/2
 : >floor.txt
 : >erudion.txt
 for i in $(seq "$runs"); do
-    "$probe" paint "Эрудион 2012" 0 0 2000 -- "$floor" >>floor.txt
-    "$probe" paint "Эрудион 2012" 80 56 2000 -- "$erudion" >>erudion.txt
+    for program in floor erudion; do
+        "$probe" paint "Эрудион 2012" 80 56 3000 -- "${!program}" >>$program.txt ||
+            { echo "run $i: $program never showed the title picture" >&2; exit 1; }
+    done
 done
 floor_ms=$(cut -d' ' -f1 floor.txt | median)
 floor_kb=$(cut -d' ' -f2 floor.txt | median)
+floor_cpu=$(cut -d' ' -f3 floor.txt | median)
 ours_ms=$(cut -d' ' -f1 erudion.txt | median)
 ours_kb=$(cut -d' ' -f2 erudion.txt | median)
-printf '%-28s %14s %16s\n' "" "first paint ms" "peak memory MB"
-printf '%-28s %14.1f %16.1f\n' "floor (bare Qt + picture)" "$floor_ms" "$(echo "$floor_kb / 1024" | bc -l)"
-printf '%-28s %14.1f %16.1f\n' "erudion" "$ours_ms" "$(echo "$ours_kb / 1024" | bc -l)"
-printf 'erudion / floor: %.2f x time (goal <= 1.2), %+.1f MB (goal <= +40), median of %d runs\n' \
-    "$(echo "$ours_ms / $floor_ms" | bc -l)" "$(echo "($ours_kb - $floor_kb) / 1024" | bc -l)" "$runs"
+ours_cpu=$(cut -d' ' -f3 erudion.txt | median)
+mb() { echo "$1 / 1024" | bc -l; }
+printf '%-34s %14s %14s %16s\n' "" "first paint ms" "CPU until, ms" "peak memory MB"
+printf '%-34s %14.1f %14d %16.1f\n' "floor (Qt, picture, label, button)" "$floor_ms" "$floor_cpu" \
+    "$(mb "$floor_kb")"
+printf '%-34s %14.1f %14d %16.1f\n' "erudion" "$ours_ms" "$ours_cpu" "$(mb "$ours_kb")"
+printf 'erudion / floor: %.2f x time (goal <= 1.1), %.2f x CPU, %+.1f MB (goal <= +40), median of %d runs\n' \
+    "$(echo "$ours_ms / $floor_ms" | bc -l)" "$(echo "$ours_cpu / $floor_cpu" | bc -l)" \
+    "$(mb "$((ours_kb - floor_kb))")" "$runs"
+echo "(load average while measuring: $(cut -d' ' -f1-3 /proc/loadavg))"
 
 if ((drift > 0)); then
     "$erudion" &

@@ -64,12 +64,13 @@ void SkipTaskbar(QWidget& window) {
 QMargins ExpectedFrame(QWidget& window) {
     xcb_connection_t* connection = Connection();
     if (!connection) return {};
-    const xcb_atom_t request = Atom(connection, "_NET_REQUEST_FRAME_EXTENTS");
-    const xcb_atom_t extents = Atom(connection, "_NET_FRAME_EXTENTS");
+    static const xcb_atom_t request = Atom(connection, "_NET_REQUEST_FRAME_EXTENTS");
+    static const xcb_atom_t extents = Atom(connection, "_NET_FRAME_EXTENTS");
+    static const xcb_atom_t supportedAtom = Atom(connection, "_NET_SUPPORTED");
     const xcb_window_t root = Root(connection);
     // Only a window manager that says it answers is asked (none runs: nothing to wait for).
     const std::vector<uint32_t> supported =
-        Property(connection, root, Atom(connection, "_NET_SUPPORTED"), XCB_ATOM_ATOM);
+        Property(connection, root, supportedAtom, XCB_ATOM_ATOM);
     if (std::find(supported.begin(), supported.end(), request) == supported.end()) return {};
 
     const auto id = xcb_window_t(window.winId());

@@ -4,6 +4,7 @@
 #include <fstream>
 #include <iterator>
 
+#include "quiz/KeywordDigest.h"
 #include "quiz/StageTable.h"
 #include "results/Cp1251.h"
 
@@ -24,8 +25,16 @@ size_t Characters(std::string_view utf8) {
 TEST(ProgramFile, HoldsNoKeywordAndNoMasterAnswer) {
     const std::string program = ProgramBytes();
     ASSERT_GT(program.size(), 100000u) << ERUDION_PROGRAM;
-    // The scan itself works: a text the program does show is found.
-    ASSERT_NE(program.find("Ключевое слово:"), std::string::npos);
+    // The scan itself works: what the program must hold is found, the salted digest of every
+    // keyword and of the master answer. (Not a text it shows: an optimiser may build a short
+    // text from pieces of code, so the text is nowhere in one piece.)
+    const auto holds = [&](const Digest& digest) {
+        return program.find(std::string_view(reinterpret_cast<const char*>(digest.data()),
+                                             digest.size())) != std::string::npos;
+    };
+    ASSERT_TRUE(holds(SaltedDigest(kMasterAnswerSlot, kDefaultMasterAnswer)));
+    for (const StageRow& row : kStageTable)
+        ASSERT_TRUE(holds(SaltedDigest(row.stage, row.keyword))) << "stage " << row.stage;
 
     std::vector<std::string_view> secrets{kDefaultMasterAnswer};
     for (const StageRow& row : kStageTable)
