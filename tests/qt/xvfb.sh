@@ -8,7 +8,9 @@ start_xvfb() {
     local log=$1 fd display=""
     # A pipe for the server to write its display number to, once it is ready for clients.
     exec {fd}<> <(:)
-    Xvfb -displayfd "$fd" -screen 0 1280x1024x24 -nolisten tcp >"$log" 2>&1 &
+    # -noreset: when its last client leaves, the server would otherwise start afresh, and a
+    # client connecting just then is turned away.
+    Xvfb -displayfd "$fd" -screen 0 1280x1024x24 -nolisten tcp -noreset >"$log" 2>&1 &
     pids+=($!)
     # Under load the server may take a while; its answer is awaited, not guessed at.
     read -r -t 60 display <&"$fd" || true
