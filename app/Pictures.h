@@ -14,7 +14,7 @@
 namespace erudion {
 
 class PictureStore {
-public:
+  public:
     // The pictures built into the program.
     PictureStore();
     // These pictures instead (a test's, possibly broken ones).
@@ -26,7 +26,7 @@ public:
     // (said once on stderr).
     QImage Get(const std::string& name);
 
-private:
+  private:
     std::vector<assets::EmbeddedPicture> pictures_;
     std::map<std::string, QImage> ready_;
     bool started_ = false;

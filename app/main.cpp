@@ -65,12 +65,12 @@ std::string DisplayProblem() {
 
 // Runs `then` once, after `window` has been painted for the first time.
 class FirstPaint : public QObject {
-public:
+  public:
     FirstPaint(QWidget& window, std::function<void()> then) : then_(std::move(then)) {
         window.installEventFilter(this);
     }
 
-protected:
+  protected:
     bool eventFilter(QObject* watched, QEvent* event) override {
         if (event->type() == QEvent::Paint && then_) {
             watched->removeEventFilter(this);
@@ -79,7 +79,7 @@ protected:
         return false;
     }
 
-private:
+  private:
     std::function<void()> then_;
 };
 
@@ -101,7 +101,6 @@ int main(int argc, char** argv) {
     vcl::QtBackend backend([&pictures](const std::string& name) { return pictures.Get(name); });
     vcl::TApplication application(
         backend, QFileInfo(QString::fromLocal8Bit(argv[0])).fileName().toStdString());
-    backend.Attach(application);
 
     erudion::Erudion program(application, std::move(answers));
     program.CreateForms();

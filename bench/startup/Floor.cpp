@@ -15,7 +15,7 @@
 namespace {
 
 class TitleWindow : public QWidget {
-public:
+  public:
     explicit TitleWindow(QImage image) : image_(std::move(image)) {
         setWindowTitle(QString::fromUtf8("Эрудион 2012"));
         setFixedSize(854, 588);
@@ -33,10 +33,10 @@ public:
         button->setGeometry(216, 529, 150, 33);
     }
 
-protected:
+  protected:
     void paintEvent(QPaintEvent*) override { QPainter(this).drawImage(80, 56, image_); }
 
-private:
+  private:
     QImage image_;
 };
 

@@ -89,7 +89,8 @@ QMargins ExpectedFrame(QWidget& window) {
     waited.start();
     do {
         const std::vector<uint32_t> frame = Property(connection, id, extents, XCB_ATOM_CARDINAL);
-        if (frame.size() == 4) return QMargins(int(frame[0]), int(frame[2]), int(frame[1]), int(frame[3]));
+        if (frame.size() == 4)
+            return QMargins(int(frame[0]), int(frame[2]), int(frame[1]), int(frame[3]));
         QThread::usleep(500);
     } while (waited.elapsed() < 100);
     return {};

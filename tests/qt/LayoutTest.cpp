@@ -170,12 +170,14 @@ TEST_P(Layout, WindowAndControlsAsDesigned) {
     EXPECT_EQ(controls, int(row.controls.size()));
 
     // Stage screens: one precise one-second timer, running from creation.
-    const auto timers = window->findChildren<QTimer*>(Qt::FindDirectChildrenOnly);
+    const auto& timers = form.Timers();
     if (row.form.size() > 4 && row.form != "Form23" && row.form != "Form1" && row.form != "Form2") {
-        ASSERT_EQ(timers.size(), 1);
-        EXPECT_EQ(timers[0]->interval(), 1000);
-        EXPECT_EQ(timers[0]->timerType(), Qt::PreciseTimer);
-        EXPECT_TRUE(timers[0]->isActive());
+        ASSERT_EQ(timers.size(), 1u);
+        QTimer* timer = q.backend.TimerOf(*timers[0]);
+        ASSERT_TRUE(timer);
+        EXPECT_EQ(timer->interval(), 1000);
+        EXPECT_EQ(timer->timerType(), Qt::PreciseTimer);
+        EXPECT_TRUE(timer->isActive());
     } else {
         EXPECT_TRUE(timers.empty());
     }

@@ -7,7 +7,8 @@
 #include "platform/qt/QtBackend.h"
 
 int main(int argc, char** argv) {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", ERUDION_OFFSCREEN);
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", ERUDION_OFFSCREEN);
     ::testing::InitGoogleTest(&argc, argv);
     QApplication qt(argc, argv);
     QApplication::setQuitOnLastWindowClosed(false);

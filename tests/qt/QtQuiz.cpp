@@ -20,7 +20,6 @@ vcl::QtBackend::PictureSource BuiltIn() {
 
 QtQuiz::QtQuiz(vcl::QtBackend::PictureSource pictures)
     : backend(pictures ? std::move(pictures) : BuiltIn()) {
-    backend.Attach(app);
     quiz.CreateForms();
 }
 

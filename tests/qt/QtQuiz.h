@@ -30,14 +30,14 @@ struct SeenMessage {
 // The Qt backend, except that ending the program is only recorded: Qt's exit would also make
 // every later event loop in this process (a later test's message box) return at once.
 class TestBackend : public vcl::QtBackend {
-public:
+  public:
     using QtBackend::QtBackend;
     void Quit() override { quitCalled = true; }
     bool quitCalled = false;
 };
 
 class QtQuiz {
-public:
+  public:
     // pictures: what each picture box shows; by default the pictures built into the program.
     explicit QtQuiz(vcl::QtBackend::PictureSource pictures = {});
     ~QtQuiz();

@@ -1,6 +1,6 @@
 # Shared by the real-window tests: a private X server with a window manager, and the steps a
 # person takes on the screens, done with xdotool from outside the program.
-# Needs: ERUDION (the program), SOURCE_DIR (the source tree, for the stage keywords).
+# Needs: ERUDION (the program), KEYWORDS (erudion-test-keywords, for the stage keywords).
 set -euo pipefail
 ERUDION=$(realpath "$ERUDION")
 source "$(dirname "${BASH_SOURCE[0]}")/xvfb.sh"
