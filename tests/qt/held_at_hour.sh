@@ -20,8 +20,7 @@ while not os.path.exists(sys.argv[3]):
 PY
 holder=$!
 pids+=($holder)
-for _ in $(seq 200); do [ -e "$run/held" ] && break; sleep 0.05; done
-[ -e "$run/held" ] || fail "the holder did not lock the results file"
+until_ok 20 test -e "$run/held" || fail "the holder did not lock the results file"
 
 start_erudion "$run" faketime -f "+0 x60"
 register_and_start "Орлов Пётр" "7"
@@ -31,11 +30,7 @@ reached=$(title_of "$w")
 is_clock "$reached" || fail "stage 3 title bar shows '$reached'"
 
 # The hour, about a minute from the start: "Ваше время истекло!", the report, then the refusal.
-for _ in $(seq 1800); do
-    [ -n "$(message_boxes)" ] && break
-    sleep 0.05
-done
-answer_message  # "Ваше время истекло!"
+answer_message 150  # "Ваше время истекло!"
 answer_message  # the report
 answer_message  # "I/O error 32."
 kill -0 "$erudion_pid" 2>/dev/null || fail "the refused save ended the program"
