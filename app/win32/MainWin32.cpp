@@ -1,0 +1,66 @@
+// Эрудион on Windows: start-up. Builds the 23 screens hidden, shows the title screen and runs
+// until the title screen is closed.
+#include <windows.h>
+
+#include <optional>
+#include <string>
+#include <utility>
+
+#include "assets/Pictures.h"
+#include "platform/win32/Text.h"
+#include "platform/win32/Win32Backend.h"
+#include "quiz/AnswerCheck.h"
+#include "screens/Erudion.h"
+
+namespace {
+
+// The program's file name without ".exe": the title of its messages, as Windows programs have
+// it by default.
+std::string ProgramName() {
+    std::wstring path(MAX_PATH, L'\0');
+    for (;;) {
+        const DWORD n = GetModuleFileNameW(nullptr, path.data(), DWORD(path.size()));
+        if (n < path.size()) {
+            path.resize(n);
+            break;
+        }
+        path.resize(path.size() * 2);
+    }
+    std::wstring name = path.substr(path.find_last_of(L"\\/") + 1);
+    const size_t dot = name.find_last_of(L'.');
+    if (dot != std::wstring::npos && dot > 0 && lstrcmpiW(name.c_str() + dot, L".exe") == 0)
+        name.resize(dot);
+    return vcl::win32::Utf8(name);
+}
+
+// ERUDION_MASTER_ANSWER, read as Unicode (the C run-time's getenv would hand over the ANSI code
+// page's bytes, not UTF-8, and lose a Cyrillic answer).
+erudion::AnswerCheck MasterAnswer() {
+    const std::wstring name = vcl::win32::Wide(erudion::kMasterAnswerVariable);
+    SetLastError(ERROR_SUCCESS);
+    const DWORD size = GetEnvironmentVariableW(name.c_str(), nullptr, 0);
+    if (size == 0 && GetLastError() == ERROR_ENVVAR_NOT_FOUND)
+        return erudion::AnswerCheck::FromEnvironment();  // not set: the built-in default
+    std::wstring value(size, L'\0');
+    value.resize(GetEnvironmentVariableW(name.c_str(), value.data(), size));
+    return erudion::AnswerCheck(std::optional<std::string>(vcl::win32::Utf8(value)));
+}
+
+}  // namespace
+
+int WINAPI wWinMain(HINSTANCE, HINSTANCE, PWSTR, int) {
+    // The master answer is read once, before anything else can change the environment.
+    erudion::AnswerCheck answers = MasterAnswer();
+
+    vcl::Win32Backend backend(
+        [](const std::string& name) { return erudion::assets::FindPicture(name); });
+    vcl::TApplication application(backend, ProgramName());
+    // The main window carries the program's taskbar button; every other screen's window is
+    // owned by it (the backend does that), so no screen has a button of its own.
+    backend.Attach(application);
+
+    erudion::Erudion program(application, std::move(answers));
+    program.CreateForms();
+    application.Run();
+    return 0;
+}
