@@ -12,7 +12,7 @@ namespace erudion {
 namespace {
 
 // One conversion, restarted after every sequence the target cannot take: `bad` is written in
-// its place and `skip` bytes of input are stepped over (one UTF-8 character, or one byte).
+// its place and `skip(rest of input)` bytes are stepped over (one character, or one byte).
 class Converter {
   public:
     Converter(const char* to, const char* from) : cd_(iconv_open(to, from)) {
@@ -48,7 +48,7 @@ class Converter {
             out.replace(used, bad.size(), bad);
             used += bad.size();
             if (out.size() < used + 16) out.resize(out.size() * 2);
-            size_t n = std::min(inLeft, skip(static_cast<unsigned char>(*in)));
+            size_t n = std::min(inLeft, skip(std::string_view(in, inLeft)));
             in += n;
             inLeft -= n;
             iconv(cd_, nullptr, nullptr, nullptr, nullptr);
@@ -56,6 +56,17 @@ class Converter {
         convert(nullptr, nullptr);
         out.resize(used);
         return out;
+    }
+
+    // True if the whole of `input` converts: one well-formed character, for a decoder.
+    bool Converts(std::string_view input) {
+        iconv(cd_, nullptr, nullptr, nullptr, nullptr);
+        char out[16];
+        char* in = const_cast<char*>(input.data());
+        size_t inLeft = input.size();
+        char* dst = out;
+        size_t dstLeft = sizeof out;
+        return iconv(cd_, &in, &inLeft, &dst, &dstLeft) != static_cast<size_t>(-1) && inLeft == 0;
     }
 
   private:
@@ -69,6 +80,15 @@ size_t Utf8SequenceLength(unsigned char lead) {
     return 1;
 }
 
+// Where iconv stopped in UTF-8 input: one character the code page lacks is stepped over whole,
+// anything else (a cut sequence, a stray continuation byte, an encoded surrogate) one byte at a
+// time, so a good character after a broken one is kept. glibc's own UTF-8 decoder judges.
+size_t BadUtf8Length(std::string_view rest) {
+    static Converter decoder("UTF-32LE", "UTF-8");
+    const size_t length = std::min(rest.size(), Utf8SequenceLength(rest[0]));
+    return length > 1 && decoder.Converts(rest.substr(0, length)) ? length : 1;
+}
+
 }  // namespace
 
 // Each converter is opened once and kept: opening loads a conversion module from disk, which
@@ -78,13 +98,13 @@ static std::mutex gConvertersInUse;
 std::string Utf8ToCp1251(std::string_view utf8) {
     static Converter converter("WINDOWS-1251", "UTF-8");
     std::lock_guard lock(gConvertersInUse);
-    return converter.Run(utf8, "?", Utf8SequenceLength);
+    return converter.Run(utf8, "?", BadUtf8Length);
 }
 
 std::string Cp1251ToUtf8(std::string_view cp1251) {
     static Converter converter("UTF-8", "WINDOWS-1251");
     std::lock_guard lock(gConvertersInUse);
-    return converter.Run(cp1251, "\xEF\xBF\xBD", [](unsigned char) { return size_t{1}; });
+    return converter.Run(cp1251, "\xEF\xBF\xBD", [](std::string_view) { return size_t{1}; });
 }
 
 }  // namespace erudion

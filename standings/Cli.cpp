@@ -6,6 +6,7 @@
 #include <optional>
 
 #include "standings/CsvFile.h"
+#include "standings/FileNames.h"
 #include "standings/HtmlPage.h"
 #include "standings/Ranking.h"
 #include "standings/ResultsInput.h"
@@ -92,7 +93,7 @@ std::optional<std::string> ParseOptions(const std::vector<std::string>& args, Op
 template <class F>
 bool WriteFile(const std::string& name, F write, std::ostream& err) {
     errno = 0;
-    std::ofstream file(name, std::ios::binary | std::ios::trunc);
+    std::ofstream file(PathFromUtf8(name), std::ios::binary | std::ios::trunc);
     if (file) {
         write(file);
         file.close();  // a failure to write what is still buffered shows here
@@ -105,7 +106,7 @@ bool WriteFile(const std::string& name, F write, std::ostream& err) {
 
 // One line per listed problem; where a file had more, one line saying how many were not listed.
 void ReportProblems(const ParsedLines& parsed, const InputScan& scan, std::ostream& err) {
-    auto path = [&](size_t source) { return scan.Files[source].Path.string(); };
+    auto path = [&](size_t source) { return Utf8Of(scan.Files[source].Path); };
     size_t unlisted = 0;
     auto reportUnlisted = [&](size_t upToSource) {
         for (; unlisted < parsed.Unlisted.size() && parsed.Unlisted[unlisted].first <= upToSource;

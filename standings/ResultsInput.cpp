@@ -10,6 +10,7 @@
 #include <thread>
 
 #include "results/Cp1251.h"
+#include "standings/FileNames.h"
 
 namespace erudion::standings {
 
@@ -82,7 +83,7 @@ bool ReadInPieces(const fs::path& path, std::string& piece, std::string& error, 
         error = ec ? ec.message() : "это не обычный файл";
         return false;
     }
-    std::unique_ptr<FILE, int (*)(FILE*)> file(std::fopen(path.c_str(), "rb"), &std::fclose);
+    std::unique_ptr<FILE, int (*)(FILE*)> file(OpenFile(path, "rb"), &std::fclose);
     if (!file) {
         error = std::error_code(errno, std::generic_category()).message();
         return false;
@@ -244,16 +245,16 @@ InputScan FindResultsFiles(const std::vector<std::string>& paths) {
                 if (fs::is_directory(it->symlink_status(typeError))) {
                     folders.push_back(it->path());
                 } else if (it->is_regular_file(typeError)) {
-                    if (auto school = SchoolFromFileName(it->path().filename().string()))
+                    if (auto school = SchoolFromFileName(Utf8Of(it->path().filename())))
                         add(it->path(), std::move(*school));
                 }
             }
             if (ec)
-                scan.Errors.push_back(folder.string() + ": папку не прочитать: " + ec.message());
+                scan.Errors.push_back(Utf8Of(folder) + ": папку не прочитать: " + ec.message());
         }
     };
     for (const std::string& name : paths) {
-        fs::path path(name);
+        fs::path path = PathFromUtf8(name);
         std::error_code ec;
         fs::file_status status = fs::status(path, ec);
         if (status.type() == fs::file_type::not_found) {
@@ -262,7 +263,7 @@ InputScan FindResultsFiles(const std::vector<std::string>& paths) {
             scan.Errors.push_back(name + ": " + ec.message());
         } else if (fs::is_directory(status)) {
             search(path);
-        } else if (auto school = SchoolFromFileName(path.filename().string())) {
+        } else if (auto school = SchoolFromFileName(Utf8Of(path.filename()))) {
             add(path, std::move(*school));
         } else {
             scan.Errors.push_back(name + ": это не файл результатов (ожидается res_<школа>.txt)");
@@ -313,7 +314,7 @@ ParsedLines ReadResultsFiles(const std::vector<InputFile>& files, std::vector<st
     for (const ParsedLines& file : perFile) entries += file.Entries.size();
     all.Entries.reserve(entries);
     for (size_t i = 0; i < files.size(); ++i) {
-        if (!readErrors[i].empty()) errors.push_back(files[i].Path.string() + ": " + readErrors[i]);
+        if (!readErrors[i].empty()) errors.push_back(Utf8Of(files[i].Path) + ": " + readErrors[i]);
         ParsedLines& file = perFile[i];
         std::move(file.Entries.begin(), file.Entries.end(), std::back_inserter(all.Entries));
         all.Problems.insert(all.Problems.end(), file.Problems.begin(), file.Problems.end());

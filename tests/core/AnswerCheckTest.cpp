@@ -75,6 +75,17 @@ TEST(MasterAnswer, EmptyMeansNone) {
     }
 }
 
+// setenv, or unsetenv for nullptr; false where the C run-time cannot hold the value: Windows'
+// removes a variable set to the empty text (the Windows program reads the environment itself).
+bool SetVariable(const char* name, const char* value) {
+#ifdef _WIN32
+    if (value && *value == '\0') return false;
+    return _putenv_s(name, value ? value : "") == 0;
+#else
+    return value ? setenv(name, value, 1) == 0 : unsetenv(name) == 0;
+#endif
+}
+
 TEST(MasterAnswer, ReadFromTheEnvironment) {
     struct Case {
         const char* value;  // nullptr: unset
@@ -83,15 +94,12 @@ TEST(MasterAnswer, ReadFromTheEnvironment) {
     };
     for (const Case& c :
          {Case{nullptr, "r4837v", ""}, Case{"сова", "сова", "r4837v"}, Case{"", "46", ""}}) {
-        if (c.value)
-            setenv(kMasterAnswerVariable, c.value, 1);
-        else
-            unsetenv(kMasterAnswerVariable);
+        if (!SetVariable(kMasterAnswerVariable, c.value)) continue;
         const AnswerCheck check = AnswerCheck::FromEnvironment();
         EXPECT_TRUE(check.Accepts(2, c.passes)) << (c.value ? c.value : "unset");
         EXPECT_FALSE(check.Accepts(2, c.fails)) << (c.value ? c.value : "unset");
     }
-    unsetenv(kMasterAnswerVariable);
+    SetVariable(kMasterAnswerVariable, nullptr);
 }
 
 TEST(Stages, HeadingsAndNextValuesMatchTheTable) {

@@ -107,13 +107,46 @@ INSTANTIATE_TEST_SUITE_P(
                     Encoding{"BrokenUtf8",
                              "a\xFF"
                              "b",
-                             "a?b"}),
+                             "a?b"},
+                    Encoding{"EuroSign", "€", "\x88"},
+                    Encoding{"NoBreakSpaceKept", "\u00A0", "\xA0"},
+                    // Windows' tables give byte 0x98 to U+0098; the code page has no such
+                    // character.
+                    Encoding{"C1Control98NotInCodePage", "\u0098", "?"},
+                    Encoding{"ReplacementCharacter", "\uFFFD", "?"},
+                    // No look-alike: a full-width digit is not the digit.
+                    Encoding{"FullWidthDigitNotInCodePage", "２７", "??"},
+                    Encoding{"CutSequenceEachByte",
+                             "a\xE2\x82"
+                             "b",
+                             "a??b"},
+                    Encoding{"CutSequenceAtTheEnd", "a\xE2\x82", "a??"},
+                    Encoding{"LoneContinuationBytes",
+                             "a\x80\xBF"
+                             "b",
+                             "a??b"},
+                    Encoding{"OverlongForm", "\xC0\xAF", "??"},
+                    Encoding{"EncodedSurrogate", "\xED\xA0\x80", "???"},
+                    Encoding{"BeyondTheLastCodePoint", "\xF4\x90\x80\x80", "????"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(Cp1251, DecodesWhatItEncodes) {
     const std::string text = "Петров Илья, Орлова Вера  8  27  Этап №12 «ё»";
     EXPECT_EQ(Cp1251ToUtf8(Utf8ToCp1251(text)), text);
     EXPECT_EQ(Cp1251ToUtf8("\x98"), "\xEF\xBF\xBD");
+}
+
+TEST(Cp1251, EveryByteButOneIsACharacterThatEncodesBack) {
+    for (int byte = 0; byte < 256; ++byte) {
+        const std::string one(1, static_cast<char>(byte));
+        const std::string utf8 = Cp1251ToUtf8(one);
+        if (byte == 0x98) {
+            EXPECT_EQ(utf8, "\xEF\xBF\xBD");
+        } else {
+            EXPECT_EQ(Utf8ToCp1251(utf8), one) << "byte " << byte;
+        }
+    }
+    EXPECT_EQ(Cp1251ToUtf8("\x88\xB9\xC0\xFF"), "€№Ая");
 }
 
 }  // namespace

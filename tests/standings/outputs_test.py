@@ -3,6 +3,7 @@
 csv module as Windows-1251 with ';', the page with an XML parser (it is well-formed XHTML).
 
 Usage: outputs_test.py PATH_TO_ERUDION_STANDINGS
+       outputs_test.py -- RUNNER... PATH_TO_ERUDION_STANDINGS   (e.g. a Windows build under Wine)
 """
 import csv
 import re
@@ -13,7 +14,7 @@ import unittest
 import xml.etree.ElementTree as ET
 from pathlib import Path
 
-PROGRAM = None
+PROGRAM = []  # the command that runs the program
 XHTML = "{http://www.w3.org/1999/xhtml}"
 
 # (file, lines) as the quiz writes them; the lines are given as text and stored in Windows-1251.
@@ -75,7 +76,7 @@ class Outputs(unittest.TestCase):
     def run_program(self, *options):
         csv_path, html_path = self.root / "out.csv", self.root / "out.html"
         done = subprocess.run(
-            [PROGRAM, *options, "--csv", str(csv_path), "--html", str(html_path),
+            [*PROGRAM, *options, "--csv", str(csv_path), "--html", str(html_path),
              str(self.root / "pc1"), str(self.root / "pc2")],
             capture_output=True)
         self.assertEqual(done.returncode, 0, done.stderr.decode())
@@ -143,5 +144,9 @@ class Outputs(unittest.TestCase):
 
 
 if __name__ == "__main__":
-    PROGRAM = sys.argv.pop(1)
+    if sys.argv[1] == "--":
+        PROGRAM = sys.argv[2:]
+        del sys.argv[1:]
+    else:
+        PROGRAM = [sys.argv.pop(1)]
     unittest.main(verbosity=2)

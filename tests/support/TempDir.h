@@ -1,22 +1,34 @@
 #pragma once
 // A scratch folder that is the working directory for the duration of a test.
-#include <unistd.h>
-
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <random>
 #include <stdexcept>
 #include <string>
 #include <vector>
 
 namespace testsupport {
 
+// A path's text in UTF-8 on every system (on Windows, string() would go through the ANSI page).
+inline std::string Utf8(const std::filesystem::path& path) {
+    const std::u8string text = path.u8string();
+    return {text.begin(), text.end()};
+}
+
 class ScratchDir {
   public:
     ScratchDir() {
-        std::string templ = (std::filesystem::temp_directory_path() / "erudion-XXXXXX").string();
-        path_ = mkdtemp(templ.data());
+        // A new folder of a random name: create_directory says whether it was there already.
+        std::random_device seed;
+        std::mt19937_64 random(seed());
+        for (int attempt = 0;; ++attempt) {
+            path_ = std::filesystem::temp_directory_path() /
+                    ("erudion-" + std::to_string(random() % 1000000000000ULL));
+            if (std::filesystem::create_directory(path_)) break;
+            if (attempt == 100) throw std::runtime_error("no scratch folder");
+        }
         old_ = std::filesystem::current_path();
         std::filesystem::current_path(path_);
     }
@@ -34,8 +46,8 @@ class ScratchDir {
     std::string Listing(bool runFiles = true) const {
         std::vector<std::string> names;
         for (const auto& e : std::filesystem::directory_iterator(path_))
-            if (runFiles || e.path().filename().string().rfind(".erudion-", 0) != 0)
-                names.push_back(e.path().filename().string());
+            if (runFiles || Utf8(e.path().filename()).rfind(".erudion-", 0) != 0)
+                names.push_back(Utf8(e.path().filename()));
         std::sort(names.begin(), names.end());
         std::string out;
         for (const auto& n : names) out += n + ";";

@@ -1,0 +1,59 @@
+# Settings of the Windows build (cross-compiled with MinGW-w64, see scripts/build-windows.sh).
+
+# Every program stands alone: the C++ and GCC run-time and the threads library are linked in,
+# so an .exe imports only DLLs that come with Windows (tests/windows/imports_test.sh checks).
+add_link_options(-static)
+
+if(CMAKE_SIZEOF_VOID_P EQUAL 8)
+  set(ERUDION_WINDOWS_ARCH x64)
+else()
+  set(ERUDION_WINDOWS_ARCH x86)
+endif()
+
+# Version information for a program's file properties: `description` as shown by Explorer,
+# `name` the file name without ".exe".
+function(erudion_windows_version_info target description name)
+  set(ERUDION_RC_DESCRIPTION "${description}")
+  set(ERUDION_RC_NAME "${name}")
+  set(rc ${CMAKE_CURRENT_BINARY_DIR}/${target}-version.rc)
+  configure_file(${PROJECT_SOURCE_DIR}/packaging/windows/VersionInfo.rc.in ${rc} @ONLY)
+  target_sources(${target} PRIVATE ${rc})
+endfunction()
+
+# Programs that the build runs, built for this machine from the same sources (build-windows/host):
+# the keyword digest generator, and the keyword printer for the shell-driven tests. Rebuilt when
+# their sources change; cache ERUDION_KEYWORD_DIGESTS_TOOL to name a generator built elsewhere.
+if(CMAKE_CROSSCOMPILING AND NOT ERUDION_KEYWORD_DIGESTS_TOOL)
+  include(ExternalProject)
+  set(ERUDION_HOST_DIR ${CMAKE_BINARY_DIR}/host)
+  set(host_launcher "")
+  if(CMAKE_CXX_COMPILER_LAUNCHER)
+    set(host_launcher -DCMAKE_CXX_COMPILER_LAUNCHER=${CMAKE_CXX_COMPILER_LAUNCHER})
+  endif()
+  set(ERUDION_KEYWORD_DIGESTS_TOOL ${ERUDION_HOST_DIR}/quiz/erudion-keyword-digests)
+  set(ERUDION_HOST_TEST_KEYWORDS ${ERUDION_HOST_DIR}/tests/erudion-test-keywords)
+  ExternalProject_Add(erudion_host_tools
+    SOURCE_DIR ${PROJECT_SOURCE_DIR}
+    BINARY_DIR ${ERUDION_HOST_DIR}
+    CMAKE_ARGS -DERUDION_QT=OFF -DBUILD_TESTING=ON -DCMAKE_BUILD_TYPE=Release ${host_launcher}
+               -DERUDION_SKIP=standings
+    BUILD_COMMAND ${CMAKE_COMMAND} --build <BINARY_DIR> --target erudion-keyword-digests
+                  erudion-test-keywords
+    BUILD_BYPRODUCTS ${ERUDION_KEYWORD_DIGESTS_TOOL} ${ERUDION_HOST_TEST_KEYWORDS}
+    INSTALL_COMMAND ""
+    BUILD_ALWAYS ON
+    USES_TERMINAL_BUILD ON)
+endif()
+
+# Tests of Windows programs run under Wine, in a prefix of this build's own.
+if(CMAKE_CROSSCOMPILING AND BUILD_TESTING)
+  find_program(ERUDION_WINE wine)
+  set(ERUDION_WINE_PREFIX ${CMAKE_BINARY_DIR}/wine-prefix CACHE PATH "Wine prefix for the tests")
+  if(ERUDION_WINE AND ERUDION_WINDOWS_ARCH STREQUAL "x64")
+    set(ERUDION_WINE_RUN ${PROJECT_SOURCE_DIR}/tests/windows/wine-run.sh ${ERUDION_WINE_PREFIX})
+    set(CMAKE_CROSSCOMPILING_EMULATOR ${ERUDION_WINE_RUN})
+  else()
+    message(STATUS "No wine64 for ${ERUDION_WINDOWS_ARCH}: the Windows tests are built, not run")
+    set(ERUDION_WINE_RUN "")
+  endif()
+endif()

@@ -1,0 +1,49 @@
+#!/usr/bin/env bash
+# Builds the Windows programs on Debian 12 with the MinGW-w64 cross compiler, into build-windows/:
+#   erudion.exe, erudion-standings.exe (x64; their 32-bit twins in build-windows/i686/),
+#   erudion-<version>-windows-x64.zip and erudion-<version>-windows-x64-setup.exe.
+# Installs what is missing first (cross compilers, Wine for the tests, NSIS). Safe to run again.
+# The keyword digest generator is built for and run on this machine (build-windows/host/).
+set -euo pipefail
+here="$(cd "$(dirname "$0")/.." && pwd)"
+cd "$here"
+
+packages=(
+  cmake g++ make pkg-config libssl-dev googletest ccache
+  g++-mingw-w64-x86-64-posix g++-mingw-w64-i686-posix binutils-mingw-w64-x86-64
+  binutils-mingw-w64-i686 wine64 nsis python3
+  xvfb xauth openbox xdotool x11-utils x11-xkb-utils fonts-wine
+)
+missing=()
+for p in "${packages[@]}"; do
+  dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
+done
+if ((${#missing[@]})); then
+  sudo=""
+  [ "$(id -u)" -eq 0 ] || sudo="sudo"
+  $sudo apt-get update -qq
+  DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -qq --no-install-recommends "${missing[@]}"
+fi
+
+launcher=()
+if command -v ccache >/dev/null; then
+  launcher=(-DCMAKE_CXX_COMPILER_LAUNCHER=ccache)
+  export CCACHE_BASEDIR="${CCACHE_BASEDIR:-$here}"
+fi
+jobs="$(nproc)"
+
+# 64-bit: both programs, the tests, the zip and the installer.
+cmake -S . -B build-windows -DCMAKE_BUILD_TYPE=Release \
+  -DCMAKE_TOOLCHAIN_FILE=cmake/toolchain-mingw-x86_64.cmake "${launcher[@]}" >/dev/null
+cmake --build build-windows -j"$jobs"
+
+# 32-bit, for older school PCs: the two programs (built, not run here).
+cmake -S . -B build-windows/i686 -DCMAKE_BUILD_TYPE=Release -DBUILD_TESTING=OFF \
+  -DCMAKE_TOOLCHAIN_FILE=cmake/toolchain-mingw-i686.cmake "${launcher[@]}" >/dev/null
+cmake --build build-windows/i686 -j"$jobs" --target erudion erudion-standings
+
+echo "Built into build-windows/:"
+ls -l build-windows/app/erudion.exe build-windows/standings/erudion-standings.exe \
+  build-windows/i686/app/erudion.exe build-windows/i686/standings/erudion-standings.exe \
+  build-windows/erudion-*-windows-x64.zip build-windows/erudion-*-windows-x64-setup.exe |
+  awk '{print "  " $5 " bytes  " $NF}'
