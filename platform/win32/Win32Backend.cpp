@@ -67,6 +67,19 @@ RECT Placement(const TImage& image, int boxWidth, int boxHeight, int width, int 
     return {0, 0, width, height};
 }
 
+constexpr int kListItemHeight = 13;  // a drop-down list's items at 96 dpi
+
+// The height of a line of text in `font`.
+int CellHeight(HWND window, HFONT font) {
+    HDC dc = GetDC(window);
+    HGDIOBJ old = SelectObject(dc, font);
+    TEXTMETRICW metrics{};
+    GetTextMetricsW(dc, &metrics);
+    SelectObject(dc, old);
+    ReleaseDC(window, dc);
+    return int(metrics.tmHeight);
+}
+
 enum class Kind { Label, Edit, Button, ComboBox, Image, Other };
 
 Kind KindOf(const TControl& control) {
@@ -112,7 +125,7 @@ class ControlPeer : public TPeer {
 
   private:
     void SyncText(const std::string& text);
-    void FitComboHeight(int height);
+    void FitComboHeight(int height, int droppedHeight);
 
     FormPeer& form_;
     TControl& control_;
@@ -348,42 +361,45 @@ void ControlPeer::LayOut() {
         const std::wstring text = Wide(label->Caption());
         SIZE extent{};
         GetTextExtentPoint32W(dc, text.c_str(), int(text.size()), &extent);
-        TEXTMETRICW metrics{};
-        GetTextMetricsW(dc, &metrics);
         SelectObject(dc, old);
         ReleaseDC(window_, dc);
         width = extent.cx;
-        height = std::max(int(metrics.tmHeight), height);
+        height = std::max(CellHeight(window_, font), height);
     }
     const RECT bounds{Scale(r.Left, dpi), Scale(r.Top, dpi), Scale(r.Left, dpi) + width,
                       Scale(r.Top, dpi) + height};
     if (EqualRect(&bounds, &bounds_)) return;
     bounds_ = bounds;
     if (auto* box = dynamic_cast<TComboBox*>(&control_)) {
-        // The window's height is that of the open list too (its items are as high as the
-        // font's cell); the closed box is fitted after.
-        const LRESULT item = SendMessageW(window_, CB_GETITEMHEIGHT, 0, 0);
-        SetWindowPos(window_, nullptr, bounds.left, bounds.top, width,
-                     height + int(item > 0 ? item : height) * box->DropDownCount() + 2,
+        // List items as high as the design's (13 at 96 dpi, Tahoma's cell on Windows) or as the
+        // font's cell if that is taller. The window's height is that of the open list too; the
+        // closed box is fitted after.
+        const int item = std::max(Scale(kListItemHeight, dpi), CellHeight(window_, font));
+        SendMessageW(window_, CB_SETITEMHEIGHT, 0, item);
+        const int dropped = height + item * box->DropDownCount() + 2;
+        SetWindowPos(window_, nullptr, bounds.left, bounds.top, width, dropped,
                      SWP_NOZORDER | SWP_NOACTIVATE);
-        FitComboHeight(height);
+        FitComboHeight(height, dropped);
         return;
     }
     SetWindowPos(window_, nullptr, bounds.left, bounds.top, width, height,
                  SWP_NOZORDER | SWP_NOACTIVATE);
 }
 
-// The closed combo box takes its height from its selection field; that is set so that the box
-// stands exactly as high as designed.
-void ControlPeer::FitComboHeight(int height) {
-    for (int attempt = 0; attempt < 3; ++attempt) {
+// The closed combo box takes its height from its selection field, which is set so that the box
+// stands exactly as high as designed. How the field's height makes the box's differs between
+// versions of the control, so the box is measured after each step.
+void ControlPeer::FitComboHeight(int height, int droppedHeight) {
+    LRESULT field = SendMessageW(window_, CB_GETITEMHEIGHT, WPARAM(-1), 0);
+    for (int attempt = 0; attempt < 4 && field != CB_ERR; ++attempt) {
         RECT r;
         GetWindowRect(window_, &r);
         const int off = height - (r.bottom - r.top);
-        if (off == 0) return;
-        const LRESULT field = SendMessageW(window_, CB_GETITEMHEIGHT, WPARAM(-1), 0);
-        if (field == CB_ERR || field + off <= 0) return;
-        SendMessageW(window_, CB_SETITEMHEIGHT, WPARAM(-1), LPARAM(field + off));
+        if (off == 0 || field + off <= 0) return;
+        field += off;
+        SendMessageW(window_, CB_SETITEMHEIGHT, WPARAM(-1), field);
+        SetWindowPos(window_, nullptr, 0, 0, r.right - r.left, droppedHeight,
+                     SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
     }
 }
 

@@ -1,0 +1,187 @@
+#include "Win32Quiz.h"
+
+#include <chrono>
+
+#include "assets/Pictures.h"
+#include "platform/win32/Text.h"
+
+namespace erudion::win32test {
+
+namespace {
+
+Win32Quiz* answering = nullptr;
+std::function<void(HWND)> whileOpen;
+bool busy = false;
+
+// The message boxes of this thread that are showing.
+std::vector<HWND> MessageBoxes() {
+    std::vector<HWND> boxes;
+    EnumThreadWindows(
+        GetCurrentThreadId(),
+        [](HWND window, LPARAM list) -> BOOL {
+            if (IsWindowVisible(window) && ClassOf(window) == L"#32770")
+                reinterpret_cast<std::vector<HWND>*>(list)->push_back(window);
+            return TRUE;
+        },
+        reinterpret_cast<LPARAM>(&boxes));
+    return boxes;
+}
+
+// Looks for a message box not seen yet, records it, lets the test act inside it, and closes it.
+void CALLBACK Watch(HWND, UINT, UINT_PTR, DWORD) {
+    if (!answering || busy) return;
+    for (HWND box : MessageBoxes()) {
+        if (GetPropW(box, L"seen")) continue;
+        SetPropW(box, L"seen", box);
+        busy = true;
+        SeenMessage seen;
+        seen.title = TextOf(box);
+        // A message box's text is its static control 0xFFFF; its icon a static icon control.
+        seen.text = TextOf(GetDlgItem(box, 0xFFFF));
+        EnumChildWindows(
+            box,
+            [](HWND child, LPARAM seen) -> BOOL {
+                auto& message = *reinterpret_cast<SeenMessage*>(seen);
+                if (!IsWindowVisible(child)) return TRUE;
+                if (ClassOf(child) == L"Button") ++message.buttons;
+                if (ClassOf(child) == L"Static" &&
+                    (GetWindowLongW(child, GWL_STYLE) & SS_TYPEMASK) == SS_ICON &&
+                    SendMessageW(child, STM_GETICON, 0, 0))
+                    message.icon = true;
+                return TRUE;
+            },
+            reinterpret_cast<LPARAM>(&seen));
+        answering->messages.push_back(seen);
+        if (whileOpen) whileOpen(box);
+        if (IsWindow(box)) PostMessageW(box, WM_COMMAND, MAKEWPARAM(IDOK, BN_CLICKED), 0);
+        busy = false;
+        return;
+    }
+}
+
+void Send(std::vector<INPUT> inputs) {
+    SendInput(UINT(inputs.size()), inputs.data(), sizeof(INPUT));
+}
+
+INPUT KeyInput(WORD key, WORD scan, DWORD flags) {
+    INPUT input{};
+    input.type = INPUT_KEYBOARD;
+    input.ki.wVk = key;
+    input.ki.wScan = scan;
+    input.ki.dwFlags = flags;
+    return input;
+}
+
+vcl::Win32Backend::PictureSource BuiltIn() {
+    return [](const std::string& name) { return assets::FindPicture(name); };
+}
+
+}  // namespace
+
+std::wstring Wide(const std::string& utf8) { return vcl::win32::Wide(utf8); }
+
+std::wstring TextOf(HWND window) {
+    std::wstring text(size_t(GetWindowTextLengthW(window)) + 1, L'\0');
+    text.resize(size_t(GetWindowTextW(window, text.data(), int(text.size()))));
+    return text;
+}
+
+std::wstring ClassOf(HWND window) {
+    wchar_t name[256] = {};
+    GetClassNameW(window, name, 256);
+    return name;
+}
+
+Win32Quiz::Win32Quiz(vcl::Win32Backend::PictureSource pictures)
+    : backend(pictures ? std::move(pictures) : BuiltIn()) {
+    backend.Attach(app);
+    quiz.CreateForms();
+}
+
+Win32Quiz::~Win32Quiz() {
+    // Nothing of this program may stay on the screen for the next test.
+    for (vcl::TForm* form : app.Forms())
+        if (HWND w = Window(*form)) ShowWindow(w, SW_HIDE);
+    Wait(backend, 10);
+}
+
+vcl::TForm* Win32Quiz::Form(const std::string& name) const {
+    for (vcl::TForm* form : app.Forms())
+        if (form->Name() == name) return form;
+    return nullptr;
+}
+
+void Win32Quiz::Show(vcl::TForm& form) {
+    form.Show();
+    HWND window = Window(form);
+    for (int i = 0; i < 100 && GetForegroundWindow() != window; ++i) {
+        SetForegroundWindow(window);
+        Wait(backend, 20);
+    }
+    Wait(backend, 30);
+}
+
+std::vector<std::string> Win32Quiz::VisibleWindows() {
+    Wait(backend, 10);
+    std::vector<std::string> names;
+    for (vcl::TForm* form : app.Forms())
+        if (IsWindowVisible(Window(*form))) names.push_back(form->Name());
+    return names;
+}
+
+std::string Win32Quiz::FocusedControl(vcl::TForm& form) {
+    HWND focus = GetFocus();
+    for (const auto& control : form.Controls()) {
+        HWND w = Widget(*control);
+        if (focus && (focus == w || IsChild(w, focus))) return control->Name();
+    }
+    return "(none)";
+}
+
+void Win32Quiz::Answering(const std::function<void()>& action,
+                          const std::function<void(HWND)>& inside) {
+    answering = this;
+    whileOpen = inside;
+    const UINT_PTR timer = SetTimer(nullptr, 0, 20, Watch);
+    action();
+    Wait(backend, 100);
+    KillTimer(nullptr, timer);
+    answering = nullptr;
+    whileOpen = nullptr;
+}
+
+void Wait(vcl::Win32Backend& backend, int ms) { backend.ProcessMessages(ms); }
+
+void Win32Quiz::Key(WORD key, bool shift) {
+    std::vector<INPUT> inputs;
+    if (shift) inputs.push_back(KeyInput(VK_SHIFT, 0, 0));
+    inputs.push_back(KeyInput(key, 0, 0));
+    inputs.push_back(KeyInput(key, 0, KEYEVENTF_KEYUP));
+    if (shift) inputs.push_back(KeyInput(VK_SHIFT, 0, KEYEVENTF_KEYUP));
+    Send(inputs);
+    Wait(backend, 50);
+}
+
+void Win32Quiz::Type(const std::string& utf8) {
+    std::vector<INPUT> inputs;
+    for (wchar_t c : Wide(utf8)) {
+        inputs.push_back(KeyInput(0, c, KEYEVENTF_UNICODE));
+        inputs.push_back(KeyInput(0, c, KEYEVENTF_UNICODE | KEYEVENTF_KEYUP));
+    }
+    Send(inputs);
+    Wait(backend, 50);
+}
+
+void Win32Quiz::Click(HWND window) {
+    RECT r;
+    GetWindowRect(window, &r);
+    SetCursorPos((r.left + r.right) / 2, (r.top + r.bottom) / 2);
+    INPUT down{}, up{};
+    down.type = up.type = INPUT_MOUSE;
+    down.mi.dwFlags = MOUSEEVENTF_LEFTDOWN;
+    up.mi.dwFlags = MOUSEEVENTF_LEFTUP;
+    Send({down, up});
+    Wait(backend, 50);
+}
+
+}  // namespace erudion::win32test

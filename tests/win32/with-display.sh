@@ -1,0 +1,19 @@
+#!/usr/bin/env bash
+# Runs a Windows program under Wine on a desktop of its own (Xvfb and openbox, see
+# wine-desktop.sh) and passes its status on.
+#   with-display.sh PREFIX PROGRAM [ARGS...]
+set -euo pipefail
+source "$(dirname "$0")/wine-desktop.sh"
+prefix=$1
+shift
+scratch=$(mktemp -d)
+pids=()
+cleanup() {
+    stop_wine_desktop
+    for ((i = ${#pids[@]} - 1; i >= 0; i--)); do kill "${pids[i]}" 2>/dev/null || true; done
+    wait 2>/dev/null || true
+    rm -rf "$scratch"
+}
+trap cleanup EXIT
+start_wine_desktop "$scratch" "$prefix"
+wine "$@"
