@@ -2,6 +2,7 @@
 # (openbox) and a Wine prefix of the tests' own, set up so that Wine's windows behave there as on
 # a Windows desktop.
 #   start_wine_desktop SCRATCH PREFIX    exports DISPLAY, WINEPREFIX; appends to the array pids
+#                                        (SCREEN: the X screen's size, 1280x1024 by default)
 #   stop_wine_desktop                    ends the prefix's Wine processes, then the X server
 #
 # Two settings make a screen that the program shows take the keyboard at once, as Windows gives
@@ -17,7 +18,7 @@ start_wine_desktop() {
     export WINEPREFIX=$2 WINEDEBUG=${WINEDEBUG:--all}
     export WINEDLLOVERRIDES="mscoree,mshtml=;winebrowser.exe=d"
     exec 3>"$scratch/display"
-    Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp >"$scratch/xvfb.log" 2>&1 &
+    Xvfb -displayfd 3 -screen 0 "${SCREEN:-1280x1024}x24" -nolisten tcp >"$scratch/xvfb.log" 2>&1 &
     pids+=($!)
     for _ in $(seq 200); do [ -s "$scratch/display" ] && break; sleep 0.05; done
     if [ ! -s "$scratch/display" ]; then
