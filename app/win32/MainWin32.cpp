@@ -5,9 +5,11 @@
 #include <optional>
 #include <string>
 #include <utility>
+#include <vector>
 
 #include "assets/Pictures.h"
 #include "platform/win32/Text.h"
+#include "platform/win32/WicPictures.h"
 #include "platform/win32/Win32Backend.h"
 #include "quiz/AnswerCheck.h"
 #include "screens/Erudion.h"
@@ -54,6 +56,13 @@ int WINAPI wWinMain(HINSTANCE, HINSTANCE, PWSTR, int) {
 
     vcl::Win32Backend backend(
         [](const std::string& name) { return erudion::assets::FindPicture(name); });
+    // The pictures are decoded on a thread of their own while the screens are built: the title
+    // picture first, which the title screen waits for, then the others, long before anyone can
+    // reach a stage.
+    std::vector<std::string> pictures{"title.jpg"};
+    for (const auto& picture : erudion::assets::AllPictures())
+        if (picture.name != pictures.front()) pictures.emplace_back(picture.name);
+    backend.Pictures().DecodeAhead(std::move(pictures));
     vcl::TApplication application(backend, ProgramName());
     // The main window carries the program's taskbar button; every other screen's window is
     // owned by it (the backend does that), so no screen has a button of its own.

@@ -6,7 +6,9 @@
 //     corner at X,Y of the window; then, SETTLE_MS later, the process's peak resident memory
 //     (VmHWM, kB); then the processor time (user and system, all threads, ms) it had used when
 //     the picture was seen, which depends less on what else loads the machine. The command is
-//     then stopped.
+//     then stopped. Pixel for pixel means within 2 of libjpeg's value per channel, or within
+//     PROBE_TOLERANCE where that is set (another decoder, such as the one Wine's Windows
+//     Imaging Component has, rounds differently).
 //   probe clock SECONDS
 //     Watches the title bar of the viewable window whose title is a clock ("hh:mm:ss") for
 //     SECONDS and prints how far its count has moved from the wall clock (monotonic time),
@@ -104,6 +106,8 @@ long PeakKb(pid_t pid) {
 }
 
 bool Shows(Display* display, Window window, int x, int y, const erudion::assets::RgbImage& rgb) {
+    static const int tolerance =
+        std::getenv("PROBE_TOLERANCE") ? std::atoi(std::getenv("PROBE_TOLERANCE")) : 2;
     XImage* image = XGetImage(display, window, x, y, rgb.width, rgb.height, AllPlanes, ZPixmap);
     if (!image) return false;
     long difference = 0;
@@ -111,9 +115,9 @@ bool Shows(Display* display, Window window, int x, int y, const erudion::assets:
         for (int col = 0; col < rgb.width; col += 3) {
             unsigned long pixel = XGetPixel(image, col, row);
             const uint8_t* want = &rgb.pixels[(size_t(row) * rgb.width + col) * 3];
-            difference += std::abs(int((pixel >> 16) & 0xFF) - want[0]) > 2 ||
-                          std::abs(int((pixel >> 8) & 0xFF) - want[1]) > 2 ||
-                          std::abs(int(pixel & 0xFF) - want[2]) > 2;
+            difference += std::abs(int((pixel >> 16) & 0xFF) - want[0]) > tolerance ||
+                          std::abs(int((pixel >> 8) & 0xFF) - want[1]) > tolerance ||
+                          std::abs(int(pixel & 0xFF) - want[2]) > tolerance;
         }
     XDestroyImage(image);
     return difference == 0;

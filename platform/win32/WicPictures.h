@@ -1,23 +1,30 @@
 #pragma once
 // The screens' pictures, decoded by the Windows Imaging Component from the bytes compiled into
-// the program, each when first needed, and kept as GDI bitmaps at the size they are drawn.
-// Knows nothing of where a picture goes on a screen: the picture box decides that.
+// the program, and kept as GDI bitmaps at the size they are drawn. A picture is decoded when
+// first asked for, or ahead of that on a thread of its own (DecodeAhead), so that start-up need
+// not wait for it. Knows nothing of where a picture goes on a screen: the picture box decides.
 #include <wincodec.h>
 #include <windows.h>
 #include <wrl/client.h>
 
+#include <atomic>
+#include <cstdint>
 #include <functional>
+#include <future>
 #include <map>
 #include <optional>
 #include <span>
 #include <string>
+#include <thread>
+#include <vector>
 
 namespace vcl::win32 {
 
 class WicPictures {
   public:
-    // The encoded bytes of a picture by name; empty when there is none. The bytes must stay
-    // valid as long as this object (they are the program's own).
+    // The encoded bytes of a picture by name; empty when there is none. Called from the
+    // decoding thread too: the bytes must stay valid as long as this object (they are the
+    // program's own).
     using Source = std::function<std::span<const unsigned char>(const std::string& name)>;
 
     explicit WicPictures(Source source);
@@ -25,6 +32,9 @@ class WicPictures {
     WicPictures(const WicPictures&) = delete;
     WicPictures& operator=(const WicPictures&) = delete;
 
+    // Starts decoding these pictures, in this order, on a thread of their own (once); the
+    // first at normal priority, the others below it.
+    void DecodeAhead(std::vector<std::string> names);
     // The picture's own size in pixels; nothing when it is missing or cannot be decoded (said
     // once on stderr).
     std::optional<SIZE> NativeSize(const std::string& name);
@@ -33,19 +43,27 @@ class WicPictures {
     HBITMAP Rendered(const std::string& name, int width, int height);
 
   private:
-    struct Entry {
-        Microsoft::WRL::ComPtr<IWICBitmapSource> decoded;
+    // A decoded picture: rows of 32-bit BGRX pixels, top row first; no pixels when it failed.
+    struct Decoded {
         UINT width = 0, height = 0;
+        std::vector<std::uint8_t> pixels;
+        std::string error;
+    };
+    struct Entry {
+        Decoded decoded;
         HBITMAP bitmap = nullptr;
         int bitmapWidth = 0, bitmapHeight = 0;
     };
+    static Decoded Decode(IWICImagingFactory* factory, std::span<const unsigned char> bytes);
     Entry* Find(const std::string& name);
-    bool Decode(std::span<const unsigned char> bytes, Entry& entry, std::string& error);
 
     Source source_;
     bool comStarted_ = false;
     Microsoft::WRL::ComPtr<IWICImagingFactory> factory_;
-    std::map<std::string, Entry> entries_;  // a failed picture stays with no decoded source
+    std::map<std::string, Entry> entries_;
+    std::map<std::string, std::future<Decoded>> ahead_;
+    std::atomic<bool> stopping_{false};
+    std::thread decoder_;
 };
 
 }  // namespace vcl::win32

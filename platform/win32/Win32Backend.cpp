@@ -201,7 +201,6 @@ class FormPeer : public TPeer {
     struct {
         int width = -1, height = -1;
         DWORD style = 0;
-        int dpi = 0;
     } layout_;  // as last laid out
     bool shownBefore_ = false;
     bool hidePending_ = false;
@@ -555,7 +554,7 @@ void FormPeer::Build() {
 }
 
 void FormPeer::LayOut() {
-    layout_ = {form_.ClientWidth(), form_.ClientHeight(), Style(), dpi_};
+    layout_ = {form_.ClientWidth(), form_.ClientHeight(), Style()};
     const SIZE size = WindowSizeForClient(Scale(form_.ClientWidth(), dpi_),
                                           Scale(form_.ClientHeight(), dpi_), Style(), 0, dpi_);
     SetWindowPos(window_, nullptr, 0, 0, size.cx, size.cy,

@@ -93,8 +93,9 @@ sleep 1.2
 [ "$(title_of "$w")" = "Эрудион завершен!" ] || fail "final screen caption changed"
 click "$w" 785 24  # "Выход"
 wait_exit
-cmp <(expected_line "Петров Илья, Орлова Вера  8  27  Этап №Эрудион завершен  Время:$finished   досрочно") \
-    "$scratch/run1/res_27.txt" || fail "run 1: results file differs"
+same_line_at "$scratch/run1/res_27.txt" "$finished" \
+    "Петров Илья, Орлова Вера  8  27  Этап №Эрудион завершен  Время:" "   досрочно" ||
+    fail "run 1: results file differs"
 echo "run 1: finished at $finished, results line as expected"
 
 # ---- Run 2: Alt+F4 ignored; leaving from stage 4 with its report.
@@ -118,8 +119,8 @@ left=$(next_tick "$w")
 click "$w" 785 24  # "Выход": stage 4 records the clock of the click, then reports
 answer_message
 wait_exit
-cmp <(expected_line "Сидорова Алёна  11 Б  5  Этап №4  Время:$left   досрочно") \
-    "$scratch/run2/res_5.txt" || fail "run 2: results file differs"
+same_line_at "$scratch/run2/res_5.txt" "$left" "Сидорова Алёна  11 Б  5  Этап №4  Время:" \
+    "   досрочно" || fail "run 2: results file differs"
 echo "run 2: left stage 4 at $left, results line as expected"
 
 # ---- Run 3: leaving from the registration screen, class left empty.

@@ -96,3 +96,20 @@ check_frame() {
             fail "window $w does not belong to the title window"
     fi
 }
+
+# The clock text one second on ("00:00:59" -> "00:01:00").
+clock_after() {
+    local s
+    s=$((10#${1:0:2} * 3600 + 10#${1:3:2} * 60 + 10#${1:6:2} + 1))
+    printf '%02d:%02d:%02d' $((s / 3600)) $((s / 60 % 60)) $((s % 60))
+}
+
+# Compares a results file with the line for a click made just after the clock showed TIME: the
+# line carries TIME, or, where the machine was slow enough to deliver the click after the next
+# tick, the second after it.
+#   same_line_at FILE TIME PREFIX SUFFIX
+same_line_at() {
+    local file=$1 time=$2 prefix=$3 suffix=$4
+    cmp -s <(expected_line "$prefix$time$suffix") "$file" ||
+        cmp <(expected_line "$prefix$(clock_after "$time")$suffix") "$file"
+}
