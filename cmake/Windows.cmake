@@ -3,6 +3,9 @@
 # Every program stands alone: the C++ and GCC run-time and the threads library are linked in,
 # so an .exe imports only DLLs that come with Windows (tests/windows/imports_test.sh checks).
 add_link_options(-static)
+# Release as the Linux build optimises (-O2), and stripped: the programs are shipped.
+set(CMAKE_CXX_FLAGS_RELEASE "-O2 -DNDEBUG")
+add_link_options($<$<CONFIG:Release>:-s>)
 
 if(CMAKE_SIZEOF_VOID_P EQUAL 8)
   set(ERUDION_WINDOWS_ARCH x64)
@@ -21,7 +24,8 @@ function(erudion_windows_version_info target description name)
 endfunction()
 
 # Programs that the build runs, built for this machine from the same sources (build-windows/host):
-# the keyword digest generator, and the keyword printer for the shell-driven tests. Rebuilt when
+# the keyword digest generator, the keyword printer for the shell-driven tests, and the Linux
+# erudion-standings that the Windows one is compared with. Rebuilt when
 # their sources change; cache ERUDION_KEYWORD_DIGESTS_TOOL to name a generator built elsewhere.
 if(CMAKE_CROSSCOMPILING AND NOT ERUDION_KEYWORD_DIGESTS_TOOL)
   include(ExternalProject)
@@ -32,14 +36,16 @@ if(CMAKE_CROSSCOMPILING AND NOT ERUDION_KEYWORD_DIGESTS_TOOL)
   endif()
   set(ERUDION_KEYWORD_DIGESTS_TOOL ${ERUDION_HOST_DIR}/quiz/erudion-keyword-digests)
   set(ERUDION_HOST_TEST_KEYWORDS ${ERUDION_HOST_DIR}/tests/erudion-test-keywords)
+  set(ERUDION_HOST_STANDINGS ${ERUDION_HOST_DIR}/standings/erudion-standings)
   ExternalProject_Add(erudion_host_tools
     SOURCE_DIR ${PROJECT_SOURCE_DIR}
     BINARY_DIR ${ERUDION_HOST_DIR}
-    CMAKE_ARGS -DERUDION_QT=OFF -DBUILD_TESTING=ON -DCMAKE_BUILD_TYPE=Release ${host_launcher}
-               -DERUDION_SKIP=standings
+    CMAKE_ARGS -DERUDION_QT=OFF -DBUILD_TESTING=ON -DERUDION_SKIP= -DCMAKE_BUILD_TYPE=Release
+               ${host_launcher}
     BUILD_COMMAND ${CMAKE_COMMAND} --build <BINARY_DIR> --target erudion-keyword-digests
-                  erudion-test-keywords
+                  erudion-test-keywords erudion-standings
     BUILD_BYPRODUCTS ${ERUDION_KEYWORD_DIGESTS_TOOL} ${ERUDION_HOST_TEST_KEYWORDS}
+                     ${ERUDION_HOST_STANDINGS}
     INSTALL_COMMAND ""
     BUILD_ALWAYS ON
     USES_TERMINAL_BUILD ON)

@@ -22,6 +22,24 @@ size_t Characters(std::string_view utf8) {
     return n;
 }
 
+// UTF-16LE bytes of UTF-8 text within the Basic Multilingual Plane, as Windows programs hold
+// their texts.
+std::string Utf16(std::string_view utf8) {
+    std::string out;
+    for (size_t i = 0; i < utf8.size();) {
+        const unsigned char c = utf8[i];
+        unsigned cp = c;
+        size_t length = c < 0x80 ? 1 : c < 0xE0 ? 2 : 3;
+        if (length > 1) cp = c & (length == 2 ? 0x1F : 0x0F);
+        for (size_t k = 1; k < length && i + k < utf8.size(); ++k)
+            cp = (cp << 6) | (utf8[i + k] & 0x3F);
+        out.push_back(static_cast<char>(cp & 0xFF));
+        out.push_back(static_cast<char>(cp >> 8));
+        i += length;
+    }
+    return out;
+}
+
 TEST(ProgramFile, HoldsNoKeywordAndNoMasterAnswer) {
     const std::string program = ProgramBytes();
     ASSERT_GT(program.size(), 100000u) << ERUDION_PROGRAM;
@@ -43,6 +61,7 @@ TEST(ProgramFile, HoldsNoKeywordAndNoMasterAnswer) {
         EXPECT_EQ(program.find(secret), std::string::npos) << secret << " (UTF-8)";
         EXPECT_EQ(program.find(Utf8ToCp1251(secret)), std::string::npos)
             << secret << " (Windows-1251)";
+        EXPECT_EQ(program.find(Utf16(secret)), std::string::npos) << secret << " (UTF-16)";
     }
 }
 

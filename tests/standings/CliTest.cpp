@@ -3,6 +3,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <sstream>
 
 #include "results/Cp1251.h"
@@ -29,7 +30,13 @@ Outcome RunCommand(const TempFolder& temp, std::vector<std::string> args) {
     std::ostringstream out, err;
     Outcome outcome{RunStandings(args, out, err), {}, out.str()};
     std::istringstream lines(err.str());
-    for (std::string line; std::getline(lines, line);) outcome.ErrLines.push_back(line);
+    for (std::string line; std::getline(lines, line);) {
+#ifdef _WIN32
+        // Paths are shown with the system's separator; the expectations are written with '/'.
+        std::replace(line.begin(), line.end(), '\\', '/');
+#endif
+        outcome.ErrLines.push_back(line);
+    }
     return outcome;
 }
 
@@ -115,7 +122,7 @@ TEST_P(ExitStatus, AndOneLinePerProblem) {
     for (size_t i = 0; i < outcome.ErrLines.size(); ++i) {
         std::string start = GetParam().ErrStarts[i];
         if (size_t at = start.find('@'); at != std::string::npos)
-            start.replace(at, 1, temp.Path().string() + "/");
+            start.replace(at, 1, temp.Path().generic_string() + "/");
         EXPECT_EQ(outcome.ErrLines[i].rfind(start, 0), 0u) << outcome.ErrLines[i];
     }
     // The table is printed whenever the inputs could be read.

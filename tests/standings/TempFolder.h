@@ -27,7 +27,9 @@ class TempFolder {
 
     // Writes `bytes` as they are to `relative`, creating the folders on the way.
     std::filesystem::path Write(const std::string& relative, std::string_view bytes) const {
-        std::filesystem::path file = path_ / relative;
+        // UTF-8 names, as the program takes them (on Windows a plain string would be read in
+        // the ANSI code page).
+        std::filesystem::path file = path_ / std::u8string(relative.begin(), relative.end());
         std::filesystem::create_directories(file.parent_path());
         std::ofstream(file, std::ios::binary).write(bytes.data(), bytes.size());
         return file;

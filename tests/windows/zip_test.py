@@ -1,0 +1,44 @@
+#!/usr/bin/env python3
+"""The zip an organiser downloads: the two programs as built and the guide, which Notepad on any
+Windows shows right (UTF-8 with a byte-order mark, CR LF line ends).
+
+Usage: zip_test.py ZIP ERUDION.exe ERUDION-STANDINGS.exe
+"""
+import re
+import sys
+import unittest
+import zipfile
+from pathlib import Path
+
+ZIP, ERUDION, STANDINGS = (Path(p) for p in sys.argv[1:4])
+del sys.argv[1:4]
+
+
+class Zip(unittest.TestCase):
+    def setUp(self):
+        self.zip = zipfile.ZipFile(ZIP)
+
+    def test_holds_the_programs_as_built_and_the_guide(self):
+        self.assertEqual(sorted(self.zip.namelist()),
+                         ["README-ru.txt", "erudion-standings.exe", "erudion.exe"])
+        self.assertEqual(self.zip.read("erudion.exe"), ERUDION.read_bytes())
+        self.assertEqual(self.zip.read("erudion-standings.exe"), STANDINGS.read_bytes())
+        self.assertIsNone(self.zip.testzip())
+
+    def test_guide_is_for_notepad(self):
+        data = self.zip.read("README-ru.txt")
+        self.assertTrue(data.startswith(b"\xef\xbb\xbf"), "no byte-order mark")
+        text = data[3:].decode("utf-8")
+        self.assertNotIn("\ufeff", text)
+        self.assertEqual(text.count("\n"), text.count("\r\n"), "a line without CR LF")
+        self.assertTrue(text.endswith("\r\n"))
+        self.assertIsNone(re.search(r"@\w+@", text), "a placeholder left unfilled")
+        version = re.search(r"erudion-(\d+\.\d+\.\d+)-windows", ZIP.name).group(1)
+        self.assertIn("Эрудион " + version + " для Windows", text)
+        for needed in ["res_<номер школы>.txt", "erudion-standings.exe", "/S", "ERUDION_MASTER_ANSWER",
+                       "standings.csv"]:
+            self.assertIn(needed, text)
+
+
+if __name__ == "__main__":
+    unittest.main(verbosity=2)
