@@ -59,12 +59,16 @@ window_of() {
 }
 
 # Russian text is typed on the Russian layout alone (a letter missing from the layout would be
-# typed through a remapped key, which Wine does not follow).
+# typed through a remapped key, which Wine does not follow). Wine reads the new layout when the X
+# server announces it: the keys wait a moment for that, on a busy machine too.
 type_text() {
     if LC_ALL=C grep -q '[^ -~]' <<<"$1"; then
         setxkbmap -layout ru
+        sleep 0.3
         xdotool type --delay 25 --clearmodifiers -- "$1"
+        sleep 0.1
         setxkbmap -layout us
+        sleep 0.3
     else
         xdotool type --delay 25 --clearmodifiers -- "$1"
     fi
