@@ -3,7 +3,9 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <filesystem>
+#include <thread>
 
 #include "results/IoError.h"
 #include "results/ResultsFile.h"
@@ -62,6 +64,74 @@ TEST(SaveResultOnWindows, CreatesTheFileWithOneLine) {
     ASSERT_EQ(Save(School("27"), {"0", "", ""}), 0);
     EXPECT_EQ(ReadBytes("res_27.txt"),
               kLine12 + Line("Петров Илья, Орлова Вера  8  27 - Эрудион не начат"));
+}
+
+struct FileBefore {
+    const char* name;
+    std::string before;
+    std::string after;  // followed by the new line
+};
+
+void PrintTo(const FileBefore& row, std::ostream* out) { *out << row.name; }
+
+// Reading the last two bytes through the Windows handle: an unfinished last line gets a CR LF
+// of its own before the new line.
+class LastLineOnWindows : public testing::TestWithParam<FileBefore> {};
+
+TEST_P(LastLineOnWindows, NewLineStartsOnALineOfItsOwn) {
+    ScratchDir dir;
+    WriteBytes("res_27.txt", GetParam().before);
+    ASSERT_EQ(Save(School("27")), 0);
+    EXPECT_EQ(ReadBytes("res_27.txt"), GetParam().after + kLine12);
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, LastLineOnWindows,
+                         testing::Values(FileBefore{"Finished", "old\r\n", "old\r\n"},
+                                         FileBefore{"NoLineEnd", "old", "old\r\n"},
+                                         FileBefore{"OneByte", "x", "x\r\n"},
+                                         FileBefore{"LineFeedOnly", "old\n", "old\n\r\n"}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// The system's file with one step made to fail as a full disk would, after the real step ran
+// (a write that got half its bytes out, a flush that failed).
+class FailingFile : public SystemFile {
+  public:
+    explicit FailingFile(bool failWrite) : real_(NewSystemFile()), failWrite_(failWrite) {}
+    int Open(const std::string& name) override { return real_->Open(name); }
+    int TryLock() override { return real_->TryLock(); }
+    int Size(std::uint64_t& size) override { return real_->Size(size); }
+    int ReadLastTwo(std::uint64_t size, std::string& last) override {
+        return real_->ReadLastTwo(size, last);
+    }
+    int WriteAll(std::string_view bytes) override {
+        if (!failWrite_) return real_->WriteAll(bytes);
+        real_->WriteAll(bytes.substr(0, bytes.size() / 2));
+        return kDiskFull;
+    }
+    int Truncate(std::uint64_t size) override { return real_->Truncate(size); }
+    int Flush() override { return failWrite_ ? real_->Flush() : (real_->Flush(), kDiskFull); }
+    int Close() override { return real_->Close(); }
+
+  private:
+    std::unique_ptr<SystemFile> real_;
+    bool failWrite_;
+};
+
+TEST(SaveResultOnWindows, FailedSaveIsCutBackAndTheRetryWritesOneLine) {
+    ScratchDir dir;
+    WriteBytes("res_27.txt", "old");
+    for (bool failWrite : {true, false}) {
+        FailingFile failing(failWrite);
+        try {
+            SaveResult(School("27"), kLeftOnStage12, failing);
+            ADD_FAILURE() << "the save did not fail";
+        } catch (const IoFailure& e) {
+            EXPECT_EQ(e.Code(), kDiskFull);
+        }
+        EXPECT_EQ(ReadBytes("res_27.txt"), "old") << (failWrite ? "write" : "flush");
+    }
+    ASSERT_EQ(Save(School("27")), 0);
+    EXPECT_EQ(ReadBytes("res_27.txt"), "old\r\n" + kLine12);
 }
 
 TEST(SaveResultOnWindows, CyrillicSchoolNumberNamesTheFileInUtf16) {
@@ -123,9 +193,9 @@ void PrintTo(const OtherHandle& row, std::ostream* out) { *out << row.name; }
 
 class WhileAnotherProgramHasTheFile : public testing::TestWithParam<OtherHandle> {};
 
-// A save while another program has the file open: refused with 32 whenever that program writes
-// or keeps others from writing; nothing of the line reaches the file; once the other handle is
-// closed, the retry appends exactly one line.
+// A save while another program keeps the file open: refused with 32 (after waiting 2 s for it)
+// whenever that program writes or keeps others from writing; nothing of the line reaches the
+// file; once the other handle is closed, the retry appends exactly one line.
 TEST_P(WhileAnotherProgramHasTheFile, SaveIsRefusedOrGoesThrough) {
     ScratchDir dir;
     WriteBytes("res_27.txt", "old\r\n");
@@ -153,6 +223,23 @@ INSTANTIATE_TEST_SUITE_P(
                     kSharingViolation},
         OtherHandle{"ExclusiveHandle", GENERIC_READ, 0, kSharingViolation}),
     [](const auto& info) { return std::string(info.param.name); });
+
+// Another copy of the quiz saving at the same moment holds the file for a few milliseconds:
+// the save waits for it instead of failing.
+TEST(SaveResultOnWindows, FileHeldBrieflyIsWaitedFor) {
+    ScratchDir dir;
+    auto other = std::make_unique<Handle>(L"res_27.txt", FILE_APPEND_DATA, FILE_SHARE_READ);
+    ASSERT_TRUE(other->Open());
+    std::thread release([&other] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(300));
+        other->Close();
+    });
+    const auto start = std::chrono::steady_clock::now();
+    EXPECT_EQ(Save(School("27")), 0);
+    release.join();
+    EXPECT_GE(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(250));
+    EXPECT_EQ(ReadBytes("res_27.txt"), kLine12);
+}
 
 TEST(SaveResultOnWindows, OthersMayReadWhileNothingIsSavedAndTheFileIsClosedAfter) {
     ScratchDir dir;
