@@ -101,19 +101,14 @@ check_frame() {
     fi
 }
 
-# The clock text one second on ("00:00:59" -> "00:01:00").
-clock_after() {
-    local s
-    s=$((10#${1:0:2} * 3600 + 10#${1:3:2} * 60 + 10#${1:6:2} + 1))
-    printf '%02d:%02d:%02d' $((s / 3600)) $((s / 60 % 60)) $((s % 60))
-}
-
-# Compares a results file with the line for a click made just after the clock showed TIME: the
-# line carries TIME, or, where the machine was slow enough to deliver the click after the next
-# tick, the second after it.
-#   same_line_at FILE TIME PREFIX SUFFIX
-same_line_at() {
-    local file=$1 time=$2 prefix=$3 suffix=$4
-    cmp -s <(expected_line "$prefix$time$suffix") "$file" ||
-        cmp <(expected_line "$prefix$(clock_after "$time")$suffix") "$file"
+# Each screen as the whole-run steps meet it: its size and title-bar buttons as X has them.
+screen_shown() {
+    local title
+    title=$(awk '$1 == "Form1" {print $2}' "$scratch/screens")
+    case $2 in
+        Form1) check_frame "$1" 854x588 no - ;;
+        Form2) check_frame "$1" 436x159 no "$title" ;;
+        Form6) check_frame "$1" 854x668 yes "$title" ;;  # stage 4: window menu and close box
+        *) check_frame "$1" 854x668 no "$title" ;;
+    esac
 }
