@@ -13,6 +13,23 @@ else()
   set(ERUDION_WINDOWS_ARCH x86)
 endif()
 
+# The program's icon as an .ico file (the generated pictures at 48, 128 and 256 px), for the
+# installer and for erudion.exe's resources: target erudion_windows_icon, file
+# ${ERUDION_WINDOWS_ICON}.
+find_package(Python3 COMPONENTS Interpreter REQUIRED)
+set(ERUDION_WINDOWS_ICON ${CMAKE_BINARY_DIR}/erudion.ico)
+set(icon_pngs ${PROJECT_SOURCE_DIR}/assets/icons/erudion-48.png
+              ${PROJECT_SOURCE_DIR}/assets/icons/erudion-128.png
+              ${PROJECT_SOURCE_DIR}/assets/icons/erudion-256.png)
+add_custom_command(
+  OUTPUT ${ERUDION_WINDOWS_ICON}
+  COMMAND ${Python3_EXECUTABLE} ${PROJECT_SOURCE_DIR}/packaging/windows/make_ico.py
+          ${ERUDION_WINDOWS_ICON} ${icon_pngs}
+  DEPENDS ${PROJECT_SOURCE_DIR}/packaging/windows/make_ico.py ${icon_pngs}
+  COMMENT "Making erudion.ico"
+  VERBATIM)
+add_custom_target(erudion_windows_icon DEPENDS ${ERUDION_WINDOWS_ICON})
+
 # Version information for a program's file properties: `description` as shown by Explorer,
 # `name` the file name without ".exe".
 function(erudion_windows_version_info target description name)

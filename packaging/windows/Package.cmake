@@ -35,27 +35,16 @@ if(TARGET erudion AND TARGET erudion-standings)
 
   find_program(ERUDION_MAKENSIS makensis)
   if(ERUDION_MAKENSIS)
-    # The installer's icon: the program's, from the generated pictures.
-    set(win_icon ${CMAKE_BINARY_DIR}/erudion.ico)
-    set(win_pngs ${PROJECT_SOURCE_DIR}/assets/icons/erudion-48.png
-                 ${PROJECT_SOURCE_DIR}/assets/icons/erudion-128.png
-                 ${PROJECT_SOURCE_DIR}/assets/icons/erudion-256.png)
-    find_package(Python3 COMPONENTS Interpreter REQUIRED)
-    add_custom_command(
-      OUTPUT ${win_icon}
-      COMMAND ${Python3_EXECUTABLE} ${win_dir}/make_ico.py ${win_icon} ${win_pngs}
-      DEPENDS ${win_dir}/make_ico.py ${win_pngs}
-      VERBATIM)
     add_custom_command(
       OUTPUT ${ERUDION_WINDOWS_SETUP}
       COMMAND ${ERUDION_MAKENSIS} -V2 -DVERSION=${PROJECT_VERSION} -DARCH=${ERUDION_WINDOWS_ARCH}
-              -DSTAGE=${win_stage} -DOUTFILE=${ERUDION_WINDOWS_SETUP} -DICON=${win_icon}
+              -DSTAGE=${win_stage} -DOUTFILE=${ERUDION_WINDOWS_SETUP} -DICON=${ERUDION_WINDOWS_ICON}
               ${win_dir}/installer.nsi
-      DEPENDS ${win_staged} ${win_dir}/installer.nsi ${win_icon}
+      DEPENDS ${win_staged} ${win_dir}/installer.nsi ${ERUDION_WINDOWS_ICON}
       COMMENT "Making ${win_base}-setup.exe"
       VERBATIM)
     add_custom_target(windows-installer ALL DEPENDS ${ERUDION_WINDOWS_SETUP})
-    add_dependencies(windows-installer windows-stage)
+    add_dependencies(windows-installer windows-stage erudion_windows_icon)
   else()
     message(WARNING "makensis not found: no installer (scripts/build-windows.sh installs nsis)")
   endif()
