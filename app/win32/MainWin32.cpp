@@ -13,6 +13,7 @@
 #include "platform/win32/Win32Backend.h"
 #include "quiz/AnswerCheck.h"
 #include "screens/Erudion.h"
+#include "screens/Unit1.h"
 
 namespace {
 
@@ -70,6 +71,15 @@ int WINAPI wWinMain(HINSTANCE, HINSTANCE, PWSTR, int) {
 
     erudion::Erudion program(application, std::move(answers));
     program.CreateForms();
+    program.RecoverInterruptedRuns();
+    backend.AfterFirstPaint(*program.Form1, [&program] { program.ReportRecoveredRuns(); });
+    // The end of the desktop session: the run's journal brought up to date when Windows asks,
+    // the run's line saved when it tells (Windows ends the process right after).
+    backend.OnSessionEnding = [&program] {
+        program.Journal.Update(program.State, program.ElapsedClock());
+        program.Journal.Flush();
+    };
+    backend.OnSessionEnd = [&program] { program.EndFromOutside(); };
     application.Run();
     return 0;
 }

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <utility>
 
 #include "platform/win32/Dpi.h"
 #include "platform/win32/Text.h"
@@ -20,6 +21,7 @@ constexpr wchar_t kPictureClass[] = L"ErudionPicture";
 constexpr wchar_t kTimerClass[] = L"ErudionTimers";
 constexpr int kFirstControlId = 100;  // clear of IDOK and IDCANCEL
 constexpr UINT kHideLater = WM_APP + 1;
+constexpr UINT kFirstPainted = WM_APP + 2;
 
 COLORREF ColorOf(TColor color) {
     switch (color) {
@@ -178,6 +180,7 @@ class FormPeer : public TPeer {
 
     void Build();
     void StateChanged() override;
+    void AfterFirstPaint(std::function<void()> then) { afterFirstPaint_ = std::move(then); }
     bool PreTranslate(const MSG& message);
     LRESULT Handle(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
     static LRESULT CALLBACK Proc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
@@ -204,6 +207,8 @@ class FormPeer : public TPeer {
     } layout_;  // as last laid out
     bool shownBefore_ = false;
     bool hidePending_ = false;
+    std::function<void()> afterFirstPaint_;
+    bool sessionEnded_ = false;
 };
 
 // A timer of a screen: a window timer on the backend's message-only window, re-armed after each
@@ -707,6 +712,25 @@ LRESULT FormPeer::Handle(HWND window, UINT message, WPARAM wParam, LPARAM lParam
             hidePending_ = false;
             if (!form_.Visible()) ShowWindow(window, SW_HIDE);
             return 0;
+        case WM_PAINT:
+            // Painted for the first time: what waits for that runs once the painting is done.
+            if (afterFirstPaint_) PostMessageW(window, kFirstPainted, 0, 0);
+            break;
+        case kFirstPainted:
+            if (auto then = std::exchange(afterFirstPaint_, nullptr)) then();
+            return 0;
+        case WM_QUERYENDSESSION:
+            if (owner_ == nullptr && backend_.OnSessionEnding)
+                if (TApplication* app = backend_.Application())
+                    app->Dispatch([this](TObject*) { backend_.OnSessionEnding(); }, &form_);
+            return TRUE;
+        case WM_ENDSESSION:
+            // Only the main window speaks for the program, and only once.
+            if (wParam && owner_ == nullptr && !std::exchange(sessionEnded_, true) &&
+                backend_.OnSessionEnd)
+                if (TApplication* app = backend_.Application())
+                    app->Dispatch([this](TObject*) { backend_.OnSessionEnd(); }, &form_);
+            return 0;
         case WM_DPICHANGED: {
             dpi_ = HIWORD(wParam);
             const RECT* suggested = reinterpret_cast<const RECT*>(lParam);
@@ -909,6 +933,10 @@ HWND Win32Backend::WidgetOf(const TControl& control) {
     form->Build();
     win32::ControlPeer* peer = form->PeerOf(control);
     return peer ? peer->Window() : nullptr;
+}
+
+void Win32Backend::AfterFirstPaint(const TForm& form, std::function<void()> then) {
+    if (FormPeer* peer = PeerOf(form)) peer->AfterFirstPaint(std::move(then));
 }
 
 RECT Win32Backend::PicturePlacement(const TImage& image) {

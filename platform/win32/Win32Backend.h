@@ -60,6 +60,14 @@ class Win32Backend : public TBackend {
     // Where a picture box draws its picture, in the box's client pixels; empty when none.
     RECT PicturePlacement(const TImage& image);
 
+    // Runs `then` once, on the event loop, after the screen's window has first been painted.
+    void AfterFirstPaint(const TForm& form, std::function<void()> then);
+    // The desktop session ends (log-off, shutdown, restart), as the main window hears it:
+    // first asked (the program may bring what it keeps up to date; it never refuses), then
+    // told, after which Windows ends the process. Each runs through TApplication::Dispatch.
+    std::function<void()> OnSessionEnding;
+    std::function<void()> OnSessionEnd;
+
     win32::WicPictures& Pictures() { return *pictures_; }
     HFONT FontFor(const TFont& font, int dpi);
 

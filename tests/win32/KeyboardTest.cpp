@@ -91,7 +91,9 @@ TEST_P(Keys, PressOnlyTheFocusedButton) {
     for (int i = 0; i < row.tabs; ++i) q.Key(VK_TAB);
     q.Answering([&] { q.Key(row.key); });
 
-    if (!row.visibleAfter.empty()) EXPECT_EQ(q.VisibleWindows(), row.visibleAfter);
+    if (!row.visibleAfter.empty()) {
+        EXPECT_EQ(q.VisibleWindows(), row.visibleAfter);
+    }
     EXPECT_EQ(q.app.Terminated(), row.visibleAfter.empty());
     EXPECT_EQ(int(q.messages.size()), row.messages);
 }

@@ -177,8 +177,9 @@ TEST_P(Layout, WindowAndControlsAsDesigned) {
             EXPECT_EQ(font.lfWeight, c.bold ? FW_BOLD : FW_NORMAL);
             EXPECT_EQ(font.lfCharSet, DEFAULT_CHARSET);
         }
-        if (ClassOf(w) == L"Static" || ClassOf(w) == L"Edit")
+        if (ClassOf(w) == L"Static" || ClassOf(w) == L"Edit") {
             EXPECT_EQ(TextColor(w), c.color ? c.color : GetSysColor(COLOR_WINDOWTEXT));
+        }
 
         RECT expected = c.bounds;
         if (ClassOf(w) == L"Static") {

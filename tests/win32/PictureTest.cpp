@@ -91,10 +91,18 @@ TEST_P(Placement, CentredNeverEnlargedScaledDownToFit) {
     }
     EXPECT_EQ(PixelAt(box, at.left, at.top), green);
     EXPECT_EQ(PixelAt(box, at.right - 1, at.bottom - 1), green);
-    if (at.left > 0) EXPECT_EQ(PixelAt(box, at.left - 1, at.top), ground);
-    if (at.top > 0) EXPECT_EQ(PixelAt(box, at.left, at.top - 1), ground);
-    if (at.right < 810) EXPECT_EQ(PixelAt(box, at.right, at.bottom - 1), ground);
-    if (at.bottom < 540) EXPECT_EQ(PixelAt(box, at.right - 1, at.bottom), ground);
+    if (at.left > 0) {
+        EXPECT_EQ(PixelAt(box, at.left - 1, at.top), ground);
+    }
+    if (at.top > 0) {
+        EXPECT_EQ(PixelAt(box, at.left, at.top - 1), ground);
+    }
+    if (at.right < 810) {
+        EXPECT_EQ(PixelAt(box, at.right, at.bottom - 1), ground);
+    }
+    if (at.bottom < 540) {
+        EXPECT_EQ(PixelAt(box, at.right - 1, at.bottom), ground);
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Pictures, Placement, ::testing::ValuesIn(kRows),
