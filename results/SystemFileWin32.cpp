@@ -51,35 +51,101 @@ bool WideName(const std::string& utf8, std::wstring& wide) {
     return true;
 }
 
-int WriteAll(HANDLE file, std::string_view bytes) {
-    while (!bytes.empty()) {
-        const DWORD chunk = bytes.size() > 0x10000000 ? 0x10000000 : static_cast<DWORD>(bytes.size());
-        DWORD written = 0;
-        if (!WriteFile(file, bytes.data(), chunk, &written, nullptr)) return LastCode();
-        if (written == 0) return kWriteFault;
-        bytes.remove_prefix(written);
+// The results file through a Windows handle. The share mode is the lock: FILE_SHARE_READ lets
+// others read the file while it is open but keeps every other writer out (another PC on a
+// shared folder, or a second open in this program), who gets ERROR_SHARING_VIOLATION (32).
+class Win32File : public SystemFile {
+  public:
+    ~Win32File() override { Close(); }
+
+    int Open(const std::string& name) override {
+        std::wstring wide;
+        if (!WideName(name, wide)) return kInvalidFilename;
+        // Reading (for the last line end) and writing (to cut a failed save back) as well as
+        // appending. OPEN_ALWAYS creates a missing file and never empties an existing one.
+        appendOnly_ = false;
+        file_ = Create(wide, FILE_READ_DATA | FILE_WRITE_DATA | FILE_APPEND_DATA);
+        if (file_ == INVALID_HANDLE_VALUE && GetLastError() == ERROR_ACCESS_DENIED) {
+            // A file whose permissions allow appending alone: appended to as it is.
+            file_ = Create(wide, FILE_APPEND_DATA);
+            appendOnly_ = file_ != INVALID_HANDLE_VALUE;
+        }
+        if (file_ == INVALID_HANDLE_VALUE) return LastCode();
+        // Only a file on a disk: nothing in a working folder should be anything else.
+        if (GetFileType(file_) != FILE_TYPE_DISK) return kAccessDenied;
+        return 0;
     }
-    return 0;
-}
+
+    // The share mode taken by Open already keeps other writers out.
+    int TryLock() override { return 0; }
+
+    int Size(std::uint64_t& size) override {
+        LARGE_INTEGER length{};
+        if (!GetFileSizeEx(file_, &length)) return LastCode();
+        size = static_cast<std::uint64_t>(length.QuadPart);
+        return 0;
+    }
+
+    int ReadLastTwo(std::uint64_t size, std::string& last) override {
+        if (appendOnly_) return kAccessDenied;
+        const std::uint64_t from = size < 2 ? 0 : size - 2;
+        last.assign(static_cast<size_t>(size - from), '\0');
+        OVERLAPPED at{};
+        at.Offset = static_cast<DWORD>(from);
+        at.OffsetHigh = static_cast<DWORD>(from >> 32);
+        DWORD read = 0;
+        if (!ReadFile(file_, last.data(), static_cast<DWORD>(last.size()), &read, &at))
+            return LastCode();
+        last.resize(read);
+        return 0;
+    }
+
+    int WriteAll(std::string_view bytes) override {
+        // With FILE_WRITE_DATA a write goes where the file pointer is: at the end, which no
+        // other writer can move while the share mode keeps them out.
+        LARGE_INTEGER zero{};
+        if (!appendOnly_ && !SetFilePointerEx(file_, zero, nullptr, FILE_END)) return LastCode();
+        while (!bytes.empty()) {
+            const DWORD chunk =
+                bytes.size() > 0x10000000 ? 0x10000000 : static_cast<DWORD>(bytes.size());
+            DWORD written = 0;
+            if (!WriteFile(file_, bytes.data(), chunk, &written, nullptr)) return LastCode();
+            if (written == 0) return kWriteFault;
+            bytes.remove_prefix(written);
+        }
+        return 0;
+    }
+
+    int Truncate(std::uint64_t size) override {
+        if (appendOnly_) return kAccessDenied;
+        LARGE_INTEGER at{};
+        at.QuadPart = static_cast<LONGLONG>(size);
+        if (!SetFilePointerEx(file_, at, nullptr, FILE_BEGIN) || !SetEndOfFile(file_))
+            return LastCode();
+        return 0;
+    }
+
+    int Flush() override { return FlushFileBuffers(file_) ? 0 : LastCode(); }
+
+    int Close() override {
+        if (file_ == INVALID_HANDLE_VALUE) return 0;
+        const bool closed = CloseHandle(file_);
+        file_ = INVALID_HANDLE_VALUE;
+        return closed ? 0 : LastCode();
+    }
+
+  private:
+    static HANDLE Create(const std::wstring& name, DWORD access) {
+        return CreateFileW(name.c_str(), access | SYNCHRONIZE, FILE_SHARE_READ, nullptr,
+                           OPEN_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
+    }
+
+    HANDLE file_ = INVALID_HANDLE_VALUE;
+    bool appendOnly_ = false;
+};
 
 }  // namespace
 
-int AppendToFile(const std::string& name, std::string_view bytes) {
-    std::wstring wide;
-    if (!WideName(name, wide)) return kInvalidFilename;
-    // FILE_APPEND_DATA without FILE_WRITE_DATA: every write lands after the last byte, whatever
-    // the file holds by then. FILE_SHARE_READ: others may read the file while it is open, but a
-    // second writer (another PC on a shared folder) is refused at once with 32. OPEN_ALWAYS
-    // creates a missing file and never empties an existing one.
-    HANDLE file = CreateFileW(wide.c_str(), FILE_APPEND_DATA | SYNCHRONIZE, FILE_SHARE_READ, nullptr,
-                              OPEN_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
-    if (file == INVALID_HANDLE_VALUE) return LastCode();
-
-    int failure = WriteAll(file, bytes);
-    if (failure == 0 && !FlushFileBuffers(file)) failure = LastCode();
-    // Closed on every path: a handle left open would refuse the participant's retry.
-    if (!CloseHandle(file) && failure == 0) failure = LastCode();
-    return failure;
-}
+std::unique_ptr<SystemFile> NewSystemFile() { return std::make_unique<Win32File>(); }
 
 }  // namespace erudion
