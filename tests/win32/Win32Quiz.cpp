@@ -13,18 +13,29 @@ Win32Quiz* answering = nullptr;
 std::function<void(HWND)> whileOpen;
 bool busy = false;
 
+BOOL CALLBACK AddMessageBox(HWND window, LPARAM list) {
+    if (IsWindowVisible(window) && ClassOf(window) == L"#32770")
+        reinterpret_cast<std::vector<HWND>*>(list)->push_back(window);
+    return TRUE;
+}
+
 // The message boxes of this thread that are showing.
 std::vector<HWND> MessageBoxes() {
     std::vector<HWND> boxes;
-    EnumThreadWindows(
-        GetCurrentThreadId(),
-        [](HWND window, LPARAM list) -> BOOL {
-            if (IsWindowVisible(window) && ClassOf(window) == L"#32770")
-                reinterpret_cast<std::vector<HWND>*>(list)->push_back(window);
-            return TRUE;
-        },
-        reinterpret_cast<LPARAM>(&boxes));
+    EnumThreadWindows(GetCurrentThreadId(), AddMessageBox, reinterpret_cast<LPARAM>(&boxes));
     return boxes;
+}
+
+// Counts a message box's buttons and notes its icon.
+BOOL CALLBACK NoteMessageBoxPart(HWND child, LPARAM seen) {
+    auto& message = *reinterpret_cast<SeenMessage*>(seen);
+    if (!IsWindowVisible(child)) return TRUE;
+    if (ClassOf(child) == L"Button") ++message.buttons;
+    if (ClassOf(child) == L"Static" &&
+        (GetWindowLongW(child, GWL_STYLE) & SS_TYPEMASK) == SS_ICON &&
+        SendMessageW(child, STM_GETICON, 0, 0))
+        message.icon = true;
+    return TRUE;
 }
 
 // Looks for a message box not seen yet, records it, lets the test act inside it, and closes it.
@@ -38,19 +49,7 @@ void CALLBACK Watch(HWND, UINT, UINT_PTR, DWORD) {
         seen.title = TextOf(box);
         // A message box's text is its static control 0xFFFF; its icon a static icon control.
         seen.text = TextOf(GetDlgItem(box, 0xFFFF));
-        EnumChildWindows(
-            box,
-            [](HWND child, LPARAM seen) -> BOOL {
-                auto& message = *reinterpret_cast<SeenMessage*>(seen);
-                if (!IsWindowVisible(child)) return TRUE;
-                if (ClassOf(child) == L"Button") ++message.buttons;
-                if (ClassOf(child) == L"Static" &&
-                    (GetWindowLongW(child, GWL_STYLE) & SS_TYPEMASK) == SS_ICON &&
-                    SendMessageW(child, STM_GETICON, 0, 0))
-                    message.icon = true;
-                return TRUE;
-            },
-            reinterpret_cast<LPARAM>(&seen));
+        EnumChildWindows(box, NoteMessageBoxPart, reinterpret_cast<LPARAM>(&seen));
         answering->messages.push_back(seen);
         if (whileOpen) whileOpen(box);
         if (IsWindow(box)) PostMessageW(box, WM_COMMAND, MAKEWPARAM(IDOK, BN_CLICKED), 0);
