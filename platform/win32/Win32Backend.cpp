@@ -22,6 +22,14 @@ constexpr wchar_t kTimerClass[] = L"ErudionTimers";
 constexpr int kFirstControlId = 100;  // clear of IDOK and IDCANCEL
 constexpr UINT kHideLater = WM_APP + 1;
 constexpr UINT kFirstPainted = WM_APP + 2;
+constexpr UINT kComeBack = WM_APP + 3;
+
+// Restores a minimised window of this thread owned by the window in `owner` (a message box).
+BOOL CALLBACK RestoreOwnedWindow(HWND window, LPARAM owner) {
+    if (GetWindow(window, GW_OWNER) == reinterpret_cast<HWND>(owner) && IsIconic(window))
+        ShowWindow(window, SW_RESTORE);
+    return TRUE;
+}
 
 COLORREF ColorOf(TColor color) {
     switch (color) {
@@ -711,6 +719,19 @@ LRESULT FormPeer::Handle(HWND window, UINT message, WPARAM wParam, LPARAM lParam
         case kHideLater:
             hidePending_ = false;
             if (!form_.Visible()) ShowWindow(window, SW_HIDE);
+            return 0;
+        case WM_SIZE:
+            // Minimised (a window manager offers it though the screens ask for no such button):
+            // it comes straight back, with any message box it owns, as the screens have no
+            // taskbar entry to come back from and a pupil must not lose the quiz.
+            if (wParam == SIZE_MINIMIZED && form_.Visible()) PostMessageW(window, kComeBack, 0, 0);
+            break;
+        case kComeBack:
+            if (IsIconic(window) && form_.Visible()) {
+                ShowWindow(window, SW_RESTORE);
+                EnumThreadWindows(GetCurrentThreadId(), RestoreOwnedWindow, LPARAM(window));
+                SetForegroundWindow(GetLastActivePopup(window));
+            }
             return 0;
         case WM_PAINT:
             // Painted for the first time: what waits for that runs once the painting is done.

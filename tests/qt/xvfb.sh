@@ -2,7 +2,8 @@
 # benchmark. Sourced; defines one function.
 #
 # start_xvfb LOG: starts Xvfb on a display number nobody else uses (the server picks it), waits
-# until the server accepts connections and exports DISPLAY. The server's pid is appended to the
+# until the server accepts connections and exports DISPLAY. SCREEN: its size, 1280x1024 unless
+# set. The server's pid is appended to the
 # array `pids` (the caller stops it). Fails with a message, and the log, if it does not come up.
 start_xvfb() {
     local log=$1 fd display=""
@@ -10,7 +11,7 @@ start_xvfb() {
     exec {fd}<> <(:)
     # -noreset: when its last client leaves, the server would otherwise start afresh, and a
     # client connecting just then is turned away.
-    Xvfb -displayfd "$fd" -screen 0 1280x1024x24 -nolisten tcp -noreset >"$log" 2>&1 &
+    Xvfb -displayfd "$fd" -screen 0 "${SCREEN:-1280x1024}x24" -nolisten tcp -noreset >"$log" 2>&1 &
     pids+=($!)
     # Under load the server may take a while; its answer is awaited, not guessed at.
     read -r -t 60 display <&"$fd" || true

@@ -114,6 +114,43 @@ TEST_P(CloseRequest, HidesTheStage4ScreenOnlyAndIsIgnoredElsewhere) {
 INSTANTIATE_TEST_SUITE_P(Screens, CloseRequest, ::testing::Range(1, 24),
                          [](const auto& info) { return "Form" + std::to_string(info.param); });
 
+// Minimised from outside (the screens offer no such button; something else may do it): the
+// screen comes straight back, restored, with the message box it owns. (Which window is then in
+// front is the window manager's to settle under Wine.)
+class Minimised : public ::testing::TestWithParam<std::string> {};
+
+// Lets messages run until `done` holds, for two seconds at most (the window manager's part is
+// asynchronous).
+template <class Done>
+void WaitFor(Win32Quiz& q, Done done) {
+    for (int i = 0; i < 100 && !done(); ++i) Wait(q.backend, 20);
+}
+
+TEST_P(Minimised, ComesStraightBack) {
+    Win32Quiz q;
+    vcl::TForm& form = *q.Form(GetParam());
+    q.Show(form);
+    HWND window = q.Window(form);
+    ShowWindow(window, SW_MINIMIZE);
+    WaitFor(q, [&] { return !IsIconic(window); });
+    EXPECT_FALSE(IsIconic(window));
+    EXPECT_TRUE(IsWindowVisible(window));
+
+    q.Answering([&] { q.app.ShowMessage("Проверка"); },
+                [&](HWND box) {
+                    ShowWindow(window, SW_MINIMIZE);
+                    ShowWindow(box, SW_MINIMIZE);
+                    WaitFor(q, [&] { return !IsIconic(window) && !IsIconic(box); });
+                    EXPECT_FALSE(IsIconic(window));
+                    EXPECT_FALSE(IsIconic(box));
+                });
+    EXPECT_EQ(q.VisibleWindows(), std::vector<std::string>{GetParam()});
+}
+
+INSTANTIATE_TEST_SUITE_P(Screens, Minimised,
+                         ::testing::Values("Form1", "Form2", "Form3", "Form6", "Form23"),
+                         [](const auto& info) { return info.param; });
+
 TEST(TitleWindow, StaysHiddenWithoutTakingTheShowingScreenWithIt) {
     Win32Quiz q;
     Register(q, "A", "1");

@@ -17,11 +17,11 @@ for dpi in 120 144 192; do
     set_dpi "$dpi"
     start_erudion "$scratch/dpi$dpi"
     title=$(wait_screen Form1)
-    check_frame "$title" "$(scaled 854)x$(scaled 588)" no -
+    check_frame "$title" "$(scaled 854)x$(scaled 588)" no
     if [ "$dpi" -eq 144 ]; then
         click "$title" "$(scaled 291)" "$(scaled 545)"  # "Регистрация"
         form2=$(wait_screen Form2)
-        check_frame "$form2" "$(scaled 436)x$(scaled 159)" no "$title"
+        check_frame "$form2" "$(scaled 436)x$(scaled 159)" no
         type_text "Зайцева Ольга"
         press Tab
         type_text "9"

@@ -74,12 +74,12 @@ type_text() {
     fi
 }
 
-# The window as the window system has it: its size (Wine's X window is the client area), the
-# title-bar buttons asked for (_MOTIF_WM_HINTS decorations: 0x8 title, 0x10 window menu,
-# 0x20 minimise, 0x40 maximise) and, for a screen owned by the title window, no taskbar entry.
-#   check_frame WINDOW WIDTHxHEIGHT yes|no(window menu) TITLE_WINDOW|-
+# The window as the window system has it: its size (Wine's X window is the client area) and
+# the title-bar buttons asked for (_MOTIF_WM_HINTS decorations: 0x8 title, 0x10 window menu,
+# 0x20 minimise, 0x40 maximise).
+#   check_frame WINDOW WIDTHxHEIGHT yes|no(window menu)
 check_frame() {
-    local w=$1 size=$2 menu=$3 owner=$4 actual hints decorations
+    local w=$1 size=$2 menu=$3 actual hints decorations
     actual=$(xwininfo -id "$w" | awk '/Width:/ {w = $2} /Height:/ {h = $2} END {print w "x" h}')
     [ "$actual" = "$size" ] || fail "window $w is $actual, not $size"
     hints=$(xprop -id "$w" _MOTIF_WM_HINTS | sed -n 's/.*= //p')
@@ -92,23 +92,19 @@ check_frame() {
     else
         [ $((decorations & 0x10)) -eq 0 ] || fail "window $w has a window menu"
     fi
-    if [ "$owner" = - ]; then
-        ! xprop -id "$w" _NET_WM_STATE | grep -q SKIP_TASKBAR || fail "title window off the taskbar"
-    else
-        xprop -id "$w" _NET_WM_STATE | grep -q SKIP_TASKBAR || fail "window $w has a taskbar entry"
-        xprop -id "$w" WM_TRANSIENT_FOR | grep -q "$(printf '0x%x' "$owner")" ||
-            fail "window $w does not belong to the title window"
-    fi
 }
 
-# Each screen as the whole-run steps meet it: its size and title-bar buttons as X has them.
+# Each screen as the whole-run steps meet it: its size and title-bar buttons as X has them,
+# owned by the title window (no taskbar entry of its own), centred on the work area.
 screen_shown() {
     local title
     title=$(awk '$1 == "Form1" {print $2}' "$scratch/screens")
     case $2 in
-        Form1) check_frame "$1" 854x588 no - ;;
-        Form2) check_frame "$1" 436x159 no "$title" ;;
-        Form6) check_frame "$1" 854x668 yes "$title" ;;  # stage 4: window menu and close box
-        *) check_frame "$1" 854x668 no "$title" ;;
+        Form1) check_frame "$1" 854x588 no ;;
+        Form2) check_frame "$1" 436x159 no ;;
+        Form6) check_frame "$1" 854x668 yes ;;  # stage 4: window menu and close box
+        *) check_frame "$1" 854x668 no ;;
     esac
+    if [ "$2" = Form1 ]; then check_owner "$1" ""; else check_owner "$1" "$title"; fi
+    check_centred "$1"
 }

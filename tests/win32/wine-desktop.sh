@@ -3,6 +3,7 @@
 # a Windows desktop.
 #   start_wine_desktop SCRATCH PREFIX    exports DISPLAY, WINEPREFIX; appends to the array pids
 #                                        (SCREEN: the X screen's size, 1280x1024 by default)
+# Needs start_xvfb (tests/qt/xvfb.sh).
 #   stop_wine_desktop                    ends the prefix's Wine processes, then the X server
 #
 # Two settings make a screen that the program shows take the keyboard at once, as Windows gives
@@ -17,15 +18,7 @@ start_wine_desktop() {
     local scratch=$1
     export WINEPREFIX=$2 WINEDEBUG=${WINEDEBUG:--all}
     export WINEDLLOVERRIDES="mscoree,mshtml=;winebrowser.exe=d"
-    exec 3>"$scratch/display"
-    Xvfb -displayfd 3 -screen 0 "${SCREEN:-1280x1024}x24" -nolisten tcp >"$scratch/xvfb.log" 2>&1 &
-    pids+=($!)
-    for _ in $(seq 200); do [ -s "$scratch/display" ] && break; sleep 0.05; done
-    if [ ! -s "$scratch/display" ]; then
-        echo "Xvfb did not start: $(cat "$scratch/xvfb.log")" >&2
-        return 1
-    fi
-    export DISPLAY=:$(head -1 "$scratch/display")
+    start_xvfb "$scratch/xvfb.log" || return 1
     sed 's#^</applications>#  <application class="*.exe"><focus>yes</focus></application>\n</applications>#' \
         /etc/xdg/openbox/rc.xml >"$scratch/openbox-rc.xml"
     openbox --sm-disable --config-file "$scratch/openbox-rc.xml" >"$scratch/openbox.log" 2>&1 &

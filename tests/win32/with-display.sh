@@ -3,6 +3,7 @@
 # wine-desktop.sh) and passes its status on.
 #   with-display.sh PREFIX PROGRAM [ARGS...]
 set -euo pipefail
+source "$(dirname "$0")/../qt/xvfb.sh"
 source "$(dirname "$0")/wine-desktop.sh"
 prefix=$1
 shift
