@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
-# Start-up and clock drift of erudion.exe under Wine, against the floor (a bare Win32 window with
-# the title picture, decoded by the same decoder).
+# Start-up and clock drift of erudion.exe under Wine, against the floor (a bare Win32 window of
+# the title screen's size with the title picture, decoded by the same decoder, a label and a
+# button in Tahoma).
 #
 # Usage: bench/win32/run.sh --build DIR --probe PROBE [--runs N] [--drift MINUTES [--idle]]
 #   DIR: the Windows build (build-windows); PROBE: erudion_bench_probe of a Linux build
@@ -58,17 +59,17 @@ export PROBE_TOLERANCE=48
 
 median() { sort -n | awk '{a[NR]=$1} END {print (NR % 2) ? a[(NR+1)/2] : (a[NR/2]+a[NR/2+1])/2}'; }
 
-"$probe" paint "Эрудион 2012" 0 0 200 -- wine "$floor" >/dev/null || true  # warm the caches
+"$probe" paint "Эрудион 2012" 80 56 200 -- wine "$floor" >/dev/null || true  # warm the caches
 : >floor.txt
 : >erudion.txt
 for i in $(seq "$runs"); do
-    "$probe" paint "Эрудион 2012" 0 0 200 -- wine "$floor" >>floor.txt
+    "$probe" paint "Эрудион 2012" 80 56 200 -- wine "$floor" >>floor.txt
     "$probe" paint "Эрудион 2012" 80 56 200 -- wine "$erudion" >>erudion.txt
 done
 floor_ms=$(cut -d' ' -f1 floor.txt | median)
 ours_ms=$(cut -d' ' -f1 erudion.txt | median)
 printf '%-34s %14s\n' "" "first paint ms"
-printf '%-34s %14.1f\n' "floor (bare Win32 + picture, WIC)" "$floor_ms"
+printf '%-34s %14.1f\n' "floor (bare Win32, picture, text)" "$floor_ms"
 printf '%-34s %14.1f\n' "erudion.exe" "$ours_ms"
 printf 'erudion.exe / floor: %.2f x time (goal <= 1.2), median of %d runs under Wine\n' \
     "$(echo "$ours_ms / $floor_ms" | bc -l)" "$runs"
