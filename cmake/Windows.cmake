@@ -75,6 +75,14 @@ if(CMAKE_CROSSCOMPILING AND BUILD_TESTING)
   if(ERUDION_WINE AND ERUDION_WINDOWS_ARCH STREQUAL "x64")
     set(ERUDION_WINE_RUN ${PROJECT_SOURCE_DIR}/tests/windows/wine-run.sh ${ERUDION_WINE_PREFIX})
     set(CMAKE_CROSSCOMPILING_EMULATOR ${ERUDION_WINE_RUN})
+    # The prefix is made by the build, once (about 20 s on a fresh machine), and the test
+    # programs' lists of tests are taken when the tests run: listing them while building would
+    # wait for the prefix longer than the listing may take.
+    add_custom_command(OUTPUT ${ERUDION_WINE_PREFIX}/system.reg
+                       COMMAND ${ERUDION_WINE_RUN} cmd /c exit 0
+                       COMMENT "Making the Wine prefix for the tests" VERBATIM)
+    add_custom_target(erudion_wine_prefix ALL DEPENDS ${ERUDION_WINE_PREFIX}/system.reg)
+    set(CMAKE_GTEST_DISCOVER_TESTS_DISCOVERY_MODE PRE_TEST)
   else()
     message(STATUS "No wine64 for ${ERUDION_WINDOWS_ARCH}: the Windows tests are built, not run")
     set(ERUDION_WINE_RUN "")
