@@ -7,6 +7,7 @@
 set -euo pipefail
 here="$(cd "$(dirname "$0")/.." && pwd)"
 cd "$here"
+source scripts/lib/apt.sh
 
 packages=(
   cmake g++ make pkg-config libssl-dev googletest ccache
@@ -14,16 +15,7 @@ packages=(
   binutils-mingw-w64-i686 wine64 nsis python3
   xvfb xauth openbox xdotool x11-utils x11-xkb-utils fonts-wine
 )
-missing=()
-for p in "${packages[@]}"; do
-  dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
-done
-if ((${#missing[@]})); then
-  sudo=""
-  [ "$(id -u)" -eq 0 ] || sudo="sudo"
-  $sudo apt-get update -qq
-  DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -qq --no-install-recommends "${missing[@]}"
-fi
+install_missing_packages "${packages[@]}"
 
 launcher=()
 if command -v ccache >/dev/null; then

@@ -1,91 +1,31 @@
-#include <fcntl.h>
+// The results file as every system gives it: the same names, lines, refusals and error codes on
+// Linux and on Windows (run under Wine in CI). What only one system has (FIFOs, signals, file
+// modes and full disks on POSIX; share modes, handles and UTF-16 names on Windows) is tested in
+// ResultsFilePosixTest.cpp and ResultsFileWin32Test.cpp.
 #include <gtest/gtest.h>
-#include <signal.h>
-#include <sys/mount.h>
-#include <sys/resource.h>
-#include <sys/socket.h>
-#include <sys/stat.h>
-#include <sys/un.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
-#include <cstring>
+#include <chrono>
+#include <filesystem>
 #include <functional>
-#include <map>
-#include <numeric>
-#include <sstream>
+#include <memory>
+#include <thread>
 
-#include "results/IoError.h"
-#include "results/ResultsFile.h"
-#include "support/TempDir.h"
+#include "ResultsFileTesting.h"
 
 namespace erudion {
 namespace {
 
 namespace fs = std::filesystem;
-using testsupport::ExpectedCp1251;
+using namespace resultstest;
 using testsupport::ReadBytes;
 using testsupport::ScratchDir;
 using testsupport::WriteBytes;
-
-const RunState kLeftOnStage12{"12", "00:41:07", "   досрочно"};
-
-Registration School(std::string school) { return {"Петров Илья, Орлова Вера", "8", school}; }
-
-// The error code SaveResult fails with, or 0.
-int Save(const Registration& who, const RunState& run = kLeftOnStage12) {
-    try {
-        SaveResult(who, run);
-        return 0;
-    } catch (const IoFailure& e) {
-        EXPECT_EQ(e.what(), IoErrorText(e.Code()));
-        return e.Code();
-    }
-}
-
-// What a child process ends with when an expectation failed inside it: its own report went
-// to the output, and WaitChild fails the test, which the child's failure alone cannot.
-constexpr int kChildFailedAnExpectation = 253;
-
-// Runs `body` in a child process, which ends with what `body` returns (0..252). With
-// `unprivileged`, a child of root first becomes "nobody", so permission bits bind as for a
-// teacher's account.
-pid_t StartChild(const std::function<int()>& body, bool unprivileged = false) {
-    pid_t pid = fork();
-    if (pid == 0) {
-        if (unprivileged && getuid() == 0 && (setgid(65534) != 0 || setuid(65534) != 0)) _exit(250);
-        int code = body();
-        _exit(testing::Test::HasFailure() ? kChildFailedAnExpectation : code);
-    }
-    return pid;
-}
-
-// What the child ended with; 251 when a signal ended it.
-int WaitChild(pid_t pid) {
-    int status = 0;
-    waitpid(pid, &status, 0);
-    if (!WIFEXITED(status)) {
-        ADD_FAILURE() << "the child process was ended by signal " << WTERMSIG(status);
-        return 251;
-    }
-    if (WEXITSTATUS(status) == kChildFailedAnExpectation)
-        ADD_FAILURE() << "an expectation failed in the child process (reported above)";
-    return WEXITSTATUS(status);
-}
-
-int InChild(const std::function<int()>& body, bool unprivileged = false) {
-    return WaitChild(StartChild(body, unprivileged));
-}
-
-std::string Line(const std::string& utf8) { return ExpectedCp1251(utf8) + "\r\n"; }
-
-const std::string kLine12 =
-    Line("Петров Илья, Орлова Вера  8  27  Этап №12  Время:00:41:07   досрочно");
 
 TEST(SaveResult, CreatesTheFileWithOneLine) {
     ScratchDir dir;
     ASSERT_EQ(Save(School("27")), 0);
     EXPECT_EQ(ReadBytes("res_27.txt"), kLine12);
+    EXPECT_FALSE(HeldOpen("res_27.txt")) << "the file is closed after the save";
 }
 
 TEST(SaveResult, AppendsRunsInOrder) {
@@ -187,14 +127,16 @@ TEST(SaveResult, NameOf259CharactersPassesTheNameCheck) {
     EXPECT_EQ(CheckSchoolNumber(std::string(251, '7')), 0);
 }
 
-TEST(SaveResult, LongestNameTheFileSystemTakes) {
+// 259 characters pass the name check, and then the file system refuses the name: longer than
+// one name may be on Linux (255 bytes) and on Windows (255 characters, and past MAX_PATH with
+// its folder). The refusal reads the same on both, and nothing is created.
+TEST(SaveResult, NameTooLongForTheFileSystem) {
     ScratchDir dir;
-    // 255 bytes is this file system's limit for one name: 247 + "res_" + ".txt".
-    EXPECT_EQ(Save(School(std::string(247, '7'))), 0);
-    EXPECT_EQ(ReadBytes("res_" + std::string(247, '7') + ".txt").size(), kLine12.size() - 2 + 247);
-    // Within 259 characters but over the file system's limit: refused, nothing created.
-    EXPECT_EQ(Save(School(std::string(248, '7'))), kInvalidFilename);
-    EXPECT_EQ(dir.Listing(), "res_" + std::string(247, '7') + ".txt;");
+    EXPECT_EQ(Save(School(std::string(251, '7'))), kInvalidFilename);
+    EXPECT_EQ(dir.Listing(), "");
+    // A long name well within every limit works.
+    EXPECT_EQ(Save(School(std::string(150, '7'))), 0);
+    EXPECT_EQ(dir.Listing(), "res_" + std::string(150, '7') + ".txt;");
 }
 
 TEST(SaveResult, SchoolInTheNameAsInTheLine) {
@@ -205,188 +147,72 @@ TEST(SaveResult, SchoolInTheNameAsInTheLine) {
     EXPECT_EQ(SchoolAsWritten("Лицей №2 «Ёлка» Ї"), "Лицей №2 «Ёлка» Ї");
 }
 
-struct NotAFile {
-    const char* name;
-    std::function<void()> make;  // puts something that is not a regular file at res_27.txt
-};
-
-// Named in test output by its row.
-void PrintTo(const NotAFile& row, std::ostream* out) { *out << row.name; }
-
-class NotARegularFile : public testing::TestWithParam<NotAFile> {};
-
-// Refused with "File access denied", and at once: a FIFO would otherwise hold the quiz inside
-// open() until a reader came (the alarm ends a child that waits).
-TEST_P(NotARegularFile, IsRefusedWithoutWaiting) {
+// A folder named like the file is refused again and again, and nothing is left open that would
+// hold the name: once the folder is gone the save goes through.
+TEST(SaveResult, FailureLeavesNothingOpen) {
     ScratchDir dir;
-    GetParam().make();
-    EXPECT_EQ(InChild([] {
-                  alarm(10);
-                  return Save(School("27"));
-              }),
-              kAccessDenied);
-    EXPECT_EQ(dir.Listing(), "res_27.txt;");
-}
-
-int BindSocket(const char* path) {
-    int fd = socket(AF_UNIX, SOCK_STREAM, 0);
-    sockaddr_un address{};
-    address.sun_family = AF_UNIX;
-    std::strcpy(address.sun_path, path);
-    return bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address);
-}
-
-INSTANTIATE_TEST_SUITE_P(
-    Table, NotARegularFile,
-    testing::Values(NotAFile{"Folder", [] { fs::create_directory("res_27.txt"); }},
-                    NotAFile{"Fifo", [] { ASSERT_EQ(mkfifo("res_27.txt", 0666), 0); }},
-                    NotAFile{"Socket", [] { ASSERT_EQ(BindSocket("res_27.txt"), 0); }},
-                    NotAFile{"Device", [] { fs::create_symlink("/dev/full", "res_27.txt"); }}),
-    [](const auto& info) { return std::string(info.param.name); });
-
-TEST(SaveResult, ReadOnlyFileThenWritableAgain) {
-    ScratchDir dir;
-    fs::permissions(dir.Path(), fs::perms::all);
-    WriteBytes("res_27.txt", "");
-    fs::permissions("res_27.txt",
-                    fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
-    EXPECT_EQ(InChild([] { return Save(School("27")); }, true), kAccessDenied);
-    EXPECT_EQ(ReadBytes("res_27.txt"), "");
-    fs::permissions("res_27.txt", fs::perms::all);
-    EXPECT_EQ(InChild([] { return Save(School("27")); }, true), 0);
-    EXPECT_EQ(ReadBytes("res_27.txt"), kLine12);
-}
-
-TEST(SaveResult, ReadOnlyFolderCreatesNothing) {
-    ScratchDir dir;
-    fs::permissions(dir.Path(), fs::perms::owner_read | fs::perms::owner_exec |
-                                    fs::perms::group_read | fs::perms::group_exec |
-                                    fs::perms::others_read | fs::perms::others_exec);
-    EXPECT_EQ(InChild([] { return Save(School("27")); }, true), kAccessDenied);
-    EXPECT_EQ(dir.Listing(), "");
-}
-
-// A small file system of its own (tmpfs), mounted in a scratch folder that is the working
-// directory. Needs the right to mount (root, as in CI); skipped without it.
-class SmallDisk : public testing::Test {
-  protected:
-    void SetUp() override {
-        fs::create_directory("disk");
-        if (mount("erudion-test", "disk", "tmpfs", MS_NOSUID | MS_NODEV, "size=64k") != 0)
-            GTEST_SKIP() << "mounting a small tmpfs is not permitted here (" << std::strerror(errno)
-                         << "): the full disk is tested where it is (as root)";
-        mounted_ = true;
-        fs::current_path("disk");
-    }
-    void TearDown() override {
-        fs::current_path(dir_.Path());
-        if (mounted_) umount2("disk", MNT_DETACH);
-    }
-    // Writes a file until the disk is full.
-    static void FillUp(const char* name) {
-        int fd = open(name, O_WRONLY | O_CREAT | O_TRUNC, 0666);
-        std::string block(512, 'x');
-        while (write(fd, block.data(), block.size()) > 0) {
-        }
-        while (write(fd, "x", 1) > 0) {
-        }
-        close(fd);
-    }
-
-    ScratchDir dir_;
-    bool mounted_ = false;
-};
-
-// The disk fills up in the middle of the line: 34 bytes of it fit into the last page the file
-// already has. The save fails and the file is as it was; once there is room, the retry leaves
-// exactly one line, not behind a fragment of the first.
-TEST_F(SmallDisk, DiskFullLeavesNoFragment) {
-    const size_t page = static_cast<size_t>(sysconf(_SC_PAGESIZE));
-    const std::string before = std::string(page - 34 - 2, 'a') + "\r\n";
-    WriteBytes("res_27.txt", before);
-    FillUp("filler");
-    EXPECT_EQ(Save(School("27")), kDiskFull);
-    EXPECT_EQ(IoErrorText(kDiskFull), "I/O error 112");
-    EXPECT_EQ(ReadBytes("res_27.txt"), before);
-    fs::remove("filler");
+    fs::create_directory("res_27.txt");
+    for (int i = 0; i < 3; ++i) EXPECT_EQ(Save(School("27")), kAccessDenied);
+    EXPECT_TRUE(fs::is_directory("res_27.txt"));
+    EXPECT_FALSE(HeldOpen("res_27.txt"));
+    fs::remove("res_27.txt");
     EXPECT_EQ(Save(School("27")), 0);
-    EXPECT_EQ(ReadBytes("res_27.txt"), before + kLine12);
+    EXPECT_EQ(ReadBytes("res_27.txt"), kLine12);
+    EXPECT_FALSE(HeldOpen("res_27.txt"));
 }
 
-// With no room for even a new file's first page, nothing is written anywhere.
-TEST_F(SmallDisk, DiskFullBeforeTheFirstLine) {
-    FillUp("filler");
-    EXPECT_EQ(Save(School("27")), kDiskFull);
-    EXPECT_EQ(ReadBytes("res_27.txt"), "");
-}
+// Another copy of the quiz in the middle of its save, through the system's own file layer:
+// it holds the file from now until it is released.
+class OtherCopySaving {
+  public:
+    OtherCopySaving() {
+        EXPECT_EQ(file_->Open("res_27.txt"), 0);
+        EXPECT_EQ(file_->TryLock(), 0);
+    }
+    ~OtherCopySaving() {
+        if (release_.joinable()) release_.join();
+    }
+    // Lets go of the file `ms` milliseconds from now, from another thread.
+    void ReleaseAfter(int ms) {
+        release_ = std::thread([this, ms] {
+            std::this_thread::sleep_for(std::chrono::milliseconds(ms));
+            file_->Close();
+        });
+    }
+    void Release() { file_->Close(); }
 
-TEST(SaveResult, TooManyOpenFiles) {
-    ScratchDir dir;
-    int code = InChild([] {
-        Save(School("warm-up"));  // the converter is opened once, before the limit
-        rlimit limit{3, 3};
-        setrlimit(RLIMIT_NOFILE, &limit);
-        return Save(School("27"));
-    });
-    EXPECT_EQ(code, kTooManyOpenFiles);
-    EXPECT_FALSE(fs::exists("res_27.txt"));
-}
-
-struct Holder {
-    const char* name;
-    int lockCommand;  // F_OFD_SETLK, as another copy of the quiz; F_SETLK, as another program
-    int holdMs;
-    int code;  // what the save comes to
+  private:
+    std::unique_ptr<SystemFile> file_ = NewSystemFile();
+    std::thread release_;
 };
 
-// Named in test output by its row.
-void PrintTo(const Holder& row, std::ostream* out) { *out << row.name; }
-
-class HeldFile : public testing::TestWithParam<Holder> {};
-
-// Another process holds the file when the save begins: one that lets go within 2 s is waited
-// for (two PCs saving at the same instant both go through), one that holds on is refused with
-// "I/O error 32" while it still holds, and the file is as it was.
-TEST_P(HeldFile, IsWaitedForUpToTwoSeconds) {
+// Two PCs saving at the same instant: the one that comes second waits for the first.
+TEST(SaveResult, FileHeldBrieflyByAnotherCopyIsWaitedFor) {
     ScratchDir dir;
     WriteBytes("res_27.txt", "old line\r\n");
-    int locked[2];
-    ASSERT_EQ(pipe(locked), 0);
-    const Holder row = GetParam();
-    pid_t holder = StartChild([&] {
-        int fd = open("res_27.txt", O_RDWR);
-        struct flock lock {};
-        lock.l_type = F_WRLCK;
-        if (fcntl(fd, row.lockCommand, &lock) != 0) return 1;
-        if (write(locked[1], "L", 1) != 1) return 2;
-        usleep(row.holdMs * 1000);
-        return 0;
-    });
-    char signal = 0;
-    ASSERT_EQ(read(locked[0], &signal, 1), 1);
-    EXPECT_EQ(Save(School("27")), row.code);
-    if (row.code == 0) {
-        EXPECT_EQ(ReadBytes("res_27.txt"), "old line\r\n" + kLine12);
-        EXPECT_EQ(WaitChild(holder), 0);
-    } else {
-        EXPECT_EQ(waitpid(holder, nullptr, WNOHANG), 0) << "refused only once the holder let go";
-        EXPECT_EQ(ReadBytes("res_27.txt"), "old line\r\n");
-        kill(holder, SIGKILL);
-        waitpid(holder, nullptr, 0);
-        // Released: the retry goes through, and only its line is added.
-        EXPECT_EQ(Save(School("27")), 0);
-        EXPECT_EQ(ReadBytes("res_27.txt"), "old line\r\n" + kLine12);
-    }
-    close(locked[0]);
-    close(locked[1]);
+    OtherCopySaving other;
+    const auto start = std::chrono::steady_clock::now();
+    other.ReleaseAfter(500);
+    EXPECT_EQ(Save(School("27")), 0);
+    EXPECT_GE(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(450));
+    EXPECT_EQ(ReadBytes("res_27.txt"), "old line\r\n" + kLine12);
 }
 
-INSTANTIATE_TEST_SUITE_P(Table, HeldFile,
-                         testing::Values(Holder{"ByTheQuizForHalfASecond", F_OFD_SETLK, 500, 0},
-                                         Holder{"ByAnotherProgramForHalfASecond", F_SETLK, 500, 0},
-                                         Holder{"ForFiveSeconds", F_OFD_SETLK, 5000,
-                                                kSharingViolation}),
-                         [](const auto& info) { return std::string(info.param.name); });
+// A file held past the 2 s of patience is refused with "I/O error 32" and is as it was; once it
+// is let go, the retry adds exactly one line.
+TEST(SaveResult, FileHeldPastTwoSecondsIsRefusedAndTheRetryWritesOneLine) {
+    ScratchDir dir;
+    WriteBytes("res_27.txt", "old line\r\n");
+    OtherCopySaving other;
+    const auto start = std::chrono::steady_clock::now();
+    EXPECT_EQ(Save(School("27")), kSharingViolation);
+    EXPECT_GE(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(1900));
+    EXPECT_EQ(IoErrorText(kSharingViolation), "I/O error 32");
+    EXPECT_EQ(ReadBytes("res_27.txt"), "old line\r\n");
+    other.Release();
+    EXPECT_EQ(Save(School("27")), 0);
+    EXPECT_EQ(ReadBytes("res_27.txt"), "old line\r\n" + kLine12);
+}
 
 // A file layer that fails one step with a given code and otherwise is the system's.
 class FailingFile : public SystemFile {
@@ -407,8 +233,8 @@ class FailingFile : public SystemFile {
         return real_->WriteAll(bytes);
     }
     int Truncate(std::uint64_t size) override { return real_->Truncate(size); }
-    // The bytes are written; only the flush to disk reports a failure.
-    int Flush() override { return step_ == kFlush ? code_ : real_->Flush(); }
+    // The bytes are written and flushed; only the report of the flush fails.
+    int Flush() override { return Fail(kFlush, real_->Flush()); }
     int Close() override { return Fail(kClose, real_->Close()); }
 
   private:
@@ -431,28 +257,32 @@ void PrintTo(const StepFailure& row, std::ostream* out) { *out << row.name; }
 
 class FailingStep : public testing::TestWithParam<StepFailure> {};
 
-// A save leaves its one line, whole and flushed, or the file exactly as it was: a retry then
-// writes the line once, never behind a fragment and never a second time.
+// A save leaves its one line, whole and flushed, or the file exactly as it was (an unfinished
+// last line without the line end the save gave it): a retry then writes the line once, never
+// behind a fragment and never a second time.
 TEST_P(FailingStep, LeavesTheLineWholeOrNothing) {
-    ScratchDir dir;
-    const std::string before = "old line\r\n";
-    WriteBytes("res_27.txt", before);
-    FailingFile failing(GetParam().step, GetParam().code);
-    int code = 0;
-    try {
-        SaveResult(School("27"), kLeftOnStage12, failing);
-    } catch (const IoFailure& e) {
-        code = e.Code();
+    for (const std::string before : {"old line\r\n", "old line without end"}) {
+        SCOPED_TRACE(before);
+        const std::string mended = before.ends_with("\r\n") ? before : before + "\r\n";
+        ScratchDir dir;
+        WriteBytes("res_27.txt", before);
+        FailingFile failing(GetParam().step, GetParam().code);
+        int code = 0;
+        try {
+            SaveResult(School("27"), kLeftOnStage12, failing);
+        } catch (const IoFailure& e) {
+            code = e.Code();
+        }
+        if (GetParam().saved) {
+            EXPECT_EQ(code, 0);
+            EXPECT_EQ(ReadBytes("res_27.txt"), mended + kLine12);
+            continue;
+        }
+        EXPECT_EQ(code, GetParam().code);
+        EXPECT_EQ(ReadBytes("res_27.txt"), before);
+        EXPECT_EQ(Save(School("27")), 0);
+        EXPECT_EQ(ReadBytes("res_27.txt"), mended + kLine12);
     }
-    if (GetParam().saved) {
-        EXPECT_EQ(code, 0);
-        EXPECT_EQ(ReadBytes("res_27.txt"), before + kLine12);
-        return;
-    }
-    EXPECT_EQ(code, GetParam().code);
-    EXPECT_EQ(ReadBytes("res_27.txt"), before);
-    EXPECT_EQ(Save(School("27")), 0);
-    EXPECT_EQ(ReadBytes("res_27.txt"), before + kLine12);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -463,73 +293,27 @@ INSTANTIATE_TEST_SUITE_P(
                     StepFailure{"LastBytes", FailingFile::kReadEnd, kWriteFault, false},
                     StepFailure{"WriteHalfway", FailingFile::kWrite, kDiskFull, false},
                     StepFailure{"FlushAfterTheWholeLine", FailingFile::kFlush, kWriteFault, false},
+                    StepFailure{"FlushOnAFullDisk", FailingFile::kFlush, kDiskFull, false},
                     StepFailure{"CloseAfterTheFlush", FailingFile::kClose, kWriteFault, true}),
     [](const auto& info) { return std::string(info.param.name); });
 
-// A file this account may append to but not read is appended to as before, unread.
-TEST(SaveResult, FileThatMayOnlyBeAppendedTo) {
+// Two writers saving as fast as they can (threads here: each save opens the file on its own,
+// and the system keeps a second open out as it keeps another PC out): every line whole, each
+// writer's lines in order, none refused.
+TEST(SaveResult, TwoWritersNeverMixLines) {
     ScratchDir dir;
-    fs::permissions(dir.Path(), fs::perms::all);
-    WriteBytes("res_27.txt", "old line\r\n");
-    fs::permissions("res_27.txt",
-                    fs::perms::owner_write | fs::perms::group_write | fs::perms::others_write);
-    EXPECT_EQ(InChild([] { return Save(School("27")); }, true), 0);
-    EXPECT_EQ(ReadBytes("res_27.txt"), "old line\r\n" + kLine12);
-}
-
-TEST(SaveResult, FailureLeavesNothingOpen) {
-    ScratchDir dir;
-    fs::create_directory("res_27.txt");
-    for (int i = 0; i < 3; ++i) EXPECT_EQ(Save(School("27")), kAccessDenied);
-    fs::remove("res_27.txt");
-    EXPECT_EQ(Save(School("27")), 0);
-    EXPECT_EQ(ReadBytes("res_27.txt"), kLine12);
-    EXPECT_EQ(fs::directory_iterator("/proc/self/fd") != fs::directory_iterator(), true);
-    for (const auto& fd : fs::directory_iterator("/proc/self/fd")) {
-        std::error_code ec;
-        EXPECT_EQ(fs::read_symlink(fd.path(), ec).filename().string().find("res_27"),
-                  std::string::npos);
-    }
-}
-
-TEST(SaveResult, TwoProcessesNeverMixLines) {
-    ScratchDir dir;
-    constexpr int kLines = 150;
-    // Each writer saves kLines lines as fast as it can. The other writer holds the file for a
-    // moment at a time, which is waited for: no save is refused.
-    auto writer = [](char id) {
-        return [id] {
-            for (int i = 0; i < kLines; ++i) {
-                Registration who{std::string(1, id) + " участник " + std::to_string(i),
-                                 std::string(200, id), "27"};
-                if (int code = Save(who)) return code;
-            }
-            return 0;
-        };
+    constexpr int kRuns = 100;
+    auto writer = [](char id, int& failure) {
+        for (int i = 0; i < kRuns && failure == 0; ++i) failure = Save(WriterRun(id, i));
     };
-    pid_t a = StartChild(writer('A'));
-    pid_t b = StartChild(writer('B'));
-    ASSERT_EQ(WaitChild(a), 0);
-    ASSERT_EQ(WaitChild(b), 0);
-
-    std::map<char, std::vector<int>> numbers;
-    std::istringstream lines(ReadBytes("res_27.txt"));
-    std::string line;
-    while (std::getline(lines, line, '\n')) {
-        ASSERT_FALSE(line.empty());
-        ASSERT_EQ(line.back(), '\r');
-        char id = line[0];
-        std::string head = ExpectedCp1251(std::string(1, id) + " участник ");
-        std::string tail = "  " + std::string(200, id) +
-                           ExpectedCp1251("  27  Этап №12  Время:00:41:07   досрочно") + "\r";
-        ASSERT_EQ(line.compare(0, head.size(), head), 0) << line;
-        ASSERT_EQ(line.substr(line.size() - tail.size()), tail) << line;
-        numbers[id].push_back(std::stoi(line.substr(head.size())));
+    int failedA = 0, failedB = 0;
+    {
+        std::jthread a(writer, 'A', std::ref(failedA));
+        std::jthread b(writer, 'B', std::ref(failedB));
     }
-    std::vector<int> inOrder(kLines);
-    std::iota(inOrder.begin(), inOrder.end(), 0);
-    EXPECT_EQ(numbers['A'], inOrder);
-    EXPECT_EQ(numbers['B'], inOrder);
+    EXPECT_EQ(failedA, 0);
+    EXPECT_EQ(failedB, 0);
+    ExpectWholeLinesInOrder(ReadBytes("res_27.txt"), kRuns);
 }
 
 TEST(IoErrorText, PlatformTexts) {
@@ -538,6 +322,7 @@ TEST(IoErrorText, PlatformTexts) {
     EXPECT_EQ(IoErrorText(4), "Too many open files");
     EXPECT_EQ(IoErrorText(5), "File access denied");
     EXPECT_EQ(IoErrorText(32), "I/O error 32");
+    EXPECT_EQ(IoErrorText(112), "I/O error 112");
 }
 
 }  // namespace

@@ -1,25 +1,13 @@
 // Reading results files: which files a path means, the school their name gives, how their bytes
 // split into lines, and lines that are reported rather than read.
+// (Unreadable folders and pipes, which only POSIX makes this way, are in PosixTest.cpp.)
 #include <gtest/gtest.h>
-#include <sys/stat.h>
-#include <unistd.h>
 
-#include <algorithm>
-
-#include "results/Cp1251.h"
 #include "results/ResultLine.h"
-#include "standings/ResultsInput.h"
-#include "tests/standings/LockedFolder.h"
-#include "tests/standings/TempFolder.h"
+#include "tests/standings/StandingsTesting.h"
 
 namespace erudion::standings {
 namespace {
-
-// Windows-1251 bytes of a line the quiz would write for the names given.
-std::string Line(std::string_view names, std::string_view school = "27") {
-    return Utf8ToCp1251(std::string(names) + "  8  " + std::string(school) +
-                        "  Этап №5  Время:00:20:00   досрочно");
-}
 
 struct FileNameCase {
     const char* Name;
@@ -229,13 +217,6 @@ TEST_P(HostileFile, IsReportedLineByLineWithinBounds) {
 INSTANTIATE_TEST_SUITE_P(Files, HostileFile, testing::ValuesIn(kHostileFiles),
                          [](const auto& info) { return std::string(info.param.Name); });
 
-std::vector<std::string> Relative(const InputScan& scan, const std::filesystem::path& base) {
-    std::vector<std::string> out;
-    for (const InputFile& file : scan.Files)
-        out.push_back(file.Path.lexically_relative(base).generic_string() + " -> " + file.School);
-    return out;
-}
-
 TEST(FindResultsFiles, TakesEveryResultsFileBelowAFolderAndNamedFilesOnce) {
     TempFolder temp;
     temp.Write("pc1/res_27.txt", Line("А"));
@@ -245,7 +226,7 @@ TEST(FindResultsFiles, TakesEveryResultsFileBelowAFolderAndNamedFilesOnce) {
     temp.Write("pc2/res_5.csv", "x");
     temp.Write("single/res_8.txt", Line("В", "8"));
     std::filesystem::create_directories(temp.Path() / "pc2/res_9.txt");  // a folder, not a file
-    const std::string root = temp.Path().string();
+    const std::string root = Utf8Of(temp.Path());
     InputScan scan = FindResultsFiles({root + "/pc1", root + "/pc2", root + "/single/res_8.txt",
                                        root + "/pc1/res_27.txt", root + "/pc1/../pc1"});
     EXPECT_TRUE(scan.Errors.empty());
@@ -259,41 +240,13 @@ TEST(FindResultsFiles, NamesEachPathItCannotUse) {
     TempFolder temp;
     temp.Write("res_27.txt", Line("А"));
     temp.Write("notes.txt", "x");
-    const std::string root = temp.Path().string();
+    const std::string root = Utf8Of(temp.Path());
     InputScan scan =
         FindResultsFiles({root + "/missing", root + "/notes.txt", root + "/res_27.txt"});
     ASSERT_EQ(scan.Errors.size(), 2u);
     EXPECT_EQ(scan.Errors[0].find(root + "/missing: "), 0u) << scan.Errors[0];
     EXPECT_EQ(scan.Errors[1].find(root + "/notes.txt: "), 0u) << scan.Errors[1];
     EXPECT_EQ(scan.Files.size(), 1u);
-}
-
-TEST(FindResultsFiles, NamesTheSubfolderThatCannotBeReadAndSearchesTheRest) {
-    TempFolder temp;
-    temp.Write("results/pc1/res_27.txt", Line("А"));
-    temp.Write("results/pc2/deep/res_8.txt", Line("Б", "8"));
-    LockedFolder locked(temp.Path() / "results/pc2/locked");
-    InputScan scan = FindResultsFiles({(temp.Path() / "results").string()});
-    ASSERT_EQ(scan.Errors.size(), 1u);
-    EXPECT_EQ(scan.Errors[0].rfind(locked.Path().string() + ": папку не прочитать: ", 0), 0u)
-        << scan.Errors[0];
-    EXPECT_EQ(Relative(scan, temp.Path()),
-              (std::vector<std::string>{"results/pc1/res_27.txt -> 27",
-                                        "results/pc2/deep/res_8.txt -> 8"}));
-}
-
-TEST(ReadResultsFiles, RefusesAPipeWithoutWaitingForAWriter) {
-    TempFolder temp;
-    const std::filesystem::path pipe = temp.Path() / "res_27.txt";
-    ASSERT_EQ(mkfifo(pipe.c_str(), 0644), 0);
-    InputScan scan = FindResultsFiles({pipe.string()});  // named, so taken
-    ASSERT_EQ(scan.Files.size(), 1u);
-    std::vector<std::string> errors;
-    alarm(20);  // opening the pipe would wait for ever: end the test instead
-    ParsedLines parsed = ReadResultsFiles(scan.Files, errors);
-    alarm(0);
-    EXPECT_EQ(errors, std::vector<std::string>{pipe.string() + ": это не обычный файл"});
-    EXPECT_TRUE(parsed.Entries.empty());
 }
 
 }  // namespace
