@@ -10,6 +10,7 @@
 #include <thread>
 
 #include "results/Cp1251.h"
+#include "standings/FileIdentity.h"
 #include "standings/FileNames.h"
 
 namespace erudion::standings {
@@ -224,12 +225,22 @@ std::optional<std::string> SchoolFromFileName(std::string_view fileName) {
 
 InputScan FindResultsFiles(const std::vector<std::string>& paths) {
     InputScan scan;
-    std::set<fs::path> seen;
+    // Each file once, however many of the paths lead to it: by the file system's identity of
+    // the file (on Windows, names differing only in letter case are one file), or, where that
+    // cannot be had, by its path made absolute and plain.
+    std::set<FileIdentity> seenFiles;
+    std::set<fs::path> seenPaths;
     auto add = [&](const fs::path& path, std::string school) {
-        std::error_code ec;
-        fs::path key = fs::weakly_canonical(path, ec);
-        if (ec) key = fs::absolute(path);
-        if (seen.insert(key).second) scan.Files.push_back({path, std::move(school)});
+        bool first;
+        if (std::optional<FileIdentity> identity = IdentityOf(path)) {
+            first = seenFiles.insert(*identity).second;
+        } else {
+            std::error_code ec;
+            fs::path key = fs::weakly_canonical(path, ec);
+            if (ec) key = fs::absolute(path);
+            first = seenPaths.insert(key).second;
+        }
+        if (first) scan.Files.push_back({path, std::move(school)});
     };
     // Every folder below a named one, each listed on its own, so that a folder that cannot be
     // read is the one named.
@@ -249,8 +260,7 @@ InputScan FindResultsFiles(const std::vector<std::string>& paths) {
                         add(it->path(), std::move(*school));
                 }
             }
-            if (ec)
-                scan.Errors.push_back(Utf8Of(folder) + ": папку не прочитать: " + ec.message());
+            if (ec) scan.Errors.push_back(Utf8Of(folder) + ": папку не прочитать: " + ec.message());
         }
     };
     for (const std::string& name : paths) {

@@ -209,7 +209,9 @@ TEST(SaveResult, FileHeldPastTwoSecondsIsRefusedAndTheRetryWritesOneLine) {
     EXPECT_GE(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(1900));
     EXPECT_EQ(IoErrorText(kSharingViolation), "I/O error 32");
     EXPECT_EQ(ReadBytes("res_27.txt"), "old line\r\n");
+    EXPECT_TRUE(HeldOpen("res_27.txt")) << "the other copy still holds it";
     other.Release();
+    EXPECT_FALSE(HeldOpen("res_27.txt"));
     EXPECT_EQ(Save(School("27")), 0);
     EXPECT_EQ(ReadBytes("res_27.txt"), "old line\r\n" + kLine12);
 }
