@@ -1,5 +1,6 @@
-// The keyboard on every screen: where the focus starts, where Tab takes it, and what Enter and
-// Esc press (a focused button only; never a button from an answer box).
+// The keyboard on every screen, by the tables of tests/support/ScreenRules.h: where the focus
+// starts, where Tab takes it, and what Enter, Space and Esc press (a focused button only; never
+// a button from a box).
 #include <gtest/gtest.h>
 
 #include <QApplication>
@@ -12,104 +13,77 @@
 namespace erudion::qttest {
 namespace {
 
+using testsupport::Key;
+using testsupport::KeyRow;
+using testsupport::TabRow;
+
 // The screen's control that holds the focus (a combo box for its inner edit line).
-QString FocusedControl(QWidget* window) {
+std::string FocusedControl(QWidget* window) {
     QWidget* w = QApplication::focusWidget();
     while (w && w->parentWidget() != window) w = w->parentWidget();
-    return w ? w->objectName() : QString("(none)");
+    return w ? w->objectName().toStdString() : "(none)";
 }
 
-struct TabRow {
-    std::string form;
-    QStringList order;  // from the first focus on
-};
-
-std::vector<TabRow> TabRows() {
-    std::vector<TabRow> rows{{"Form1", {"Button1", "Button2"}},
-                             {"Form2", {"Edit1", "Edit2", "ComboBox1", "Button1", "Button2"}}};
-    for (int k = 1; k <= 20; ++k)
-        rows.push_back(
-            {"Form" + std::to_string(k + 2), k == 2 ? QStringList{"Button2", "Button1", "Edit1"}
-                                                    : QStringList{"Edit1", "Button1", "Button2"}});
-    rows.push_back({"Form23", {"Button2"}});
-    return rows;
+// Presses `key` on the focused widget as the keyboard would deliver it.
+void Press(Key key, Qt::KeyboardModifiers modifiers = Qt::NoModifier) {
+    QWidget* focus = QApplication::focusWidget();
+    switch (key) {
+        case Key::Return:
+            return QTest::keyClick(focus, Qt::Key_Return, modifiers);
+        case Key::KeypadEnter:
+            return QTest::keyClick(focus, Qt::Key_Enter, modifiers | Qt::KeypadModifier);
+        case Key::Escape:
+            return QTest::keyClick(focus, Qt::Key_Escape, modifiers);
+        case Key::Space:
+            return QTest::keyClick(focus, Qt::Key_Space, modifiers);
+        case Key::Tab:
+            // Shift+Tab reaches a widget as Backtab.
+            return QTest::keyClick(
+                focus, modifiers & Qt::ShiftModifier ? Qt::Key_Backtab : Qt::Key_Tab, modifiers);
+    }
 }
-
-void PrintTo(const TabRow& row, std::ostream* out) { *out << row.form; }
 
 class TabOrder : public ::testing::TestWithParam<TabRow> {};
 
-TEST_P(TabOrder, FirstFocusThenTabAroundTheScreen) {
+TEST_P(TabOrder, FirstFocusThenTabAroundTheScreenAndBack) {
     const TabRow& row = GetParam();
     QtQuiz q;
     vcl::TForm& form = *q.Form(row.form);
     q.Show(form);
     QWidget* window = q.Window(form);
-    QStringList seen{FocusedControl(window)};
-    for (int i = 0; i < row.order.size(); ++i) {
-        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
-        seen << FocusedControl(window);
+    std::vector<std::string> seen{FocusedControl(window)};
+    for (size_t i = 0; i < row.order.size(); ++i) {
+        Press(Key::Tab);
+        seen.push_back(FocusedControl(window));
     }
-    EXPECT_EQ(seen, row.order + QStringList{row.order.front()}) << "the last Tab wraps around";
+    std::vector<std::string> expected = row.order;
+    expected.push_back(row.order.front());  // the last Tab wraps around
+    EXPECT_EQ(seen, expected);
+
+    Press(Key::Tab, Qt::ShiftModifier);  // Shift+Tab goes back
+    EXPECT_EQ(FocusedControl(window), row.order.back());
+    EXPECT_EQ(q.VisibleWindows(), std::vector<std::string>{row.form}) << "Tab pressed nothing";
 }
 
-INSTANTIATE_TEST_SUITE_P(Screens, TabOrder, ::testing::ValuesIn(TabRows()),
+INSTANTIATE_TEST_SUITE_P(Screens, TabOrder, ::testing::ValuesIn(testsupport::TabRows()),
                          [](const auto& info) { return info.param.form; });
 
-struct KeyRow {
-    const char* name;
-    std::string form;
-    std::string typed;  // typed into the first focus
-    int tabs;           // then Tab pressed this many times
-    Qt::Key key;
-    std::vector<std::string> visibleAfter;  // empty: the program has ended
-    int messages;
-};
-
-const std::string kStage1Keyword(StageRowOf(1).keyword);
-
-const KeyRow kKeyRows[] = {
-    {"EnterInAnswerBoxPressesNothing", "Form3", kStage1Keyword, 0, Qt::Key_Return, {"Form3"}, 0},
-    {"KeypadEnterInAnswerBoxPressesNothing",
-     "Form3",
-     kStage1Keyword,
-     0,
-     Qt::Key_Enter,
-     {"Form3"},
-     0},
-    {"EscInAnswerBoxPressesNothing", "Form3", kStage1Keyword, 0, Qt::Key_Escape, {"Form3"}, 0},
-    {"EnterOnNextPressesIt", "Form3", kStage1Keyword, 1, Qt::Key_Return, {"Form4"}, 0},
-    {"KeypadEnterOnNextPressesIt", "Form3", kStage1Keyword, 1, Qt::Key_Enter, {"Form4"}, 0},
-    {"EscOnNextPressesNothing", "Form3", kStage1Keyword, 1, Qt::Key_Escape, {"Form3"}, 0},
-    {"EnterOnExitLeavesWithReport", "Form3", "", 2, Qt::Key_Return, {}, 1},
-    {"EnterAtOnceOnStage2Leaves", "Form4", "", 0, Qt::Key_Return, {}, 1},
-    {"EscAtOnceOnStage2PressesNothing", "Form4", "", 0, Qt::Key_Escape, {"Form4"}, 0},
-    {"EnterAtOnceOnFinalScreenLeaves", "Form23", "", 0, Qt::Key_Return, {}, 0},
-    {"EnterAtOnceOnTitleRegisters", "Form1", "", 0, Qt::Key_Return, {"Form2"}, 0},
-    {"EscAtOnceOnTitlePressesNothing", "Form1", "", 0, Qt::Key_Escape, {"Form1"}, 0},
-    {"EnterInNamesBoxPressesNothing", "Form2", "Иванов", 0, Qt::Key_Return, {"Form2"}, 0},
-    {"EnterInClassBoxPressesNothing", "Form2", "", 2, Qt::Key_Return, {"Form2"}, 0},
-    {"EnterOnStartStartsStage1", "Form2", "", 3, Qt::Key_Return, {"Form3"}, 0},
-};
-
 class Keys : public ::testing::TestWithParam<KeyRow> {};
-
-void PrintTo(const KeyRow& row, std::ostream* out) { *out << row.name; }
 
 TEST_P(Keys, PressOnlyTheFocusedButton) {
     const KeyRow& row = GetParam();
     QtQuiz q;
     q.Show(*q.Form(row.form));
     if (!row.typed.empty()) Type(QApplication::focusWidget(), QString::fromStdString(row.typed));
-    for (int i = 0; i < row.tabs; ++i) QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
-    q.Answering([&] { QTest::keyClick(QApplication::focusWidget(), row.key); });
+    for (int i = 0; i < row.tabs; ++i) Press(Key::Tab);
+    q.Answering([&] { Press(row.key); });
 
     EXPECT_EQ(q.VisibleWindows(), row.visibleAfter);
     EXPECT_EQ(q.app.Terminated(), row.visibleAfter.empty());
     EXPECT_EQ(int(q.messages.size()), row.messages);
 }
 
-INSTANTIATE_TEST_SUITE_P(Screens, Keys, ::testing::ValuesIn(kKeyRows),
+INSTANTIATE_TEST_SUITE_P(Screens, Keys, ::testing::ValuesIn(testsupport::KeyRows()),
                          [](const auto& info) { return std::string(info.param.name); });
 
 TEST(Typing, ReachesTheBoxesAsTyped) {

@@ -50,11 +50,7 @@ TEST(Messages, ClockRunsWhileTheReportIsOpenAndScreensTakeNoClicks) {
                     Wait(50);
                 });
 
-    ASSERT_EQ(q.messages.size(), 1u);
-    EXPECT_EQ(q.messages[0].title, "erudion");
-    EXPECT_EQ(q.messages[0].text, QString::fromUtf8("Ваше время:00:00:00   Ваш этап №: 1"));
-    EXPECT_EQ(q.messages[0].icon, QMessageBox::NoIcon);
-    EXPECT_EQ(q.messages[0].buttons, 1);
+    EXPECT_EQ(q.messages, std::vector<SeenMessage>{testsupport::kReportOnStage1AtTheStart});
     EXPECT_GE(after.compare(before), 0);
     EXPECT_NE(after, before) << "the clock stood still while the report was open";
     EXPECT_EQ(q.quiz.State.CurrentStage, "1") << "a click got through to the screen";
@@ -67,12 +63,7 @@ TEST(Messages, FailureIsShownInTheErrorReportAndTheScreenStays) {
     QtQuiz q;
     ASSERT_NO_FATAL_FAILURE(Register(q, "A", "no/such/folder"));
     q.Answering([&] { QTest::mouseClick(q.Widget(*q.quiz.Form2->Button2), Qt::LeftButton); });
-    ASSERT_EQ(q.messages.size(), 1u);
-    EXPECT_EQ(q.messages[0].title, "erudion");
-    EXPECT_EQ(q.messages[0].icon, QMessageBox::Critical);
-    EXPECT_EQ(q.messages[0].buttons, 1);
-    EXPECT_TRUE(q.messages[0].text.endsWith('.')) << q.messages[0].text.toStdString();
-    EXPECT_FALSE(q.messages[0].text.endsWith("..")) << q.messages[0].text.toStdString();
+    EXPECT_EQ(q.messages, std::vector<SeenMessage>{testsupport::kInvalidFilenameReport});
     EXPECT_FALSE(q.backend.quitCalled);
     EXPECT_EQ(q.VisibleWindows(), std::vector<std::string>{"Form2"});
     EXPECT_TRUE(q.Window(*q.quiz.Form2)->isEnabled());
@@ -87,7 +78,7 @@ TEST_P(CloseRequest, HidesTheStage4ScreenOnlyAndIsIgnoredElsewhere) {
     q.Show(form);
     q.Window(form)->close();  // what the close box, Alt+F4 or the window manager send
     Wait(20);
-    const bool honoured = name == "Form6";
+    const bool honoured = testsupport::HiddenByACloseRequest(name);
     EXPECT_EQ(q.VisibleWindows(),
               honoured ? std::vector<std::string>{} : std::vector<std::string>{name});
     EXPECT_FALSE(q.backend.quitCalled);

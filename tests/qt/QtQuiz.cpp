@@ -16,6 +16,17 @@ vcl::QtBackend::PictureSource BuiltIn() {
     return [](const std::string& name) { return store.Get(name); };
 }
 
+testsupport::MessageIcon IconOf(const QMessageBox& box) {
+    switch (box.icon()) {
+        case QMessageBox::NoIcon:
+            return testsupport::MessageIcon::None;
+        case QMessageBox::Critical:
+            return testsupport::MessageIcon::Error;
+        default:
+            return testsupport::MessageIcon::Other;
+    }
+}
+
 }  // namespace
 
 QtQuiz::QtQuiz(vcl::QtBackend::PictureSource pictures)
@@ -30,22 +41,14 @@ QtQuiz::~QtQuiz() {
     QApplication::processEvents();
 }
 
-vcl::TForm* QtQuiz::Form(const std::string& name) const {
-    for (vcl::TForm* form : app.Forms())
-        if (form->Name() == name) return form;
-    return nullptr;
-}
-
 void QtQuiz::Show(vcl::TForm& form) {
     form.Show();
     WaitActive(Window(form));
 }
 
 std::vector<std::string> QtQuiz::VisibleWindows() const {
-    std::vector<std::string> names;
-    for (vcl::TForm* form : app.Forms())
-        if (Window(*form)->isVisible()) names.push_back(form->Name());
-    return names;
+    return testsupport::ShowingForms(
+        app, [&](const vcl::TForm& form) { return Window(form)->isVisible(); });
 }
 
 void QtQuiz::Answering(const std::function<void()>& action,
@@ -58,8 +61,8 @@ void QtQuiz::Answering(const std::function<void()>& action,
         if (!box || busy || box->property("seen").toBool()) return;
         busy = true;
         box->setProperty("seen", true);
-        messages.push_back(
-            {box->windowTitle(), box->text(), box->icon(), int(box->buttons().size())});
+        messages.push_back({box->windowTitle().toStdString(), box->text().toStdString(),
+                            IconOf(*box), int(box->buttons().size())});
         if (whileOpen) whileOpen(*box);
         if (QAbstractButton* ok = box->button(QMessageBox::Ok)) ok->click();
         busy = false;

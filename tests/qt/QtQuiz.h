@@ -15,26 +15,14 @@
 #include "screens/Unit1.h"
 #include "screens/Unit2.h"
 #include "screens/Unit23.h"
+#include "support/QuizHarness.h"
+#include "support/ScreenRules.h"
 #include "support/TempDir.h"
 
 namespace erudion::qttest {
 
-// A message box as it was seen, before the test closed it.
-struct SeenMessage {
-    QString title;
-    QString text;
-    QMessageBox::Icon icon;
-    int buttons;
-};
-
-// The Qt backend, except that ending the program is only recorded: Qt's exit would also make
-// every later event loop in this process (a later test's message box) return at once.
-class TestBackend : public vcl::QtBackend {
-  public:
-    using QtBackend::QtBackend;
-    void Quit() override { quitCalled = true; }
-    bool quitCalled = false;
-};
+using testsupport::SeenMessage;
+using TestBackend = testsupport::QuitRecorded<vcl::QtBackend>;
 
 class QtQuiz {
   public:
@@ -52,7 +40,7 @@ class QtQuiz {
     W* Widget(const vcl::TControl& control) const {
         return qobject_cast<W*>(backend.WidgetOf(control));
     }
-    vcl::TForm* Form(const std::string& name) const;
+    vcl::TForm* Form(const std::string& name) const { return testsupport::FormNamed(app, name); }
 
     // Shows the screen as the program would, and waits until it is the active window.
     void Show(vcl::TForm& form);

@@ -1,6 +1,6 @@
-// The keyboard on every screen, through the system's input queue: where the focus starts,
-// where Tab takes it, and what Enter and Esc press (a focused button only; never a button from
-// a box).
+// The keyboard on every screen, by the tables of tests/support/ScreenRules.h and through the
+// system's input queue: where the focus starts, where Tab takes it, and what Enter, Space and
+// Esc press (a focused button only; never a button from a box).
 #include <gtest/gtest.h>
 
 #include "Win32Quiz.h"
@@ -8,23 +8,25 @@
 namespace erudion::win32test {
 namespace {
 
-struct TabRow {
-    std::string form;
-    std::vector<std::string> order;  // from the first focus on
-};
+using testsupport::Key;
+using testsupport::KeyRow;
+using testsupport::TabRow;
 
-std::vector<TabRow> TabRows() {
-    std::vector<TabRow> rows{{"Form1", {"Button1", "Button2"}},
-                             {"Form2", {"Edit1", "Edit2", "ComboBox1", "Button1", "Button2"}}};
-    for (int k = 1; k <= 20; ++k)
-        rows.push_back({"Form" + std::to_string(k + 2),
-                        k == 2 ? std::vector<std::string>{"Button2", "Button1", "Edit1"}
-                               : std::vector<std::string>{"Edit1", "Button1", "Button2"}});
-    rows.push_back({"Form23", {"Button2"}});
-    return rows;
+// Presses `key` through the system's input queue, as the keyboard would.
+void Press(Win32Quiz& q, Key key, bool shift = false) {
+    switch (key) {
+        case Key::Return:
+            return q.Key(VK_RETURN, shift);
+        case Key::KeypadEnter:
+            return q.Key(VK_RETURN, shift, true);
+        case Key::Escape:
+            return q.Key(VK_ESCAPE, shift);
+        case Key::Space:
+            return q.Key(VK_SPACE, shift);
+        case Key::Tab:
+            return q.Key(VK_TAB, shift);
+    }
 }
-
-void PrintTo(const TabRow& row, std::ostream* out) { *out << row.form; }
 
 class TabOrder : public ::testing::TestWithParam<TabRow> {};
 
@@ -35,61 +37,30 @@ TEST_P(TabOrder, FirstFocusThenTabAroundTheScreenAndBack) {
     q.Show(form);
     std::vector<std::string> seen{q.FocusedControl(form)};
     for (size_t i = 0; i < row.order.size(); ++i) {
-        q.Key(VK_TAB);
+        Press(q, Key::Tab);
         seen.push_back(q.FocusedControl(form));
     }
     std::vector<std::string> expected = row.order;
     expected.push_back(row.order.front());  // the last Tab wraps around
     EXPECT_EQ(seen, expected);
 
-    q.Key(VK_TAB, true);  // Shift+Tab goes back
+    Press(q, Key::Tab, true);  // Shift+Tab goes back
     EXPECT_EQ(q.FocusedControl(form), row.order.back());
     EXPECT_EQ(q.VisibleWindows(), std::vector<std::string>{row.form}) << "Tab pressed nothing";
 }
 
-INSTANTIATE_TEST_SUITE_P(Screens, TabOrder, ::testing::ValuesIn(TabRows()),
+INSTANTIATE_TEST_SUITE_P(Screens, TabOrder, ::testing::ValuesIn(testsupport::TabRows()),
                          [](const auto& info) { return info.param.form; });
 
-struct KeyRow {
-    const char* name;
-    std::string form;
-    std::string typed;  // typed into the first focus
-    int tabs;           // then Tab pressed this many times
-    WORD key;
-    std::vector<std::string> visibleAfter;  // empty: the program has ended
-    int messages;
-};
-
-const std::string kStage1Keyword(StageRowOf(1).keyword);
-
-const KeyRow kKeyRows[] = {
-    {"EnterInAnswerBoxPressesNothing", "Form3", kStage1Keyword, 0, VK_RETURN, {"Form3"}, 0},
-    {"EscInAnswerBoxPressesNothing", "Form3", kStage1Keyword, 0, VK_ESCAPE, {"Form3"}, 0},
-    {"EnterOnNextPressesIt", "Form3", kStage1Keyword, 1, VK_RETURN, {"Form4"}, 0},
-    {"SpaceOnNextPressesIt", "Form3", kStage1Keyword, 1, VK_SPACE, {"Form4"}, 0},
-    {"EscOnNextPressesNothing", "Form3", kStage1Keyword, 1, VK_ESCAPE, {"Form3"}, 0},
-    {"EnterOnExitLeavesWithReport", "Form3", "", 2, VK_RETURN, {}, 1},
-    {"EnterAtOnceOnStage2Leaves", "Form4", "", 0, VK_RETURN, {}, 1},
-    {"EscAtOnceOnStage2PressesNothing", "Form4", "", 0, VK_ESCAPE, {"Form4"}, 0},
-    {"EnterAtOnceOnFinalScreenLeaves", "Form23", "", 0, VK_RETURN, {}, 0},
-    {"EnterAtOnceOnTitleRegisters", "Form1", "", 0, VK_RETURN, {"Form2"}, 0},
-    {"EscAtOnceOnTitlePressesNothing", "Form1", "", 0, VK_ESCAPE, {"Form1"}, 0},
-    {"EnterInNamesBoxPressesNothing", "Form2", "Иванов", 0, VK_RETURN, {"Form2"}, 0},
-    {"EnterInClassBoxPressesNothing", "Form2", "", 2, VK_RETURN, {"Form2"}, 0},
-    {"EnterOnStartStartsStage1", "Form2", "", 3, VK_RETURN, {"Form3"}, 0},
-};
-
 class Keys : public ::testing::TestWithParam<KeyRow> {};
-
-void PrintTo(const KeyRow& row, std::ostream* out) { *out << row.name; }
 
 TEST_P(Keys, PressOnlyTheFocusedButton) {
     const KeyRow& row = GetParam();
     Win32Quiz q;
     q.Show(*q.Form(row.form));
     if (!row.typed.empty()) q.Type(row.typed);
-    for (int i = 0; i < row.tabs; ++i) q.Key(VK_TAB);
-    q.Answering([&] { q.Key(row.key); });
+    for (int i = 0; i < row.tabs; ++i) Press(q, Key::Tab);
+    q.Answering([&] { Press(q, row.key); });
 
     if (!row.visibleAfter.empty()) {
         EXPECT_EQ(q.VisibleWindows(), row.visibleAfter);
@@ -98,7 +69,7 @@ TEST_P(Keys, PressOnlyTheFocusedButton) {
     EXPECT_EQ(int(q.messages.size()), row.messages);
 }
 
-INSTANTIATE_TEST_SUITE_P(Screens, Keys, ::testing::ValuesIn(kKeyRows),
+INSTANTIATE_TEST_SUITE_P(Screens, Keys, ::testing::ValuesIn(testsupport::KeyRows()),
                          [](const auto& info) { return std::string(info.param.name); });
 
 TEST(Typing, ReachesTheBoxesAsTyped) {

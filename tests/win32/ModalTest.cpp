@@ -37,11 +37,7 @@ TEST(Messages, ClockRunsWhileTheReportIsOpenAndScreensTakeNoClicks) {
                     EXPECT_EQ(GetWindow(box, GW_OWNER), q.Window(*q.quiz.Form3));
                 });
 
-    ASSERT_EQ(q.messages.size(), 1u);
-    EXPECT_EQ(q.messages[0].title, L"erudion");
-    EXPECT_EQ(q.messages[0].text, L"Ваше время:00:00:00   Ваш этап №: 1");
-    EXPECT_FALSE(q.messages[0].icon);
-    EXPECT_EQ(q.messages[0].buttons, 1);
+    EXPECT_EQ(q.messages, std::vector<SeenMessage>{testsupport::kReportOnStage1AtTheStart});
     EXPECT_GE(after.compare(before), 0);
     EXPECT_GE(std::stoi(after.substr(6)) - std::stoi(before.substr(6)), 2)
         << "the clock stood still while the report was open";
@@ -55,11 +51,7 @@ TEST(Messages, FailureIsShownInTheErrorReportAndTheScreenStays) {
     Win32Quiz q;
     Register(q, "A", "no/such/folder");
     q.Answering([&] { q.Click(q.Widget(*q.quiz.Form2->Button2)); });
-    ASSERT_EQ(q.messages.size(), 1u);
-    EXPECT_EQ(q.messages[0].title, L"erudion");
-    EXPECT_TRUE(q.messages[0].icon) << "the error report carries the error icon";
-    EXPECT_EQ(q.messages[0].buttons, 1);
-    EXPECT_EQ(q.messages[0].text.back(), L'.');
+    EXPECT_EQ(q.messages, std::vector<SeenMessage>{testsupport::kInvalidFilenameReport});
     EXPECT_FALSE(q.backend.quitCalled);
     EXPECT_EQ(q.VisibleWindows(), std::vector<std::string>{"Form2"});
     EXPECT_TRUE(IsWindowEnabled(q.Window(*q.quiz.Form2)));
@@ -78,8 +70,7 @@ TEST(Messages, WithNoScreenShowingTheMessageStandsAloneAndTimersGoOn) {
                     Wait(q.backend, 1200);
                     after = q.quiz.ElapsedClock();
                 });
-    ASSERT_EQ(q.messages.size(), 1u);
-    EXPECT_EQ(q.messages[0].text, L"Проверка");
+    EXPECT_EQ(q.messages, std::vector<SeenMessage>{testsupport::Message("Проверка")});
     EXPECT_NE(before, after);
 }
 
@@ -93,7 +84,7 @@ TEST_P(CloseRequest, HidesTheStage4ScreenOnlyAndIsIgnoredElsewhere) {
     // What the close box, the window menu and the window manager send; then Alt+F4.
     SendMessageW(q.Window(form), WM_SYSCOMMAND, SC_CLOSE, 0);
     Wait(q.backend, 20);
-    if (name != "Form6") {
+    if (!testsupport::HiddenByACloseRequest(name)) {
         INPUT alt[4] = {};
         for (INPUT& i : alt) i.type = INPUT_KEYBOARD;
         alt[0].ki.wVk = alt[3].ki.wVk = VK_MENU;
@@ -102,7 +93,7 @@ TEST_P(CloseRequest, HidesTheStage4ScreenOnlyAndIsIgnoredElsewhere) {
         SendInput(4, alt, sizeof(INPUT));
         Wait(q.backend, 50);
     }
-    const bool honoured = name == "Form6";
+    const bool honoured = testsupport::HiddenByACloseRequest(name);
     EXPECT_EQ(q.VisibleWindows(),
               honoured ? std::vector<std::string>{} : std::vector<std::string>{name});
     EXPECT_FALSE(q.backend.quitCalled);

@@ -26,15 +26,16 @@ std::vector<HWND> MessageBoxes() {
     return boxes;
 }
 
-// Counts a message box's buttons and notes its icon.
+// Counts a message box's buttons and notes its icon: the system's error icon is a shared one,
+// the same handle wherever it is loaded.
 BOOL CALLBACK NoteMessageBoxPart(HWND child, LPARAM seen) {
     auto& message = *reinterpret_cast<SeenMessage*>(seen);
     if (!IsWindowVisible(child)) return TRUE;
     if (ClassOf(child) == L"Button") ++message.buttons;
-    if (ClassOf(child) == L"Static" &&
-        (GetWindowLongW(child, GWL_STYLE) & SS_TYPEMASK) == SS_ICON &&
-        SendMessageW(child, STM_GETICON, 0, 0))
-        message.icon = true;
+    if (ClassOf(child) == L"Static" && (GetWindowLongW(child, GWL_STYLE) & SS_TYPEMASK) == SS_ICON)
+        if (auto icon = reinterpret_cast<HICON>(SendMessageW(child, STM_GETICON, 0, 0)))
+            message.icon = icon == LoadIconW(nullptr, IDI_ERROR) ? testsupport::MessageIcon::Error
+                                                                 : testsupport::MessageIcon::Other;
     return TRUE;
 }
 
@@ -46,9 +47,9 @@ void CALLBACK Watch(HWND, UINT, UINT_PTR, DWORD) {
         SetPropW(box, L"seen", box);
         busy = true;
         SeenMessage seen;
-        seen.title = TextOf(box);
+        seen.title = vcl::win32::Utf8(TextOf(box));
         // A message box's text is its static control 0xFFFF; its icon a static icon control.
-        seen.text = TextOf(GetDlgItem(box, 0xFFFF));
+        seen.text = vcl::win32::Utf8(TextOf(GetDlgItem(box, 0xFFFF)));
         EnumChildWindows(box, NoteMessageBoxPart, reinterpret_cast<LPARAM>(&seen));
         answering->messages.push_back(seen);
         if (whileOpen) whileOpen(box);
@@ -104,12 +105,6 @@ Win32Quiz::~Win32Quiz() {
     Wait(backend, 10);
 }
 
-vcl::TForm* Win32Quiz::Form(const std::string& name) const {
-    for (vcl::TForm* form : app.Forms())
-        if (form->Name() == name) return form;
-    return nullptr;
-}
-
 void Win32Quiz::Show(vcl::TForm& form) {
     form.Show();
     HWND window = Window(form);
@@ -122,10 +117,8 @@ void Win32Quiz::Show(vcl::TForm& form) {
 
 std::vector<std::string> Win32Quiz::VisibleWindows() {
     Wait(backend, 10);
-    std::vector<std::string> names;
-    for (vcl::TForm* form : app.Forms())
-        if (IsWindowVisible(Window(*form))) names.push_back(form->Name());
-    return names;
+    return testsupport::ShowingForms(
+        app, [&](const vcl::TForm& form) { return IsWindowVisible(Window(form)) != FALSE; });
 }
 
 std::string Win32Quiz::FocusedControl(vcl::TForm& form) {
@@ -151,11 +144,12 @@ void Win32Quiz::Answering(const std::function<void()>& action,
 
 void Wait(vcl::Win32Backend& backend, int ms) { backend.ProcessMessages(ms); }
 
-void Win32Quiz::Key(WORD key, bool shift) {
+void Win32Quiz::Key(WORD key, bool shift, bool extended) {
     std::vector<INPUT> inputs;
     if (shift) inputs.push_back(KeyInput(VK_SHIFT, 0, 0));
-    inputs.push_back(KeyInput(key, 0, 0));
-    inputs.push_back(KeyInput(key, 0, KEYEVENTF_KEYUP));
+    const DWORD flags = extended ? KEYEVENTF_EXTENDEDKEY : 0;
+    inputs.push_back(KeyInput(key, 0, flags));
+    inputs.push_back(KeyInput(key, 0, flags | KEYEVENTF_KEYUP));
     if (shift) inputs.push_back(KeyInput(VK_SHIFT, 0, KEYEVENTF_KEYUP));
     Send(inputs);
     Wait(backend, 50);

@@ -14,26 +14,14 @@
 #include "screens/Unit1.h"
 #include "screens/Unit2.h"
 #include "screens/Unit23.h"
+#include "support/QuizHarness.h"
+#include "support/ScreenRules.h"
 #include "support/TempDir.h"
 
 namespace erudion::win32test {
 
-// A message box as it was seen, before the test closed it.
-struct SeenMessage {
-    std::wstring title;
-    std::wstring text;
-    bool icon = false;
-    int buttons = 0;
-};
-
-// The Win32 backend, except that ending the program is only recorded: a real quit request
-// would end every later message loop of this process (a later test's message box).
-class TestBackend : public vcl::Win32Backend {
-  public:
-    using Win32Backend::Win32Backend;
-    void Quit() override { quitCalled = true; }
-    bool quitCalled = false;
-};
+using testsupport::SeenMessage;
+using TestBackend = testsupport::QuitRecorded<vcl::Win32Backend>;
 
 class Win32Quiz {
   public:
@@ -48,7 +36,7 @@ class Win32Quiz {
 
     HWND Window(const vcl::TForm& form) { return backend.WindowOf(form); }
     HWND Widget(const vcl::TControl& control) { return backend.WidgetOf(control); }
-    vcl::TForm* Form(const std::string& name) const;
+    vcl::TForm* Form(const std::string& name) const { return testsupport::FormNamed(app, name); }
 
     // Shows the screen as the program would, and waits until it is the active window.
     void Show(vcl::TForm& form);
@@ -65,7 +53,9 @@ class Win32Quiz {
 
     // Input through the system's input queue, as a keyboard and mouse give it; each lets the
     // messages run a moment afterwards.
-    void Key(WORD key, bool shift = false);
+    // `extended`: the key of the keypad or the cursor block that shares its code with another
+    // (keypad Enter is VK_RETURN, extended).
+    void Key(WORD key, bool shift = false, bool extended = false);
     void Type(const std::string& utf8);
     // A left click at the middle of `window`: it reaches whatever is on top there, and nothing
     // if that is disabled.
