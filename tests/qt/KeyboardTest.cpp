@@ -1,6 +1,6 @@
-// The keyboard on every screen, by the tables of tests/support/ScreenRules.h: where the focus
-// starts, where Tab takes it, and what Enter, Space and Esc press (a focused button only; never
-// a button from a box).
+// The keyboard on every screen, by the tables and tests of tests/support (ScreenRules.h,
+// ScreenTests.h): where the focus starts, where Tab takes it, and what Enter, Space and Esc
+// press (a focused button only; never a button from a box); typing and the clock in the titles.
 #include <gtest/gtest.h>
 
 #include <QApplication>
@@ -9,79 +9,23 @@
 #include <QTest>
 
 #include "QtQuiz.h"
+#include "support/ScreenTests.h"
 
 namespace erudion::qttest {
 namespace {
 
-using testsupport::Key;
-using testsupport::KeyRow;
-using testsupport::TabRow;
-
-// The screen's control that holds the focus (a combo box for its inner edit line).
-std::string FocusedControl(QWidget* window) {
-    QWidget* w = QApplication::focusWidget();
-    while (w && w->parentWidget() != window) w = w->parentWidget();
-    return w ? w->objectName().toStdString() : "(none)";
-}
-
-// Presses `key` on the focused widget as the keyboard would deliver it.
-void Press(Key key, Qt::KeyboardModifiers modifiers = Qt::NoModifier) {
-    QWidget* focus = QApplication::focusWidget();
-    switch (key) {
-        case Key::Return:
-            return QTest::keyClick(focus, Qt::Key_Return, modifiers);
-        case Key::KeypadEnter:
-            return QTest::keyClick(focus, Qt::Key_Enter, modifiers | Qt::KeypadModifier);
-        case Key::Escape:
-            return QTest::keyClick(focus, Qt::Key_Escape, modifiers);
-        case Key::Space:
-            return QTest::keyClick(focus, Qt::Key_Space, modifiers);
-        case Key::Tab:
-            // Shift+Tab reaches a widget as Backtab.
-            return QTest::keyClick(
-                focus, modifiers & Qt::ShiftModifier ? Qt::Key_Backtab : Qt::Key_Tab, modifiers);
-    }
-}
-
-class TabOrder : public ::testing::TestWithParam<TabRow> {};
+class TabOrder : public ::testing::TestWithParam<testsupport::TabRow> {};
 
 TEST_P(TabOrder, FirstFocusThenTabAroundTheScreenAndBack) {
-    const TabRow& row = GetParam();
-    QtQuiz q;
-    vcl::TForm& form = *q.Form(row.form);
-    q.Show(form);
-    QWidget* window = q.Window(form);
-    std::vector<std::string> seen{FocusedControl(window)};
-    for (size_t i = 0; i < row.order.size(); ++i) {
-        Press(Key::Tab);
-        seen.push_back(FocusedControl(window));
-    }
-    std::vector<std::string> expected = row.order;
-    expected.push_back(row.order.front());  // the last Tab wraps around
-    EXPECT_EQ(seen, expected);
-
-    Press(Key::Tab, Qt::ShiftModifier);  // Shift+Tab goes back
-    EXPECT_EQ(FocusedControl(window), row.order.back());
-    EXPECT_EQ(q.VisibleWindows(), std::vector<std::string>{row.form}) << "Tab pressed nothing";
+    testsupport::ExpectTabOrder<QtQuiz>(GetParam());
 }
 
 INSTANTIATE_TEST_SUITE_P(Screens, TabOrder, ::testing::ValuesIn(testsupport::TabRows()),
                          [](const auto& info) { return info.param.form; });
 
-class Keys : public ::testing::TestWithParam<KeyRow> {};
+class Keys : public ::testing::TestWithParam<testsupport::KeyRow> {};
 
-TEST_P(Keys, PressOnlyTheFocusedButton) {
-    const KeyRow& row = GetParam();
-    QtQuiz q;
-    q.Show(*q.Form(row.form));
-    if (!row.typed.empty()) Type(QApplication::focusWidget(), QString::fromStdString(row.typed));
-    for (int i = 0; i < row.tabs; ++i) Press(Key::Tab);
-    q.Answering([&] { Press(row.key); });
-
-    EXPECT_EQ(q.VisibleWindows(), row.visibleAfter);
-    EXPECT_EQ(q.app.Terminated(), row.visibleAfter.empty());
-    EXPECT_EQ(int(q.messages.size()), row.messages);
-}
+TEST_P(Keys, PressOnlyTheFocusedButton) { testsupport::ExpectKeyOutcome<QtQuiz>(GetParam()); }
 
 INSTANTIATE_TEST_SUITE_P(Screens, Keys, ::testing::ValuesIn(testsupport::KeyRows()),
                          [](const auto& info) { return std::string(info.param.name); });

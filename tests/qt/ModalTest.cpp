@@ -8,6 +8,7 @@
 #include <QTest>
 
 #include "QtQuiz.h"
+#include "support/ScreenTests.h"
 #include "support/TempDir.h"
 
 namespace erudion::qttest {
@@ -78,12 +79,7 @@ TEST_P(CloseRequest, HidesTheStage4ScreenOnlyAndIsIgnoredElsewhere) {
     q.Show(form);
     q.Window(form)->close();  // what the close box, Alt+F4 or the window manager send
     Wait(20);
-    const bool honoured = testsupport::HiddenByACloseRequest(name);
-    EXPECT_EQ(q.VisibleWindows(),
-              honoured ? std::vector<std::string>{} : std::vector<std::string>{name});
-    EXPECT_FALSE(q.backend.quitCalled);
-    EXPECT_TRUE(q.messages.empty());
-    EXPECT_EQ(q.dir.Listing(), "") << "a close request writes nothing";
+    testsupport::ExpectCloseRequestOutcome(q, name);
 }
 
 INSTANTIATE_TEST_SUITE_P(Screens, CloseRequest, ::testing::Range(1, 24),

@@ -51,6 +51,36 @@ std::vector<std::string> QtQuiz::VisibleWindows() const {
         app, [&](const vcl::TForm& form) { return Window(form)->isVisible(); });
 }
 
+std::string QtQuiz::FocusedControl(const vcl::TForm& form) const {
+    QWidget* window = Window(form);
+    QWidget* w = QApplication::focusWidget();
+    while (w && w->parentWidget() != window) w = w->parentWidget();
+    return w ? w->objectName().toStdString() : "(none)";
+}
+
+void QtQuiz::Press(testsupport::Key key, bool shift) {
+    using testsupport::Key;
+    const Qt::KeyboardModifiers modifiers = shift ? Qt::ShiftModifier : Qt::NoModifier;
+    QWidget* focus = QApplication::focusWidget();
+    switch (key) {
+        case Key::Return:
+            return QTest::keyClick(focus, Qt::Key_Return, modifiers);
+        case Key::KeypadEnter:
+            return QTest::keyClick(focus, Qt::Key_Enter, modifiers | Qt::KeypadModifier);
+        case Key::Escape:
+            return QTest::keyClick(focus, Qt::Key_Escape, modifiers);
+        case Key::Space:
+            return QTest::keyClick(focus, Qt::Key_Space, modifiers);
+        case Key::Tab:
+            // Shift+Tab reaches a widget as Backtab.
+            return QTest::keyClick(focus, shift ? Qt::Key_Backtab : Qt::Key_Tab, modifiers);
+    }
+}
+
+void QtQuiz::Type(const std::string& utf8) {
+    qttest::Type(QApplication::focusWidget(), QString::fromStdString(utf8));
+}
+
 void QtQuiz::Answering(const std::function<void()>& action,
                        const std::function<void(QMessageBox&)>& whileOpen) {
     QTimer watch;

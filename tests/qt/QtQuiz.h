@@ -46,6 +46,13 @@ class QtQuiz {
     void Show(vcl::TForm& form);
     // Names of the screens whose windows are visible.
     std::vector<std::string> VisibleWindows() const;
+    // The screen's control that holds the focus ("(none)" if none does; a combo box for its
+    // inner edit line).
+    std::string FocusedControl(const vcl::TForm& form) const;
+
+    // Keys to the focused widget, as the keyboard would deliver them.
+    void Press(testsupport::Key key, bool shift = false);
+    void Type(const std::string& utf8);
 
     // While `action` runs, every message box that opens is recorded, `whileOpen` runs inside it
     // (timers keep firing there), and it is closed with its OK button.

@@ -1,73 +1,27 @@
-// The keyboard on every screen, by the tables of tests/support/ScreenRules.h and through the
-// system's input queue: where the focus starts, where Tab takes it, and what Enter, Space and
-// Esc press (a focused button only; never a button from a box).
+// The keyboard on every screen through the system's input queue, by the tables and tests of
+// tests/support (ScreenRules.h, ScreenTests.h): where the focus starts, where Tab takes it, and
+// what Enter, Space and Esc press (a focused button only; never a button from a box); typing and
+// the clock in the titles.
 #include <gtest/gtest.h>
 
 #include "Win32Quiz.h"
+#include "support/ScreenTests.h"
 
 namespace erudion::win32test {
 namespace {
 
-using testsupport::Key;
-using testsupport::KeyRow;
-using testsupport::TabRow;
-
-// Presses `key` through the system's input queue, as the keyboard would.
-void Press(Win32Quiz& q, Key key, bool shift = false) {
-    switch (key) {
-        case Key::Return:
-            return q.Key(VK_RETURN, shift);
-        case Key::KeypadEnter:
-            return q.Key(VK_RETURN, shift, true);
-        case Key::Escape:
-            return q.Key(VK_ESCAPE, shift);
-        case Key::Space:
-            return q.Key(VK_SPACE, shift);
-        case Key::Tab:
-            return q.Key(VK_TAB, shift);
-    }
-}
-
-class TabOrder : public ::testing::TestWithParam<TabRow> {};
+class TabOrder : public ::testing::TestWithParam<testsupport::TabRow> {};
 
 TEST_P(TabOrder, FirstFocusThenTabAroundTheScreenAndBack) {
-    const TabRow& row = GetParam();
-    Win32Quiz q;
-    vcl::TForm& form = *q.Form(row.form);
-    q.Show(form);
-    std::vector<std::string> seen{q.FocusedControl(form)};
-    for (size_t i = 0; i < row.order.size(); ++i) {
-        Press(q, Key::Tab);
-        seen.push_back(q.FocusedControl(form));
-    }
-    std::vector<std::string> expected = row.order;
-    expected.push_back(row.order.front());  // the last Tab wraps around
-    EXPECT_EQ(seen, expected);
-
-    Press(q, Key::Tab, true);  // Shift+Tab goes back
-    EXPECT_EQ(q.FocusedControl(form), row.order.back());
-    EXPECT_EQ(q.VisibleWindows(), std::vector<std::string>{row.form}) << "Tab pressed nothing";
+    testsupport::ExpectTabOrder<Win32Quiz>(GetParam());
 }
 
 INSTANTIATE_TEST_SUITE_P(Screens, TabOrder, ::testing::ValuesIn(testsupport::TabRows()),
                          [](const auto& info) { return info.param.form; });
 
-class Keys : public ::testing::TestWithParam<KeyRow> {};
+class Keys : public ::testing::TestWithParam<testsupport::KeyRow> {};
 
-TEST_P(Keys, PressOnlyTheFocusedButton) {
-    const KeyRow& row = GetParam();
-    Win32Quiz q;
-    q.Show(*q.Form(row.form));
-    if (!row.typed.empty()) q.Type(row.typed);
-    for (int i = 0; i < row.tabs; ++i) Press(q, Key::Tab);
-    q.Answering([&] { Press(q, row.key); });
-
-    if (!row.visibleAfter.empty()) {
-        EXPECT_EQ(q.VisibleWindows(), row.visibleAfter);
-    }
-    EXPECT_EQ(q.app.Terminated(), row.visibleAfter.empty());
-    EXPECT_EQ(int(q.messages.size()), row.messages);
-}
+TEST_P(Keys, PressOnlyTheFocusedButton) { testsupport::ExpectKeyOutcome<Win32Quiz>(GetParam()); }
 
 INSTANTIATE_TEST_SUITE_P(Screens, Keys, ::testing::ValuesIn(testsupport::KeyRows()),
                          [](const auto& info) { return std::string(info.param.name); });

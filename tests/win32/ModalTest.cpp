@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "Win32Quiz.h"
+#include "support/ScreenTests.h"
 
 namespace erudion::win32test {
 namespace {
@@ -93,12 +94,7 @@ TEST_P(CloseRequest, HidesTheStage4ScreenOnlyAndIsIgnoredElsewhere) {
         SendInput(4, alt, sizeof(INPUT));
         Wait(q.backend, 50);
     }
-    const bool honoured = testsupport::HiddenByACloseRequest(name);
-    EXPECT_EQ(q.VisibleWindows(),
-              honoured ? std::vector<std::string>{} : std::vector<std::string>{name});
-    EXPECT_FALSE(q.backend.quitCalled);
-    EXPECT_TRUE(q.messages.empty());
-    EXPECT_EQ(q.dir.Listing(), "") << "a close request writes nothing";
+    testsupport::ExpectCloseRequestOutcome(q, name);
     EXPECT_TRUE(IsWindow(q.Window(form))) << "closing never destroys a screen's window";
 }
 

@@ -121,7 +121,7 @@ std::vector<std::string> Win32Quiz::VisibleWindows() {
         app, [&](const vcl::TForm& form) { return IsWindowVisible(Window(form)) != FALSE; });
 }
 
-std::string Win32Quiz::FocusedControl(vcl::TForm& form) {
+std::string Win32Quiz::FocusedControl(const vcl::TForm& form) {
     HWND focus = GetFocus();
     for (const auto& control : form.Controls()) {
         HWND w = Widget(*control);
@@ -153,6 +153,22 @@ void Win32Quiz::Key(WORD key, bool shift, bool extended) {
     if (shift) inputs.push_back(KeyInput(VK_SHIFT, 0, KEYEVENTF_KEYUP));
     Send(inputs);
     Wait(backend, 50);
+}
+
+void Win32Quiz::Press(testsupport::Key key, bool shift) {
+    using testsupport::Key;
+    switch (key) {
+        case Key::Return:
+            return Win32Quiz::Key(VK_RETURN, shift);
+        case Key::KeypadEnter:
+            return Win32Quiz::Key(VK_RETURN, shift, true);
+        case Key::Escape:
+            return Win32Quiz::Key(VK_ESCAPE, shift);
+        case Key::Space:
+            return Win32Quiz::Key(VK_SPACE, shift);
+        case Key::Tab:
+            return Win32Quiz::Key(VK_TAB, shift);
+    }
 }
 
 void Win32Quiz::Type(const std::string& utf8) {

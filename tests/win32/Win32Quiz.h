@@ -43,7 +43,7 @@ class Win32Quiz {
     // Names of the screens whose windows are visible.
     std::vector<std::string> VisibleWindows();
     // The screen's control that holds the focus ("(none)" if none does).
-    std::string FocusedControl(vcl::TForm& form);
+    std::string FocusedControl(const vcl::TForm& form);
 
     // While `action` runs, every message box that opens is recorded, `whileOpen` runs inside it
     // (timers keep firing there), and it is closed with its OK button.
@@ -56,6 +56,7 @@ class Win32Quiz {
     // `extended`: the key of the keypad or the cursor block that shares its code with another
     // (keypad Enter is VK_RETURN, extended).
     void Key(WORD key, bool shift = false, bool extended = false);
+    void Press(testsupport::Key key, bool shift = false);
     void Type(const std::string& utf8);
     // A left click at the middle of `window`: it reaches whatever is on top there, and nothing
     // if that is disabled.

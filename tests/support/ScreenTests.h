@@ -1,0 +1,66 @@
+#pragma once
+// The keyboard and close-request tests of ScreenRules.h's tables, written once for every
+// backend's harness (tests/qt/QtQuiz.h, tests/win32/Win32Quiz.h). A harness `Quiz` is the whole
+// program on its toolkit and offers:
+//   Form(name), Show(form), VisibleWindows(), FocusedControl(form) (a control's name),
+//   Press(Key, shift), Type(utf8) (into the focus, key by key), Answering(action) (records and
+//   closes every message box that opens), and the members app, backend.quitCalled, messages
+//   and dir.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "support/ScreenRules.h"
+
+namespace testsupport {
+
+// The first focus, then Tab round the screen and back to the first control, then Shift+Tab
+// back to the last; Tab presses nothing.
+template <class Quiz>
+void ExpectTabOrder(const TabRow& row) {
+    Quiz q;
+    auto& form = *q.Form(row.form);
+    q.Show(form);
+    std::vector<std::string> seen{q.FocusedControl(form)};
+    for (size_t i = 0; i < row.order.size(); ++i) {
+        q.Press(Key::Tab);
+        seen.push_back(q.FocusedControl(form));
+    }
+    std::vector<std::string> expected = row.order;
+    expected.push_back(row.order.front());  // the last Tab wraps around
+    EXPECT_EQ(seen, expected);
+
+    q.Press(Key::Tab, true);  // Shift+Tab goes back
+    EXPECT_EQ(q.FocusedControl(form), row.order.back());
+    EXPECT_EQ(q.VisibleWindows(), std::vector<std::string>{row.form}) << "Tab pressed nothing";
+}
+
+// What a key pressed on a screen leads to: the screens showing after it, whether the program
+// has ended, and how many messages it showed.
+template <class Quiz>
+void ExpectKeyOutcome(const KeyRow& row) {
+    Quiz q;
+    q.Show(*q.Form(row.form));
+    if (!row.typed.empty()) q.Type(row.typed);
+    for (int i = 0; i < row.tabs; ++i) q.Press(Key::Tab);
+    q.Answering([&] { q.Press(row.key); });
+
+    EXPECT_EQ(q.VisibleWindows(), row.visibleAfter);
+    EXPECT_EQ(q.app.Terminated(), row.visibleAfter.empty());
+    EXPECT_EQ(int(q.messages.size()), row.messages);
+}
+
+// After a close request to the screen `form` (the close box, the window menu, Alt+F4 or the
+// window manager): the stage-4 screen is hidden, any other stays; nothing ends, nothing is
+// shown and nothing is written.
+template <class Quiz>
+void ExpectCloseRequestOutcome(Quiz& q, const std::string& form) {
+    EXPECT_EQ(q.VisibleWindows(), HiddenByACloseRequest(form) ? std::vector<std::string>{}
+                                                              : std::vector<std::string>{form});
+    EXPECT_FALSE(q.backend.quitCalled);
+    EXPECT_TRUE(q.messages.empty());
+    EXPECT_EQ(q.dir.Listing(), "") << "a close request writes nothing";
+}
+
+}  // namespace testsupport
