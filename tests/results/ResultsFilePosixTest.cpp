@@ -31,9 +31,6 @@ namespace {
 
 namespace fs = std::filesystem;
 using namespace resultstest;
-using testsupport::ReadBytes;
-using testsupport::ScratchDir;
-using testsupport::WriteBytes;
 
 // What a child process ends with when an expectation failed inside it: its own report went
 // to the output, and WaitChild fails the test, which the child's failure alone cannot.

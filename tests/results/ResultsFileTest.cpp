@@ -17,9 +17,6 @@ namespace {
 
 namespace fs = std::filesystem;
 using namespace resultstest;
-using testsupport::ReadBytes;
-using testsupport::ScratchDir;
-using testsupport::WriteBytes;
 
 TEST(SaveResult, CreatesTheFileWithOneLine) {
     ScratchDir dir;

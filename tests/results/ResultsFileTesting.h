@@ -16,6 +16,10 @@
 
 namespace erudion::resultstest {
 
+using testsupport::ReadBytes;
+using testsupport::ScratchDir;
+using testsupport::WriteBytes;
+
 inline const RunState kLeftOnStage12{"12", "00:41:07", "   досрочно"};
 
 inline Registration School(std::string school) {

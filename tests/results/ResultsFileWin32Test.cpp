@@ -24,9 +24,6 @@ bool resultstest::HeldOpen(const std::string& name) {
 namespace {
 
 using namespace resultstest;
-using testsupport::ReadBytes;
-using testsupport::ScratchDir;
-using testsupport::WriteBytes;
 
 // Another program's handle on a file, closed at the end of the scope.
 class Handle {

@@ -11,7 +11,9 @@
 #include <string>
 #include <vector>
 
+#include "quiz/Clock.h"
 #include "support/ScreenRules.h"
+#include "support/TempDir.h"
 
 namespace testsupport {
 
@@ -61,6 +63,23 @@ void ExpectCloseRequestOutcome(Quiz& q, const std::string& form) {
     EXPECT_FALSE(q.backend.quitCalled);
     EXPECT_TRUE(q.messages.empty());
     EXPECT_EQ(q.dir.Listing(), "") << "a close request writes nothing";
+}
+
+// After «Выход» pressed at once on stage 1 by "Орлова Вера" of school 27, whose report stayed
+// open while the elapsed clock went from `before` to `after` (over two seconds) and a click on
+// «Далее» was tried: the clock ran on, the click did not get through, and the run was saved and
+// ended.
+template <class Quiz>
+void ExpectLeftOnStage1WhileTheClockRan(Quiz& q, const std::string& before,
+                                        const std::string& after) {
+    EXPECT_EQ(q.messages, std::vector<SeenMessage>{kReportOnStage1AtTheStart});
+    EXPECT_GE(erudion::ClockSeconds(after).value_or(0) - erudion::ClockSeconds(before).value_or(0),
+              2)
+        << "the clock stood still while the report was open: " << before << " to " << after;
+    EXPECT_EQ(q.quiz.State.CurrentStage, "1") << "a click got through to the screen";
+    EXPECT_TRUE(q.backend.quitCalled);
+    EXPECT_EQ(q.Results("27"),
+              ExpectedCp1251("Орлова Вера    27  Этап №1  Время:00:00:00   досрочно\r\n"));
 }
 
 }  // namespace testsupport

@@ -38,14 +38,7 @@ TEST(Messages, ClockRunsWhileTheReportIsOpenAndScreensTakeNoClicks) {
                     EXPECT_EQ(GetWindow(box, GW_OWNER), q.Window(*q.quiz.Form3));
                 });
 
-    EXPECT_EQ(q.messages, std::vector<SeenMessage>{testsupport::kReportOnStage1AtTheStart});
-    EXPECT_GE(after.compare(before), 0);
-    EXPECT_GE(std::stoi(after.substr(6)) - std::stoi(before.substr(6)), 2)
-        << "the clock stood still while the report was open";
-    EXPECT_EQ(q.quiz.State.CurrentStage, "1") << "a click got through to the screen";
-    EXPECT_TRUE(q.backend.quitCalled);
-    EXPECT_EQ(q.Results("27"), testsupport::ExpectedCp1251(
-                                   "Орлова Вера    27  Этап №1  Время:00:00:00   досрочно\r\n"));
+    testsupport::ExpectLeftOnStage1WhileTheClockRan(q, before, after);
 }
 
 TEST(Messages, FailureIsShownInTheErrorReportAndTheScreenStays) {
