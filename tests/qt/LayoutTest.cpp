@@ -1,5 +1,6 @@
-// Every screen and every control against the designed layout: window size and settings, title
-// bar hints, place, size, font and colour of each control. One table, one row per screen.
+// Every screen and every control against the designed layout (tests/support/ScreenLayout.h, the
+// table the Windows build's test reads too): window size and settings, title bar hints, kind,
+// place, size, font and colour of each control.
 #include <gtest/gtest.h>
 
 #include <QAbstractButton>
@@ -7,107 +8,59 @@
 #include <QFontInfo>
 #include <QGuiApplication>
 #include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
 #include <QScreen>
 #include <QTest>
 #include <QTimer>
 #include <QWindow>
 
 #include "QtQuiz.h"
+#include "support/ScreenLayout.h"
 
 namespace erudion::qttest {
 namespace {
 
-const QColor kBlack(0, 0, 0), kRed(255, 0, 0), kBlue(0, 0, 255);
+using testsupport::ControlKind;
+using testsupport::ControlLayout;
+using testsupport::ScreenLayout;
 
-struct ControlRow {
-    const char* name;
-    QRect bounds;  // labels: left, top and height; their width is that of their text
-    int pixels;    // font character height
-    bool bold;
-    QColor color;
-    QString text;  // labels and buttons
-};
+QRect Rect(const testsupport::Box& box) { return {box.left, box.top, box.width, box.height}; }
 
-struct ScreenRow {
-    std::string form;
-    QString caption;
-    QSize client;
-    bool systemMenu;
-    std::vector<ControlRow> controls;
-};
-
-ScreenRow StageRow(int stage) {
-    const QString heading = QString::fromUtf8("Этап №") + QString::number(stage);
-    return {"Form" + std::to_string(stage + 2),
-            stage == 1 ? QString("00:00:00") : QString("Form%1").arg(stage + 2),
-            {854, 668},
-            stage == 4,
-            {{"Image1", {20, 47, 810, 540}, 11, false, kBlack, {}},
-             {"Label1", {352, 8, 0, 33}, 27, false, kRed, heading},
-             {"Label2", {20, 608, 0, 33}, 27, false, kBlack, QString::fromUtf8("Ключевое слово:")},
-             {"Edit1", {239, 605, 484, 41}, 27, false, kBlue, {}},
-             {"Button1", {740, 608, 90, 33}, 16, true, kBlack, QString::fromUtf8("Далее")},
-             {"Button2", {740, 8, 90, 33}, 16, true, kBlack, QString::fromUtf8("Выход")}}};
+QColor Colour(testsupport::TextColour colour) {
+    switch (colour) {
+        case testsupport::TextColour::Red:
+            return {255, 0, 0};
+        case testsupport::TextColour::Blue:
+            return {0, 0, 255};
+        default:
+            return {0, 0, 0};
+    }
 }
 
-std::vector<ScreenRow> Screens() {
-    std::vector<ScreenRow> rows;
-    rows.push_back(
-        {"Form1",
-         QString::fromUtf8("Эрудион 2012"),
-         {854, 588},
-         false,
-         {{"Image1", {80, 56, 689, 457}, 11, false, kBlack, {}},
-          {"Label1", {304, 8, 0, 33}, 27, true, kRed, QString::fromUtf8("Эрудион 2012")},
-          {"Button1", {216, 529, 150, 33}, 16, true, kBlack, QString::fromUtf8("Регистрация")},
-          {"Button2", {496, 529, 150, 33}, 16, true, kBlack, QString::fromUtf8("Выход")}}});
-    rows.push_back(
-        {"Form2",
-         QString::fromUtf8("Регистрация участника (команды)"),
-         {436, 159},
-         false,
-         {{"Label1",
-           {16, 8, 0, 13},
-           11,
-           false,
-           kBlack,
-           QString::fromUtf8("Фамилия Имя (несколько участников через запятую)")},
-          {"Edit1", {16, 27, 401, 21}, 11, false, kBlack, {}},
-          {"Label2", {16, 54, 0, 13}, 11, false, kBlack, QString::fromUtf8("Класс")},
-          {"ComboBox1", {16, 73, 66, 21}, 11, false, kBlack, {}},
-          {"Label3", {128, 54, 0, 13}, 11, false, kBlack, QString::fromUtf8("Номер школы")},
-          {"Edit2", {128, 73, 121, 21}, 11, false, kBlack, {}},
-          {"Button1", {112, 112, 100, 25}, 11, false, kBlack, QString::fromUtf8("Пройти эрудион")},
-          {"Button2", {240, 112, 100, 25}, 11, false, kBlack, QString::fromUtf8("Выход")}}});
-    for (int k = 1; k <= 20; ++k) rows.push_back(StageRow(k));
-    rows.push_back(
-        {"Form23",
-         QString::fromUtf8("Эрудион завершен!"),
-         {854, 668},
-         false,
-         {{"Image1", {20, 47, 810, 540}, 11, false, kBlack, {}},
-          {"Label2", {20, 608, 0, 33}, 27, false, kBlack, QString::fromUtf8("Затраченное время:")},
-          {"Label1", {292, 608, 0, 33}, 27, false, kBlack, "00:00:00"},
-          {"Button2", {740, 8, 90, 33}, 16, true, kBlack, QString::fromUtf8("Выход")}}});
-    return rows;
+ControlKind KindOf(QWidget* w) {
+    if (qobject_cast<QLabel*>(w)) return ControlKind::Label;
+    if (qobject_cast<QLineEdit*>(w)) return ControlKind::Edit;
+    if (qobject_cast<QComboBox*>(w)) return ControlKind::ComboBox;
+    if (qobject_cast<QPushButton*>(w)) return ControlKind::Button;
+    return ControlKind::Picture;
 }
 
-void PrintTo(const ScreenRow& row, std::ostream* out) { *out << row.form; }
-
-class Layout : public ::testing::TestWithParam<ScreenRow> {};
+class Layout : public ::testing::TestWithParam<ScreenLayout> {};
 
 TEST_P(Layout, WindowAndControlsAsDesigned) {
-    const ScreenRow& row = GetParam();
+    const ScreenLayout& row = GetParam();
     QtQuiz q;
     vcl::TForm& form = *q.Form(row.form);
     QWidget* window = q.Window(form);
     ASSERT_TRUE(window);
-    EXPECT_EQ(window->windowTitle(), row.caption);
+    EXPECT_EQ(window->windowTitle().toStdString(), row.caption);
 
     // Fixed client size, button-face background, the window font.
-    EXPECT_EQ(window->size(), row.client);
-    EXPECT_EQ(window->minimumSize(), row.client);
-    EXPECT_EQ(window->maximumSize(), row.client);
+    const QSize client(row.width, row.height);
+    EXPECT_EQ(window->size(), client);
+    EXPECT_EQ(window->minimumSize(), client);
+    EXPECT_EQ(window->maximumSize(), client);
     EXPECT_TRUE(window->autoFillBackground());
     EXPECT_EQ(window->palette().color(QPalette::Window), QColor(0xF0, 0xF0, 0xF0));
     EXPECT_EQ(window->font().pixelSize(), 11);
@@ -141,25 +94,28 @@ TEST_P(Layout, WindowAndControlsAsDesigned) {
         EXPECT_EQ(window->windowHandle()->transientParent(), title->windowHandle());
     }
 
-    for (const ControlRow& c : row.controls) {
+    for (const ControlLayout& c : row.controls) {
         SCOPED_TRACE(c.name);
         QWidget* w = window->findChild<QWidget*>(c.name);
         ASSERT_TRUE(w);
+        EXPECT_EQ(KindOf(w), c.kind);
         EXPECT_TRUE(w->isVisible());
         EXPECT_EQ(QFontInfo(w->font()).family(), "Tahoma");
         EXPECT_EQ(w->font().pixelSize(), c.pixels);
         EXPECT_EQ(w->font().bold(), c.bold);
-        EXPECT_EQ(w->palette().color(w->foregroundRole()), c.color);
+        EXPECT_EQ(w->palette().color(w->foregroundRole()), Colour(c.colour));
+        const QString text = QString::fromStdString(c.text);
+        const QRect bounds = Rect(c.bounds);
         if (auto* label = qobject_cast<QLabel*>(w)) {
             // Sized to its text, keeping its left edge and at least the designed height.
-            EXPECT_EQ(label->text(), c.text);
-            EXPECT_EQ(w->pos(), c.bounds.topLeft());
-            EXPECT_EQ(w->width(), QFontMetrics(w->font()).horizontalAdvance(c.text));
-            EXPECT_EQ(w->height(), c.bounds.height());
+            EXPECT_EQ(label->text(), text);
+            EXPECT_EQ(w->pos(), bounds.topLeft());
+            EXPECT_EQ(w->width(), QFontMetrics(w->font()).horizontalAdvance(text));
+            EXPECT_EQ(w->height(), bounds.height());
         } else {
-            EXPECT_EQ(w->geometry(), c.bounds);
+            EXPECT_EQ(w->geometry(), bounds);
             if (auto* button = qobject_cast<QAbstractButton*>(w)) {
-                EXPECT_EQ(button->text(), c.text);
+                EXPECT_EQ(button->text(), text);
             }
         }
     }
@@ -183,7 +139,7 @@ TEST_P(Layout, WindowAndControlsAsDesigned) {
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Screens, Layout, ::testing::ValuesIn(Screens()),
+INSTANTIATE_TEST_SUITE_P(Screens, Layout, ::testing::ValuesIn(testsupport::ScreenLayouts()),
                          [](const auto& info) { return info.param.form; });
 
 TEST(LayoutClassBox, EditableEightVisibleFilledByRegistration) {

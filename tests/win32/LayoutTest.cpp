@@ -1,91 +1,51 @@
-// Every screen and every control against the designed layout at 96 dpi, as Windows reports
+// Every screen and every control against the designed layout at 96 dpi
+// (tests/support/ScreenLayout.h, the table the Qt build's test reads too), as Windows reports
 // them: window size, style and owner, place, size, class, font and colour of each control.
-// One table, one row per screen.
 #include <gtest/gtest.h>
 
 #include "Win32Quiz.h"
+#include "support/ScreenLayout.h"
 // After windows.h, which Win32Quiz.h brings.
 #include <commctrl.h>
 
 namespace erudion::win32test {
 namespace {
 
-const COLORREF kRed = RGB(255, 0, 0), kBlue = RGB(0, 0, 255);
+using testsupport::ControlKind;
+using testsupport::ControlLayout;
+using testsupport::ScreenLayout;
 
-struct ControlRow {
-    const char* name;
-    const wchar_t* windowClass;
-    RECT bounds;  // left, top, right, bottom; labels: right is set from their text
-    int pixels;   // font character height
-    bool bold;
-    COLORREF color;  // 0: the system's window text colour
-    const char* text;
-};
-
-struct ScreenRow {
-    std::string form;
-    const char* caption;
-    SIZE client;
-    bool systemMenu;
-    std::vector<ControlRow> controls;
-};
-
-RECT Box(int left, int top, int width, int height) {
-    return {left, top, left + width, top + height};
+RECT Rect(const testsupport::Box& box) {
+    return {box.left, box.top, box.left + box.width, box.top + box.height};
 }
 
-ScreenRow StageRow(int stage) {
-    static std::vector<std::string> headings(21), captions(21);
-    headings[stage] = "Этап №" + std::to_string(stage);
-    captions[stage] = stage == 1 ? "00:00:00" : "Form" + std::to_string(stage + 2);
-    return {"Form" + std::to_string(stage + 2),
-            captions[stage].c_str(),
-            {854, 668},
-            stage == 4,
-            {{"Image1", L"ErudionPicture", Box(20, 47, 810, 540), 11, false, 0, ""},
-             {"Label1", L"Static", Box(352, 8, 0, 33), 27, false, kRed, headings[stage].c_str()},
-             {"Label2", L"Static", Box(20, 608, 0, 33), 27, false, 0, "Ключевое слово:"},
-             {"Edit1", L"Edit", Box(239, 605, 484, 41), 27, false, kBlue, ""},
-             {"Button1", L"Button", Box(740, 608, 90, 33), 16, true, 0, "Далее"},
-             {"Button2", L"Button", Box(740, 8, 90, 33), 16, true, 0, "Выход"}}};
+COLORREF Colour(testsupport::TextColour colour) {
+    switch (colour) {
+        case testsupport::TextColour::Red:
+            return RGB(255, 0, 0);
+        case testsupport::TextColour::Blue:
+            return RGB(0, 0, 255);
+        default:
+            return GetSysColor(COLOR_WINDOWTEXT);
+    }
 }
 
-std::vector<ScreenRow> Screens() {
-    std::vector<ScreenRow> rows;
-    rows.push_back({"Form1",
-                    "Эрудион 2012",
-                    {854, 588},
-                    false,
-                    {{"Image1", L"ErudionPicture", Box(80, 56, 689, 457), 11, false, 0, ""},
-                     {"Label1", L"Static", Box(304, 8, 0, 33), 27, true, kRed, "Эрудион 2012"},
-                     {"Button1", L"Button", Box(216, 529, 150, 33), 16, true, 0, "Регистрация"},
-                     {"Button2", L"Button", Box(496, 529, 150, 33), 16, true, 0, "Выход"}}});
-    rows.push_back({"Form2",
-                    "Регистрация участника (команды)",
-                    {436, 159},
-                    false,
-                    {{"Label1", L"Static", Box(16, 8, 0, 13), 11, false, 0,
-                      "Фамилия Имя (несколько участников через запятую)"},
-                     {"Edit1", L"Edit", Box(16, 27, 401, 21), 11, false, 0, ""},
-                     {"Label2", L"Static", Box(16, 54, 0, 13), 11, false, 0, "Класс"},
-                     {"ComboBox1", L"ComboBox", Box(16, 73, 66, 21), 11, false, 0, ""},
-                     {"Label3", L"Static", Box(128, 54, 0, 13), 11, false, 0, "Номер школы"},
-                     {"Edit2", L"Edit", Box(128, 73, 121, 21), 11, false, 0, ""},
-                     {"Button1", L"Button", Box(112, 112, 100, 25), 11, false, 0, "Пройти эрудион"},
-                     {"Button2", L"Button", Box(240, 112, 100, 25), 11, false, 0, "Выход"}}});
-    for (int k = 1; k <= 20; ++k) rows.push_back(StageRow(k));
-    rows.push_back({"Form23",
-                    "Эрудион завершен!",
-                    {854, 668},
-                    false,
-                    {{"Image1", L"ErudionPicture", Box(20, 47, 810, 540), 11, false, 0, ""},
-                     {"Label2", L"Static", Box(20, 608, 0, 33), 27, false, 0, "Затраченное время:"},
-                     {"Label1", L"Static", Box(292, 608, 0, 33), 27, false, 0, "00:00:00"},
-                     {"Button2", L"Button", Box(740, 8, 90, 33), 16, true, 0, "Выход"}}});
-    return rows;
+// The window class each kind of control is made of.
+std::wstring ClassFor(ControlKind kind) {
+    switch (kind) {
+        case ControlKind::Picture:
+            return L"ErudionPicture";
+        case ControlKind::Label:
+            return L"Static";
+        case ControlKind::Edit:
+            return L"Edit";
+        case ControlKind::ComboBox:
+            return L"ComboBox";
+        case ControlKind::Button:
+            return L"Button";
+    }
+    return {};
 }
-
-void PrintTo(const ScreenRow& row, std::ostream* out) { *out << row.form; }
 
 RECT InParent(HWND child) {
     RECT r;
@@ -119,10 +79,10 @@ std::string Show(const RECT& r) {
            std::to_string(r.right - r.left) + "x" + std::to_string(r.bottom - r.top);
 }
 
-class Layout : public ::testing::TestWithParam<ScreenRow> {};
+class Layout : public ::testing::TestWithParam<ScreenLayout> {};
 
 TEST_P(Layout, WindowAndControlsAsDesigned) {
-    const ScreenRow& row = GetParam();
+    const ScreenLayout& row = GetParam();
     Win32Quiz q;
     vcl::TForm& form = *q.Form(row.form);
     HWND window = q.Window(form);
@@ -131,8 +91,8 @@ TEST_P(Layout, WindowAndControlsAsDesigned) {
 
     RECT client;
     GetClientRect(window, &client);
-    EXPECT_EQ(client.right, row.client.cx);
-    EXPECT_EQ(client.bottom, row.client.cy);
+    EXPECT_EQ(client.right, row.width);
+    EXPECT_EQ(client.bottom, row.height);
 
     // A fixed single border and a title bar; the window menu and close box on stage 4 alone;
     // never minimise or maximise.
@@ -157,7 +117,7 @@ TEST_P(Layout, WindowAndControlsAsDesigned) {
     EXPECT_LE(std::abs((frame.top + frame.bottom) - (work.top + work.bottom)), 1)
         << "centred down the work area when first shown";
 
-    for (const ControlRow& c : row.controls) {
+    for (const ControlLayout& c : row.controls) {
         SCOPED_TRACE(c.name);
         HWND w = q.Widget(*[&] {
             for (const auto& control : form.Controls())
@@ -167,7 +127,7 @@ TEST_P(Layout, WindowAndControlsAsDesigned) {
         ASSERT_TRUE(w);
         EXPECT_TRUE(IsWindowVisible(w));
         EXPECT_EQ(GetParent(w), window);
-        EXPECT_EQ(ClassOf(w), c.windowClass);
+        EXPECT_EQ(ClassOf(w), ClassFor(c.kind));
 
         if (ClassOf(w) != L"ErudionPicture") {
             LOGFONTW font{};
@@ -178,10 +138,10 @@ TEST_P(Layout, WindowAndControlsAsDesigned) {
             EXPECT_EQ(font.lfCharSet, DEFAULT_CHARSET);
         }
         if (ClassOf(w) == L"Static" || ClassOf(w) == L"Edit") {
-            EXPECT_EQ(TextColor(w), c.color ? c.color : GetSysColor(COLOR_WINDOWTEXT));
+            EXPECT_EQ(TextColor(w), Colour(c.colour));
         }
 
-        RECT expected = c.bounds;
+        RECT expected = Rect(c.bounds);
         if (ClassOf(w) == L"Static") {
             // Sized to its text on one line, keeping its left edge and the designed height.
             EXPECT_EQ(TextOf(w), Wide(c.text));
@@ -199,7 +159,7 @@ TEST_P(Layout, WindowAndControlsAsDesigned) {
     EXPECT_EQ(controls, int(row.controls.size()));
 }
 
-INSTANTIATE_TEST_SUITE_P(Screens, Layout, ::testing::ValuesIn(Screens()),
+INSTANTIATE_TEST_SUITE_P(Screens, Layout, ::testing::ValuesIn(testsupport::ScreenLayouts()),
                          [](const auto& info) { return info.param.form; });
 
 TEST(LayoutBoxes, EditBoxesTakeAnyLengthAndTheClassBoxIsAnEditableDropDown) {
