@@ -1,7 +1,7 @@
 #pragma once
 // What the results file's tests share on every system: a run to save, the line it gives, a save
-// that answers its error code, and the one question each system answers in its own way (does
-// this process still hold the file open?).
+// that answers its error code, two writers' lines, and the one question each system answers in
+// its own way (is the file still held open?).
 #include <gtest/gtest.h>
 
 #include <map>
@@ -74,9 +74,9 @@ inline void ExpectWholeLinesInOrder(const std::string& bytes, int runs) {
     EXPECT_EQ(numbers['B'], inOrder);
 }
 
-// Whether this process still has the file `name` (in the working directory) open: on POSIX one
-// of its descriptors is on it; on Windows a handle keeps an exclusive open out. Each system's
-// test file defines it.
+// Whether the file `name` (in the working directory) is still held open: on POSIX one of this
+// process's descriptors is on it; on Windows some handle keeps an exclusive open out. Each
+// system's test file defines it.
 bool HeldOpen(const std::string& name);
 
 }  // namespace erudion::resultstest
