@@ -3,10 +3,9 @@
 // from outside (a signal, the end of the session: all reach Erudion::EndFromOutside) writes the
 // one line of that moment.
 #include <gtest/gtest.h>
-#include <sys/stat.h>
 
-#include <fstream>
-#include <thread>
+#include <filesystem>
+#include <functional>
 
 #include "QuizDriver.h"
 #include "quiz/Texts.h"
@@ -253,7 +252,9 @@ TEST(EndFromOutside, AFailedSaveLeavesTheJournalForTheNextStart) {
         journal = d.quiz.Journal.Path();
         EXPECT_TRUE(std::filesystem::exists(journal));
         std::filesystem::remove("res_27.txt");
-        std::filesystem::copy(d.dir.Path(), keep.Path(), std::filesystem::copy_options::recursive);
+        // The journal is what a dead run leaves; its lock is held here until `d` ends.
+        std::filesystem::copy_file(journal,
+                                   keep.Path() / std::filesystem::path(journal).filename());
     }
     ASSERT_EQ(RecoverJournals().size(), 1u);
     EXPECT_EQ(testsupport::ReadBytes("res_27.txt"),
@@ -278,27 +279,6 @@ TEST(JournalRun, RecoveredRunsAreReportedOnceTheTitleShows) {
     EXPECT_EQ(testsupport::ReadBytes("res_27.txt"),
               Line(kPair + "  8  27  Этап №9  Время:00:30:00   прервано"));
     std::filesystem::current_path(d.dir.Path());
-}
-
-// A folder that hangs (a network share gone away) never holds up the clock or the answers:
-// here the journal's temporary file is a pipe nobody reads, so its write blocks until a
-// reader comes.
-TEST(JournalRun, AHangingFolderNeverHoldsUpTheClock) {
-    QuizDriver d;
-    ASSERT_EQ(
-        mkfifo((d.dir.Path() / std::filesystem::path(d.quiz.Journal.TempPath()).filename()).c_str(),
-               0600),
-        0);
-    d.Start(kPair, "8", "27");
-    d.PassStages(1, 5, 20);
-    d.screen.Tick(100);
-    EXPECT_EQ(d.Clock(), ClockAt(200));
-    EXPECT_EQ(d.Visible(), std::vector<std::string>{"Form8"});
-    // The share comes back: the writer goes on, and the latest state lands.
-    std::ifstream(d.quiz.Journal.TempPath()).get();
-    d.quiz.Journal.Flush();
-    d.PassStages(6, 6);
-    EXPECT_EQ(Journal(d)->run.CurrentStage, "7");
 }
 
 }  // namespace

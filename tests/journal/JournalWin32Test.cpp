@@ -1,0 +1,4 @@
+// The journal on Windows only.
+#include <windows.h>
+
+#include <gtest/gtest.h>
