@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <vector>
 
+#include "results/IoError.h"
 #include "results/ResultLine.h"
 
 namespace erudion {
@@ -283,7 +284,20 @@ int RunJournal::WriteOnWriter(const std::string& bytes) {
     if (!lock_.Held()) {
         if (int failure = LockFile(LockPath(), &lock_)) return failure;
     }
+    if (!deadMovedAside_) {
+        if (int failure = MoveAsideDeadJournal()) return failure;
+        deadMovedAside_ = true;
+    }
     return ReplaceFileAtomically(Path(), TempPath(), bytes);
+}
+
+int RunJournal::MoveAsideDeadJournal() {
+    if (!FileExists(Path())) return 0;
+    for (int n = 1;; ++n) {
+        const std::string aside = stem_ + "." + std::to_string(n) + std::string(kJournalSuffix);
+        const int failure = RenameNoReplace(Path(), aside);
+        if (failure != kAccessDenied || !FileExists(aside) || n == 1000) return failure;
+    }
 }
 
 void RunJournal::FinishOnWriter() {

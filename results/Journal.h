@@ -7,7 +7,10 @@
 // never meet: ".erudion-<host>-<pid>.run" (the journal), ".run.tmp" beside it (the next content
 // while it is written) and ".erudion-<host>-<pid>.lock", locked for as long as the run lives.
 // The lock is on a file of its own because the journal itself is replaced by a rename at every
-// write, and a lock on the replaced file would no longer guard the name.
+// write, and a lock on the replaced file would no longer guard the name. Process ids come round
+// again: a journal a run finds under its own name at its start is a dead run's (its lock was
+// free), and is moved aside to ".erudion-<host>-<pid>.<n>.run", a name no live run has, for the
+// next start's recovery.
 //
 // RunJournal does all its file work on one writer thread of its own, so that a folder that
 // hangs (a network share gone away) never holds up the clock; only a new state is queued, and
@@ -99,6 +102,7 @@ class RunJournal {
     void Queue(const RunState& run, const std::string& clock, bool wait);
     void WriterLoop();
     int WriteOnWriter(const std::string& bytes);
+    int MoveAsideDeadJournal();
     void FinishOnWriter();
 
     std::string folder_;
@@ -120,7 +124,8 @@ class RunJournal {
     bool finishDone_ = false;
     bool stop_ = false;
     int lastError_ = 0;
-    FileLock lock_;  // the writer's alone
+    FileLock lock_;                // the writer's alone
+    bool deadMovedAside_ = false;  // the writer's alone
     std::thread writer_;
 };
 

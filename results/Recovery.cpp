@@ -17,15 +17,24 @@ namespace {
 
 constexpr std::string_view kSuffixes[] = {kJournalTempSuffix, kJournalSuffix, kLockSuffix};
 
+// "<pid>", or "<pid>.<n>" for a dead run's journal moved aside (Journal.h).
+bool IsRunId(std::string_view id) {
+    const size_t dot = id.find('.');
+    auto digits = [](std::string_view d) {
+        return !d.empty() && d.find_first_not_of("0123456789") == std::string_view::npos;
+    };
+    return dot == std::string_view::npos ? digits(id)
+                                         : digits(id.substr(0, dot)) && digits(id.substr(dot + 1));
+}
+
 // The stem (".erudion-<host>-<pid>") of a name that is one of this host's run files.
 std::optional<std::string> StemOf(std::string_view name, std::string_view prefix) {
     if (name.substr(0, prefix.size()) != prefix) return std::nullopt;
     for (std::string_view suffix : kSuffixes) {
         if (name.size() <= prefix.size() + suffix.size()) continue;
         if (name.substr(name.size() - suffix.size()) != suffix) continue;
-        std::string_view pid =
-            name.substr(prefix.size(), name.size() - prefix.size() - suffix.size());
-        if (pid.find_first_not_of("0123456789") != std::string_view::npos) continue;
+        if (!IsRunId(name.substr(prefix.size(), name.size() - prefix.size() - suffix.size())))
+            continue;
         return std::string(name.substr(0, name.size() - suffix.size()));
     }
     return std::nullopt;

@@ -1,4 +1,3 @@
 // The journal on Windows only.
-#include <windows.h>
-
 #include <gtest/gtest.h>
+#include <windows.h>

@@ -160,6 +160,56 @@ TEST_F(Recovery, APowerCutWhileWritingRecoversTheLastCompleteState) {
     }
 }
 
+// Process ids come round again (on Windows often at the very next start): a new run with the
+// id of a dead run whose journal is still there (its line could not be written at this start)
+// moves that journal aside, under a name no live run has, and the next start recovers it.
+TEST_F(Recovery, ANewRunWithADeadRunsProcessIdKeepsThatRunsJournal) {
+    DeadRun("pc1", 110);
+    std::filesystem::create_directory("res_27.txt");  // the recovery at this start fails
+    ASSERT_EQ(RecoverJournals(".", "pc1").size(), 1u);
+    std::filesystem::remove("res_27.txt");
+    const std::string dead = ReadBytes(Journal("pc1", 110));
+    {
+        RunJournal again(".", "pc1", 110);
+        again.Start({"Сидорова Алёна", "11", "27"}, {"1", "00:00:00", "   досрочно"}, "00:00:00");
+        again.Update({"2", "00:01:00", "   досрочно"}, "00:01:00");
+        again.Flush();
+        EXPECT_EQ(again.LastError(), 0);
+        EXPECT_EQ(dir.Listing(),
+                  ".erudion-pc1-110.1.run;.erudion-pc1-110.lock;.erudion-pc1-110.run;");
+        EXPECT_EQ(ReadBytes(".erudion-pc1-110.1.run"), dead);
+        EXPECT_EQ(RecoverJournals(".", "pc1").size(), 1u) << "the one set aside, the new one alive";
+        EXPECT_EQ(ReadBytes("res_27.txt"), Line(kInterruptedAt5));
+    }
+    // The new run dies too: its own journal is recovered as well, and nothing twice.
+    ASSERT_EQ(RecoverJournals(".", "pc1").size(), 1u);
+    EXPECT_EQ(
+        ReadBytes("res_27.txt"),
+        Line(kInterruptedAt5) + Line("Сидорова Алёна  11  27  Этап №2  Время:00:01:00   прервано"));
+    EXPECT_EQ(dir.Listing(), "res_27.txt;");
+}
+
+// A journal set aside for a second time, while the first one set aside is still there, takes
+// the next number.
+TEST_F(Recovery, DeadRunsSetAsideTakeTheNextFreeNumber) {
+    for (int n = 0; n < 3; ++n) {
+        WriteBytes(Journal("pc1", 111),
+                   FormatJournal({kWho,
+                                  {std::to_string(n + 4), "00:12:30", "   досрочно"},
+                                  "00:13:00",
+                                  "2026-12-15T09:20:00Z",
+                                  std::nullopt}));
+        RunJournal again(".", "pc1", 111);
+        again.Start(kWho, {"1", "00:00:00", "   досрочно"}, "00:00:00");
+        again.Finish();
+    }
+    EXPECT_EQ(dir.Listing(),
+              ".erudion-pc1-111.1.run;.erudion-pc1-111.2.run;.erudion-pc1-111.3.run;");
+    EXPECT_EQ(ParseJournal(ReadBytes(".erudion-pc1-111.3.run"))->run.CurrentStage, "6");
+    EXPECT_EQ(RecoverJournals(".", "pc1").size(), 3u);
+    EXPECT_EQ(dir.Listing(), "res_27.txt;");
+}
+
 TEST_F(Recovery, ClearsLeftoversOfRunsWhoseJournalIsGone) {
     WriteBytes(JournalStem("pc1", 108) + ".lock", "");
     WriteBytes(Journal("pc1", 109) + ".tmp", "erudion-jo");
