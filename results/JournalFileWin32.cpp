@@ -29,6 +29,10 @@ int CodeOf(DWORD error) {
 
 int LastCode() { return CodeOf(GetLastError()); }
 
+// How long a replace waits for a reader of the file to let go: up to a second.
+constexpr int kReplaceAttempts = 20;
+constexpr DWORD kReplaceAttemptMs = 50;
+
 std::wstring Wide(const std::string& utf8) {
     const int n =
         MultiByteToWideChar(CP_UTF8, 0, utf8.data(), static_cast<int>(utf8.size()), nullptr, 0);
@@ -73,6 +77,22 @@ int WriteAll(HANDLE file, std::string_view bytes) {
         bytes.remove_prefix(written);
     }
     return 0;
+}
+
+// Renames `from` over `to`. A file that is open, even only for reading (an editor, a virus
+// scanner, a backup), cannot be replaced: such a reader is given a moment to let go.
+int ReplaceWaiting(const std::string& from, const std::string& to) {
+    for (int attempt = 0;; ++attempt) {
+        // WRITE_THROUGH: returns once the rename itself is on disk.
+        if (MoveFileExW(Wide(from).c_str(), Wide(to).c_str(),
+                        MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH))
+            return 0;
+        const DWORD error = GetLastError();
+        if ((error != ERROR_ACCESS_DENIED && error != ERROR_SHARING_VIOLATION) ||
+            attempt == kReplaceAttempts)
+            return CodeOf(error);
+        Sleep(kReplaceAttemptMs);
+    }
 }
 
 }  // namespace
@@ -142,10 +162,7 @@ int ReplaceFileAtomically(const std::string& path, const std::string& temp,
     int failure = WriteAll(file, bytes);
     if (failure == 0 && !FlushFileBuffers(file)) failure = LastCode();
     if (!CloseHandle(file) && failure == 0) failure = LastCode();
-    // WRITE_THROUGH: returns once the rename itself is on disk.
-    if (failure == 0 && !MoveFileExW(Wide(temp).c_str(), Wide(path).c_str(),
-                                     MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH))
-        failure = LastCode();
+    if (failure == 0) failure = ReplaceWaiting(temp, path);
     if (failure != 0) DeleteFileW(Wide(temp).c_str());
     return failure;
 }

@@ -2,6 +2,12 @@
 // short is refused, and the file on disk always holds the latest state queued.
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <fstream>
+#include <thread>
+
+#include "TestSystem.h"
+#include "results/IoError.h"
 #include "results/Journal.h"
 #include "support/TempDir.h"
 
@@ -155,6 +161,42 @@ TEST_F(JournalWriter, WritesNothingBeforeTheStart) {
         journal.Finish();
         journal.Flush();
     }
+    EXPECT_EQ(dir.Listing(), "");
+}
+
+// Another program reading the journal (an editor, a virus scanner, a backup) just as a new
+// state is written: the state still lands. Windows refuses to replace a file that is open,
+// even only for reading, so there the write waits a moment for it.
+TEST_F(JournalWriter, AProgramReadingTheJournalForAMomentCostsNoState) {
+    RunJournal journal(".", "pc1", 42);
+    journal.Start(who, {"1", "00:00:00", "   досрочно"}, "00:00:00");
+    journal.Flush();
+    std::ifstream reader(journal.Path(), std::ios::binary);
+    ASSERT_TRUE(reader);
+    std::thread closer([&] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(300));
+        reader.close();
+    });
+    journal.Update({"2", "00:01:00", "   досрочно"}, "00:01:00");
+    journal.Flush();
+    closer.join();
+    EXPECT_EQ(journal.LastError(), 0);
+    ASSERT_TRUE(OnDisk(journal));
+    EXPECT_EQ(OnDisk(journal)->run.CurrentStage, "2");
+}
+
+// A results folder that cannot be written (a share mounted read-only, a folder the teacher's
+// account may only read): the run goes on without a journal, and its error is kept.
+TEST_F(JournalWriter, InAFolderThatCannotBeWrittenTheRunGoesOnWithoutIt) {
+    testsupport::ReadOnlyFolder readOnly(dir.Path());
+    if (!readOnly.Binds()) GTEST_SKIP() << testsupport::kRunAsAUser;
+    RunJournal journal(".", "pc1", 42);
+    journal.Start(who, {"1", "00:00:00", "   досрочно"}, "00:00:00");
+    journal.Update({"2", "00:01:00", "   досрочно"}, "00:01:00");
+    journal.Flush();
+    EXPECT_EQ(journal.LastError(), kAccessDenied);
+    journal.BeforeSave(who, {"2", "00:01:00", "   досрочно"});
+    journal.Finish();
     EXPECT_EQ(dir.Listing(), "");
 }
 

@@ -3,7 +3,11 @@
 // and no crash at any step makes a second line.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
+#include "TestSystem.h"
 #include "quiz/Texts.h"
+#include "results/IoError.h"
 #include "results/Journal.h"
 #include "results/Recovery.h"
 #include "support/TempDir.h"
@@ -16,6 +20,17 @@ using testsupport::ReadBytes;
 using testsupport::WriteBytes;
 
 std::string Line(const std::string& utf8) { return ExpectedCp1251(utf8) + "\r\n"; }
+
+// The names in the working directory, sorted, as ScratchDir::Listing gives them.
+std::string Listing() {
+    std::vector<std::string> names;
+    for (const auto& entry : std::filesystem::directory_iterator("."))
+        names.push_back(testsupport::Utf8(entry.path().filename()));
+    std::sort(names.begin(), names.end());
+    std::string out;
+    for (const std::string& name : names) out += name + ";";
+    return out;
+}
 
 const Registration kWho{"Петров Илья, Орлова Вера", "8", "27"};
 const std::string kInterruptedAt5 =
@@ -208,6 +223,67 @@ TEST_F(Recovery, DeadRunsSetAsideTakeTheNextFreeNumber) {
     EXPECT_EQ(ParseJournal(ReadBytes(".erudion-pc1-111.3.run"))->run.CurrentStage, "6");
     EXPECT_EQ(RecoverJournals(".", "pc1").size(), 3u);
     EXPECT_EQ(dir.Listing(), "res_27.txt;");
+}
+
+// A run going on in another program is left alone while that program lives; once it is killed
+// (nothing of it runs after that), the system frees its lock and the next start writes its line.
+TEST_F(Recovery, ARunInAnotherProgramIsLeftAloneUntilThatProgramIsKilled) {
+    testsupport::OtherProgram run("erudion-test-run-until-killed", {"pc1", "5"});
+    ASSERT_TRUE(run.Started());
+    const std::string journal = Journal("pc1", run.Id());
+    ASSERT_TRUE(testsupport::WaitUntil([&] {
+        std::optional<JournalRecord> record = ParseJournal(ReadBytes(journal));
+        return record && record->run.CurrentStage == "5";
+    }));
+    const std::string before = dir.Listing();
+    EXPECT_TRUE(RecoverJournals(".", "pc1").empty()) << "its lock is held";
+    EXPECT_EQ(dir.Listing(), before);
+    run.Kill();
+    // Windows frees a killed program's locks soon after it is gone, not always at once.
+    std::vector<RecoveredRun> runs;
+    EXPECT_TRUE(testsupport::WaitUntil([&] {
+        runs = RecoverJournals(".", "pc1");
+        return !runs.empty();
+    }));
+    ASSERT_EQ(runs.size(), 1u);
+    EXPECT_EQ(runs[0].outcome, RecoveredRun::Outcome::Written);
+    EXPECT_EQ(ReadBytes("res_27.txt"), Line(kInterruptedAt5));
+    EXPECT_EQ(dir.Listing(), "res_27.txt;");
+}
+
+// A dead run's journal in a folder that cannot be written now: nothing can be marked or
+// written, which is said, and the journal waits as it was for a start that can.
+TEST_F(Recovery, ADeadRunInAFolderThatCannotBeWrittenWaitsForAStartThatCan) {
+    DeadRun("pc1", 121);
+    const std::string journal = ReadBytes(Journal("pc1", 121));
+    const std::string before = dir.Listing();
+    {
+        testsupport::ReadOnlyFolder readOnly(dir.Path());
+        if (!readOnly.Binds()) GTEST_SKIP() << testsupport::kRunAsAUser;
+        std::vector<RecoveredRun> runs = RecoverJournals(".", "pc1");
+        ASSERT_EQ(runs.size(), 1u);
+        EXPECT_EQ(runs[0].outcome, RecoveredRun::Outcome::SaveFailed);
+        EXPECT_EQ(runs[0].error, kAccessDenied);
+        EXPECT_EQ(ReadBytes(Journal("pc1", 121)), journal);
+        EXPECT_EQ(dir.Listing(), before);
+    }
+    ASSERT_EQ(RecoverJournals(".", "pc1").size(), 1u);
+    EXPECT_EQ(ReadBytes("res_27.txt"), Line(kInterruptedAt5));
+    EXPECT_EQ(dir.Listing(), "res_27.txt;");
+}
+
+// A results folder named in Russian (as teachers name them): every journal file is found by its
+// name, on Windows through UTF-16.
+TEST_F(Recovery, InAFolderNamedInRussian) {
+    const std::filesystem::path folder = dir.Path() / std::filesystem::path(u8"Эрудион 8 Б");
+    std::filesystem::create_directory(folder);
+    std::filesystem::current_path(folder);
+    DeadRun("pc1", 122);
+    EXPECT_EQ(Listing(), ".erudion-pc1-122.lock;.erudion-pc1-122.run;");
+    ASSERT_EQ(RecoverJournals(".", "pc1").size(), 1u);
+    EXPECT_EQ(ReadBytes("res_27.txt"), Line(kInterruptedAt5));
+    EXPECT_EQ(Listing(), "res_27.txt;");
+    std::filesystem::current_path(dir.Path());
 }
 
 TEST_F(Recovery, ClearsLeftoversOfRunsWhoseJournalIsGone) {
