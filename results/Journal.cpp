@@ -301,8 +301,10 @@ int RunJournal::MoveAsideDeadJournal() {
 }
 
 void RunJournal::FinishOnWriter() {
-    RemoveFile(Path());
-    RemoveFile(TempPath());
+    // Should the journal stay (another program holds it open and does not let it be deleted, on
+    // Windows), its temporary file stays too: it may hold the latest state, the one that says
+    // the line is written.
+    if (RemoveFile(Path()) == 0) RemoveFile(TempPath());
     // The lock's name goes last, while it is still held (see JournalFile.h).
     if (lock_.Held())
         UnlockFile(&lock_, true);

@@ -35,7 +35,9 @@ void UnlockFile(FileLock* lock, bool remove);
 
 // Replaces `path` with `bytes` so that a reader, or the next start after a power cut, finds
 // either the old content or the new one, never a mixture: the bytes go to `temp`, are flushed to
-// disk, and `temp` is renamed over `path`; then the folder is flushed so the rename lasts.
+// disk, and `temp` is renamed over `path`; then the folder is flushed so the rename lasts. When
+// the bytes are on disk but the rename is refused (on Windows, while another program has `path`
+// open), `temp` stays, whole: it holds the newer content.
 int ReplaceFileAtomically(const std::string& path, const std::string& temp, std::string_view bytes);
 
 // The whole file from byte `offset` on. kFileNotFound when it does not exist.

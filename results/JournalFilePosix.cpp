@@ -119,11 +119,11 @@ int ReplaceFileAtomically(const std::string& path, const std::string& temp,
     int failure = WriteAll(fd, bytes);
     if (failure == 0 && fsync(fd) != 0) failure = CodeOf(errno);
     if (close(fd) != 0 && failure == 0 && errno != EINTR) failure = CodeOf(errno);
-    if (failure == 0 && rename(temp.c_str(), path.c_str()) != 0) failure = CodeOf(errno);
     if (failure != 0) {
         unlink(temp.c_str());
         return failure;
     }
+    if (rename(temp.c_str(), path.c_str()) != 0) return CodeOf(errno);
     // The rename lives in the folder: flush it too, or a power cut may bring back the old name.
     int dir = OpenRetrying(FolderOf(path), O_RDONLY | O_DIRECTORY);
     if (dir >= 0) {

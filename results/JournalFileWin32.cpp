@@ -162,9 +162,11 @@ int ReplaceFileAtomically(const std::string& path, const std::string& temp,
     int failure = WriteAll(file, bytes);
     if (failure == 0 && !FlushFileBuffers(file)) failure = LastCode();
     if (!CloseHandle(file) && failure == 0) failure = LastCode();
-    if (failure == 0) failure = ReplaceWaiting(temp, path);
-    if (failure != 0) DeleteFileW(Wide(temp).c_str());
-    return failure;
+    if (failure != 0) {
+        DeleteFileW(Wide(temp).c_str());
+        return failure;
+    }
+    return ReplaceWaiting(temp, path);
 }
 
 int ReadFileFrom(const std::string& path, std::uint64_t offset, std::string* bytes) {

@@ -71,22 +71,32 @@ class Recoverer {
         FileLock lock;
         // Held: a live run's. Any other failure (a read-only folder): nothing can be done now.
         if (LockFile("./" + stem + std::string(kLockSuffix), &lock) != 0) return;
-        bool done = true;
-        if (FileExists(journal)) done = RecoverLocked(stem, journal, temp);
-        // A temporary file is never the journal: at most a write cut short.
-        RemoveFile(temp);
-        UnlockFile(&lock, done);
+        UnlockFile(&lock, RecoverLocked(stem, journal, temp));
     }
 
   private:
+    // The journal goes first; should it stay (held open by another program, on Windows), the
+    // temporary file, which may hold its newer state, stays too.
+    static bool Forget(const std::string& journal, const std::string& temp) {
+        return RemoveFile(journal) == 0 && RemoveFile(temp) == 0;
+    }
+
     // True when nothing of the run is left to do.
     bool RecoverLocked(const std::string& stem, const std::string& journal,
                        const std::string& temp) {
         RecoveredRun report;
         report.journal = stem + std::string(kJournalSuffix);
+        // The latest state is the temporary file's when that is whole (its rename did not happen:
+        // a power cut just before it, or the journal held open by another program); one cut
+        // short is nothing.
         std::string text;
         std::optional<JournalRecord> record;
-        if (ReadFileFrom(journal, 0, &text) == 0) record = ParseJournal(text);
+        if (ReadFileFrom(temp, 0, &text) == 0) record = ParseJournal(text);
+        if (!record) {
+            RemoveFile(temp);
+            if (!FileExists(journal)) return true;
+            if (ReadFileFrom(journal, 0, &text) == 0) record = ParseJournal(text);
+        }
         if (!record) {
             report.outcome = RecoveredRun::Outcome::Broken;
             report.keptAs = BrokenName(journal);
@@ -107,7 +117,7 @@ class Recoverer {
             // The line made it before the end: by the run's own exit (nothing to tell), or by a
             // recovery that was cut short after appending.
             if (record->run.FinishNote == kNoteInterrupted) out_.push_back(report);
-            return RemoveFile(journal) == 0;
+            return Forget(journal, temp);
         }
         JournalRecord marked = *record;
         marked.run.FinishNote = std::string(kNoteInterrupted);
@@ -131,7 +141,7 @@ class Recoverer {
             return false;
         }
         out_.push_back(report);
-        return RemoveFile(journal) == 0;
+        return Forget(journal, temp);
     }
 
     std::vector<RecoveredRun>& out_;

@@ -5,7 +5,8 @@
 // its school's results file; then the journal goes. A journal whose lock is held belongs to a
 // live run and is left alone; another computer's journals are never touched (their runs may be
 // alive on that PC). A journal that cannot be read is renamed with ".broken" and reported,
-// never deleted.
+// never deleted. A whole temporary file beside a journal is that run's latest state (the rename
+// that was to make it the journal did not happen); one cut short is nothing.
 //
 // Safe to repeat at any point: before appending, the journal is rewritten (atomically) with the
 // results file's size at that moment; a recovery that finds such a mark looks for the line at or

@@ -1,3 +1,97 @@
-// The journal on Windows only.
+// The journal on Windows only: another program holding the journal open, which on Windows keeps
+// a file from being replaced, and, unless that program lets others delete it, from being
+// removed.
 #include <gtest/gtest.h>
 #include <windows.h>
+
+#include <filesystem>
+
+#include "results/IoError.h"
+#include "results/Journal.h"
+#include "results/Recovery.h"
+#include "results/ResultsFile.h"
+#include "support/TempDir.h"
+
+namespace erudion {
+namespace {
+
+using testsupport::ExpectedCp1251;
+using testsupport::ReadBytes;
+
+// Another program's handle on a file, closed at the end of the scope.
+class OtherHandle {
+  public:
+    OtherHandle(const std::string& path, DWORD share)
+        : handle_(CreateFileW(std::filesystem::path(path).c_str(), GENERIC_READ, share, nullptr,
+                              OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr)) {}
+    ~OtherHandle() {
+        if (Open()) CloseHandle(handle_);
+    }
+    bool Open() const { return handle_ != INVALID_HANDLE_VALUE; }
+
+  private:
+    HANDLE handle_;
+};
+
+struct Holder {
+    const char* name;
+    DWORD share;  // what the other program lets others do meanwhile
+};
+
+const Registration kWho{"Петров Илья, Орлова Вера", "8", "27"};
+
+// Held through the exit, longer than a replace waits: the exit's mark cannot replace the
+// journal, nor can the journal be removed once the line is written (or it goes only when the
+// other program lets go). The next start must find the line written, and never write another.
+TEST(JournalHeldOpen, ThroughTheExitNeverGetsASecondLine) {
+    for (const Holder& row :
+         {Holder{"reading only", FILE_SHARE_READ},
+          Holder{"reading and writing", FILE_SHARE_READ | FILE_SHARE_WRITE},
+          Holder{"everything", FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE}}) {
+        SCOPED_TRACE(std::string("another program that shares ") + row.name);
+        testsupport::ScratchDir dir;
+        const RunState run{"5", "00:12:30", "   досрочно"};
+        {
+            RunJournal journal(".", "pc1", 42);
+            journal.Start(kWho, {"1", "00:00:00", "   досрочно"}, "00:00:00");
+            journal.Update(run, "00:12:30");
+            journal.Flush();
+            OtherHandle viewer(journal.Path(), row.share);
+            ASSERT_TRUE(viewer.Open());
+            journal.BeforeSave(kWho, run);
+            SaveResult(kWho, run);
+            journal.Finish();
+        }
+        EXPECT_TRUE(RecoverJournals(".", "pc1").empty());
+        EXPECT_EQ(
+            ReadBytes("res_27.txt"),
+            ExpectedCp1251("Петров Илья, Орлова Вера  8  27  Этап №5  Время:00:12:30   досрочно") +
+                "\r\n");
+        EXPECT_EQ(dir.Listing(), "res_27.txt;");
+    }
+}
+
+// Held while the run goes on, longer than a replace waits, and then the run is killed: the state
+// it reached meanwhile is the one the next start writes.
+TEST(JournalHeldOpen, WhileTheRunGoesOnItsLatestStateIsKept) {
+    testsupport::ScratchDir dir;
+    {
+        RunJournal journal(".", "pc1", 42);
+        journal.Start(kWho, {"1", "00:00:00", "   досрочно"}, "00:00:00");
+        journal.Flush();
+        OtherHandle viewer(journal.Path(), FILE_SHARE_READ);
+        ASSERT_TRUE(viewer.Open());
+        journal.Update({"5", "00:12:30", "   досрочно"}, "00:12:30");
+        journal.Flush();
+        EXPECT_EQ(journal.LastError(), kAccessDenied);
+    }  // ended without its line, as a killed run is
+    ASSERT_EQ(RecoverJournals(".", "pc1").size(), 1u);
+    EXPECT_EQ(
+        ReadBytes("res_27.txt"),
+        ExpectedCp1251("Петров Илья, Орлова Вера  8  27  Этап №5  Время:00:12:30   прервано") +
+            "\r\n");
+    EXPECT_EQ(dir.Listing(), "res_27.txt;");
+}
+
+}  // namespace
+}  // namespace erudion

@@ -163,13 +163,56 @@ TEST_F(Recovery, APowerCutWhileWritingRecoversTheLastCompleteState) {
     JournalRecord at6 = at5;
     at6.run = {"6", "00:14:00", "   досрочно"};
     const std::string next = FormatJournal(at6);
-    for (size_t cut = 0; cut <= next.size(); cut += 7) {
+    for (size_t cut = 0; cut < next.size(); cut += 7) {
         SCOPED_TRACE("temporary file cut at byte " + std::to_string(cut));
         WriteBytes(Journal("pc1", 107), FormatJournal(at5));
         WriteBytes(Journal("pc1", 107) + ".tmp", next.substr(0, cut));
         WriteBytes(JournalStem("pc1", 107) + ".lock", "");
         EXPECT_EQ(RecoverJournals(".", "pc1").size(), 1u);
         EXPECT_EQ(ReadBytes("res_27.txt"), Line(kInterruptedAt5));
+        EXPECT_EQ(dir.Listing(), "res_27.txt;");
+        std::filesystem::remove("res_27.txt");
+    }
+}
+
+// A whole temporary file is a state whose rename did not happen: a power cut just before it, or
+// (on Windows) the journal held open by another program meanwhile. It is newer than the journal.
+TEST_F(Recovery, AWholeTemporaryFileIsTheLatestState) {
+    JournalRecord at5{
+        kWho, {"5", "00:12:30", "   досрочно"}, "00:12:40", "2026-12-15T09:20:00Z", std::nullopt};
+    JournalRecord at6 = at5;
+    at6.run = {"6", "00:14:00", "   досрочно"};
+    JournalRecord exit6 = at6;  // the exit's mark: the line is about to be appended
+    exit6.appendingAt = 0;
+    const std::string interruptedAt6 =
+        Line("Петров Илья, Орлова Вера  8  27  Этап №6  Время:00:14:00   прервано");
+    const std::string exitLine6 =
+        Line("Петров Илья, Орлова Вера  8  27  Этап №6  Время:00:14:00   досрочно");
+    struct Row {
+        const char* name;
+        std::optional<std::string> journal;
+        std::string temp;
+        std::string before;    // the results file
+        std::string expected;  // the results file after recovery
+    };
+    for (const Row& row : {
+             Row{"newer than the journal", FormatJournal(at5), FormatJournal(at6), "",
+                 interruptedAt6},
+             Row{"the first state, never renamed", std::nullopt, FormatJournal(at6), "",
+                 interruptedAt6},
+             Row{"the exit's mark, with the line written", FormatJournal(at6), FormatJournal(exit6),
+                 exitLine6, exitLine6},
+             Row{"the exit's mark, killed before the line", FormatJournal(at6),
+                 FormatJournal(exit6), "", interruptedAt6},
+             Row{"beside a journal that cannot be read", "erudion-jou", FormatJournal(at6), "",
+                 interruptedAt6},
+         }) {
+        SCOPED_TRACE(row.name);
+        if (row.journal) WriteBytes(Journal("pc1", 112), *row.journal);
+        WriteBytes(Journal("pc1", 112) + ".tmp", row.temp);
+        if (!row.before.empty()) WriteBytes("res_27.txt", row.before);
+        RecoverJournals(".", "pc1");
+        EXPECT_EQ(ReadBytes("res_27.txt"), row.expected);
         EXPECT_EQ(dir.Listing(), "res_27.txt;");
         std::filesystem::remove("res_27.txt");
     }

@@ -1,5 +1,7 @@
-#include <sddl.h>
+// clang-format off
 #include <windows.h>
+#include <sddl.h>
+// clang-format on
 
 #include "TestSystem.h"
 
