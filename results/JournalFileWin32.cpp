@@ -55,9 +55,14 @@ std::string Utf8(const wchar_t* wide) {
 // keeps a second holder out, and the journal must stay replaceable while it is read.
 constexpr DWORD kShareAll = FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE;
 
+// The files a run makes are hidden, as their names starting with a dot make them elsewhere.
+// (CREATE_ALWAYS must name the attribute too: Windows refuses to overwrite a hidden file
+// otherwise.)
+constexpr DWORD kHidden = FILE_ATTRIBUTE_HIDDEN;
+
 HANDLE Open(const std::string& path, DWORD access, DWORD disposition) {
-    return CreateFileW(Wide(path).c_str(), access, kShareAll, nullptr, disposition,
-                       FILE_ATTRIBUTE_NORMAL, nullptr);
+    return CreateFileW(Wide(path).c_str(), access, kShareAll, nullptr, disposition, kHidden,
+                       nullptr);
 }
 
 bool SameFile(HANDLE a, HANDLE b) {
@@ -156,8 +161,8 @@ void UnlockFile(FileLock* lock, bool remove) {
 
 int ReplaceFileAtomically(const std::string& path, const std::string& temp,
                           std::string_view bytes) {
-    HANDLE file = CreateFileW(Wide(temp).c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS,
-                              FILE_ATTRIBUTE_NORMAL, nullptr);
+    HANDLE file =
+        CreateFileW(Wide(temp).c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, kHidden, nullptr);
     if (file == INVALID_HANDLE_VALUE) return LastCode();
     int failure = WriteAll(file, bytes);
     if (failure == 0 && !FlushFileBuffers(file)) failure = LastCode();

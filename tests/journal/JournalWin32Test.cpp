@@ -93,5 +93,27 @@ TEST(JournalHeldOpen, WhileTheRunGoesOnItsLatestStateIsKept) {
     EXPECT_EQ(dir.Listing(), "res_27.txt;");
 }
 
+// The run's files are hidden, as names starting with a dot are elsewhere (Wine shows such names
+// hidden whatever their attributes: this binds on Windows itself). A hidden temporary file, as
+// a power cut leaves one, is replaced all the same.
+TEST(JournalOnWindows, TheRunsFilesAreHidden) {
+    testsupport::ScratchDir dir;
+    RunJournal journal(".", "pc1", 42);
+    journal.Start(kWho, {"1", "00:00:00", "   досрочно"}, "00:00:00");
+    journal.Flush();
+    for (const std::string& path : {journal.Path(), journal.LockPath()}) {
+        const DWORD attributes = GetFileAttributesW(std::filesystem::path(path).c_str());
+        ASSERT_NE(attributes, INVALID_FILE_ATTRIBUTES) << path;
+        EXPECT_TRUE(attributes & FILE_ATTRIBUTE_HIDDEN) << path;
+    }
+    testsupport::WriteBytes(journal.TempPath(), "erudion-jo");
+    ASSERT_TRUE(SetFileAttributesW(std::filesystem::path(journal.TempPath()).c_str(),
+                                   FILE_ATTRIBUTE_HIDDEN));
+    journal.Update({"2", "00:01:00", "   досрочно"}, "00:01:00");
+    journal.Flush();
+    EXPECT_EQ(journal.LastError(), 0);
+    EXPECT_EQ(ParseJournal(ReadBytes(journal.Path()))->run.CurrentStage, "2");
+}
+
 }  // namespace
 }  // namespace erudion
