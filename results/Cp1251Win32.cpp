@@ -96,8 +96,7 @@ std::string Cp1251ToUtf8(std::string_view cp1251) {
                                       nullptr, 0);
     if (n <= 0) throw std::runtime_error("Windows-1251 is not available from the system");
     std::wstring wide(static_cast<size_t>(n), L'\0');
-    MultiByteToWideChar(kCodePage, 0, cp1251.data(), static_cast<int>(cp1251.size()), wide.data(),
-                        n);
+    MultiByteToWideChar(kCodePage, 0, cp1251.data(), static_cast<int>(cp1251.size()), wide.data(), n);
     for (wchar_t& c : wide)
         if (c == kUndefinedByteChar) c = kReplacementChar;
     const int m = WideCharToMultiByte(CP_UTF8, 0, wide.data(), n, nullptr, 0, nullptr, nullptr);

@@ -285,13 +285,18 @@ int RunJournal::WriteOnWriter(const std::string& bytes) {
         if (int failure = LockFile(LockPath(), &lock_)) return failure;
     }
     if (!deadMovedAside_) {
-        if (int failure = MoveAsideDeadJournal()) return failure;
+        if (int failure = MoveAsideDeadRun()) return failure;
         deadMovedAside_ = true;
     }
     return ReplaceFileAtomically(Path(), TempPath(), bytes);
 }
 
-int RunJournal::MoveAsideDeadJournal() {
+int RunJournal::MoveAsideDeadRun() {
+    // Its latest state first: a whole temporary file is newer than the journal (Recovery.h).
+    std::string text;
+    if (ReadFileFrom(TempPath(), 0, &text) == 0 && ParseJournal(text)) {
+        if (int failure = ReplaceFileAtomically(Path(), TempPath(), text)) return failure;
+    }
     if (!FileExists(Path())) return 0;
     for (int n = 1;; ++n) {
         const std::string aside = stem_ + "." + std::to_string(n) + std::string(kJournalSuffix);

@@ -102,7 +102,7 @@ class RunJournal {
     void Queue(const RunState& run, const std::string& clock, bool wait);
     void WriterLoop();
     int WriteOnWriter(const std::string& bytes);
-    int MoveAsideDeadJournal();
+    int MoveAsideDeadRun();
     void FinishOnWriter();
 
     std::string folder_;

@@ -247,6 +247,22 @@ TEST_F(Recovery, ANewRunWithADeadRunsProcessIdKeepsThatRunsJournal) {
     EXPECT_EQ(dir.Listing(), "res_27.txt;");
 }
 
+// A dead run's whole temporary file is its latest state (AWholeTemporaryFileIsTheLatestState):
+// that is the state set aside.
+TEST_F(Recovery, ADeadRunSetAsideKeepsItsLatestState) {
+    JournalRecord at6{
+        kWho, {"6", "00:14:00", "   досрочно"}, "00:14:00", "2026-12-15T09:20:00Z", std::nullopt};
+    DeadRun("pc1", 113);
+    WriteBytes(Journal("pc1", 113) + ".tmp", FormatJournal(at6));
+    {
+        RunJournal again(".", "pc1", 113);
+        again.Start(kWho, {"1", "00:00:00", "   досрочно"}, "00:00:00");
+        again.Finish();
+    }
+    EXPECT_EQ(dir.Listing(), ".erudion-pc1-113.1.run;");
+    EXPECT_EQ(ReadBytes(".erudion-pc1-113.1.run"), FormatJournal(at6));
+}
+
 // A journal set aside for a second time, while the first one set aside is still there, takes
 // the next number.
 TEST_F(Recovery, DeadRunsSetAsideTakeTheNextFreeNumber) {
