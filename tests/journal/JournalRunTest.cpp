@@ -198,10 +198,14 @@ TEST(EndFromOutside, WritesTheOneLineOfThatMoment) {
         EXPECT_TRUE(d.app.Terminated());
         EXPECT_EQ(d.screen.Messages.size(), messages) << "no message on the way out";
         EXPECT_EQ(d.dir.Listing(false), row.line.empty() ? "" : "res_27.txt;");
-        if (!row.line.empty()) EXPECT_EQ(d.Results(), Line(row.line));
+        if (!row.line.empty()) {
+            EXPECT_EQ(d.Results(), Line(row.line));
+        }
         EXPECT_EQ(d.dir.Listing(false), d.dir.Listing()) << "no journal left";
         EXPECT_TRUE(d.quiz.EndFromOutside()) << "a second end changes nothing";
-        if (!row.line.empty()) EXPECT_EQ(d.Results(), Line(row.line));
+        if (!row.line.empty()) {
+            EXPECT_EQ(d.Results(), Line(row.line));
+        }
     }
 }
 

@@ -164,6 +164,18 @@ TEST_F(JournalWriter, WritesNothingBeforeTheStart) {
     EXPECT_EQ(dir.Listing(), "");
 }
 
+// By default the files are this computer's and this process's (the other program's own id is
+// checked in Recovery.ARunInAnotherProgramIsLeftAloneUntilThatProgramIsKilled).
+TEST_F(JournalWriter, NamedAfterThisComputerAndThisProcess) {
+    EXPECT_NE(HostName(), "");
+    RunJournal journal;
+    journal.Start(who, {"1", "00:00:00", "   досрочно"}, "00:00:00");
+    journal.Flush();
+    const std::string stem = JournalStem(HostName(), ProcessId());
+    EXPECT_EQ(dir.Listing(), stem + ".lock;" + stem + ".run;");
+    journal.Finish();
+}
+
 // Another program reading the journal (an editor, a virus scanner, a backup) just as a new
 // state is written: the state still lands. Windows refuses to replace a file that is open,
 // even only for reading, so there the write waits a moment for it.

@@ -40,6 +40,12 @@ struct Holder {
 
 const Registration kWho{"Петров Илья, Орлова Вера", "8", "27"};
 
+// The results line of kWho left on stage 5 at 00:12:30 with `note`.
+std::string LineAt5(const std::string& note) {
+    return ExpectedCp1251("Петров Илья, Орлова Вера  8  27  Этап №5  Время:00:12:30" + note) +
+           "\r\n";
+}
+
 // Held through the exit, longer than a replace waits: the exit's mark cannot replace the
 // journal, nor can the journal be removed once the line is written (or it goes only when the
 // other program lets go). The next start must find the line written, and never write another.
@@ -63,10 +69,7 @@ TEST(JournalHeldOpen, ThroughTheExitNeverGetsASecondLine) {
             journal.Finish();
         }
         EXPECT_TRUE(RecoverJournals(".", "pc1").empty());
-        EXPECT_EQ(
-            ReadBytes("res_27.txt"),
-            ExpectedCp1251("Петров Илья, Орлова Вера  8  27  Этап №5  Время:00:12:30   досрочно") +
-                "\r\n");
+        EXPECT_EQ(ReadBytes("res_27.txt"), LineAt5("   досрочно"));
         EXPECT_EQ(dir.Listing(), "res_27.txt;");
     }
 }
@@ -86,10 +89,7 @@ TEST(JournalHeldOpen, WhileTheRunGoesOnItsLatestStateIsKept) {
         EXPECT_EQ(journal.LastError(), kAccessDenied);
     }  // ended without its line, as a killed run is
     ASSERT_EQ(RecoverJournals(".", "pc1").size(), 1u);
-    EXPECT_EQ(
-        ReadBytes("res_27.txt"),
-        ExpectedCp1251("Петров Илья, Орлова Вера  8  27  Этап №5  Время:00:12:30   прервано") +
-            "\r\n");
+    EXPECT_EQ(ReadBytes("res_27.txt"), LineAt5("   прервано"));
     EXPECT_EQ(dir.Listing(), "res_27.txt;");
 }
 
