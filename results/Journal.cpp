@@ -292,12 +292,12 @@ int RunJournal::WriteOnWriter(const std::string& bytes) {
 }
 
 int RunJournal::MoveAsideDeadRun() {
+    if (!FileExists(Path())) return 0;
     // Its latest state first: a whole temporary file is newer than the journal (Recovery.h).
     std::string text;
     if (ReadFileFrom(TempPath(), 0, &text) == 0 && ParseJournal(text)) {
         if (int failure = ReplaceFileAtomically(Path(), TempPath(), text)) return failure;
     }
-    if (!FileExists(Path())) return 0;
     for (int n = 1;; ++n) {
         const std::string aside = stem_ + "." + std::to_string(n) + std::string(kJournalSuffix);
         const int failure = RenameNoReplace(Path(), aside);
