@@ -45,9 +45,9 @@ class Converter {
         while (inLeft > 0) {
             if (convert(&in, &inLeft) != static_cast<size_t>(-1)) break;
             // EILSEQ or EINVAL: a character that cannot be converted, or a broken one.
-            out.replace(used, bad.size(), bad);
+            if (out.size() < used + bad.size() + 16) out.resize(out.size() * 2 + bad.size());
+            std::copy(bad.begin(), bad.end(), out.begin() + static_cast<std::ptrdiff_t>(used));
             used += bad.size();
-            if (out.size() < used + 16) out.resize(out.size() * 2);
             size_t n = std::min(inLeft, skip(std::string_view(in, inLeft)));
             in += n;
             inLeft -= n;
