@@ -42,6 +42,22 @@ std::wstring Wide(const std::string& utf8) {
     return wide;
 }
 
+// The journal's names add some 45 characters to the results folder's path, which may itself be
+// close to MAX_PATH: a path that would pass the limit is made absolute and given the \\?\ form,
+// which Windows takes at any length (a share's \\server\... becomes \\?\UNC\server\...).
+std::wstring SystemPath(const std::string& utf8) {
+    std::wstring path = Wide(utf8);
+    const DWORD needed = GetFullPathNameW(path.c_str(), 0, nullptr, nullptr);  // with its NUL
+    if (needed == 0 || needed <= MAX_PATH) return path;
+    std::wstring full(needed, L'\0');
+    const DWORD length = GetFullPathNameW(path.c_str(), needed, full.data(), nullptr);
+    if (length == 0 || length >= needed) return path;
+    full.resize(length);
+    if (full.rfind(L"\\\\?\\", 0) == 0) return full;
+    if (full.rfind(L"\\\\", 0) == 0) return L"\\\\?\\UNC\\" + full.substr(2);
+    return L"\\\\?\\" + full;
+}
+
 std::string Utf8(const wchar_t* wide) {
     const int n = WideCharToMultiByte(CP_UTF8, 0, wide, -1, nullptr, 0, nullptr, nullptr);
     if (n <= 1) return {};
@@ -61,7 +77,7 @@ constexpr DWORD kShareAll = FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELE
 constexpr DWORD kHidden = FILE_ATTRIBUTE_HIDDEN;
 
 HANDLE Open(const std::string& path, DWORD access, DWORD disposition) {
-    return CreateFileW(Wide(path).c_str(), access, kShareAll, nullptr, disposition, kHidden,
+    return CreateFileW(SystemPath(path).c_str(), access, kShareAll, nullptr, disposition, kHidden,
                        nullptr);
 }
 
@@ -89,7 +105,7 @@ int WriteAll(HANDLE file, std::string_view bytes) {
 int ReplaceWaiting(const std::string& from, const std::string& to) {
     for (int attempt = 0;; ++attempt) {
         // WRITE_THROUGH: returns once the rename itself is on disk.
-        if (MoveFileExW(Wide(from).c_str(), Wide(to).c_str(),
+        if (MoveFileExW(SystemPath(from).c_str(), SystemPath(to).c_str(),
                         MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH))
             return 0;
         const DWORD error = GetLastError();
@@ -161,14 +177,14 @@ void UnlockFile(FileLock* lock, bool remove) {
 
 int ReplaceFileAtomically(const std::string& path, const std::string& temp,
                           std::string_view bytes) {
-    HANDLE file =
-        CreateFileW(Wide(temp).c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, kHidden, nullptr);
+    HANDLE file = CreateFileW(SystemPath(temp).c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS,
+                              kHidden, nullptr);
     if (file == INVALID_HANDLE_VALUE) return LastCode();
     int failure = WriteAll(file, bytes);
     if (failure == 0 && !FlushFileBuffers(file)) failure = LastCode();
     if (!CloseHandle(file) && failure == 0) failure = LastCode();
     if (failure != 0) {
-        DeleteFileW(Wide(temp).c_str());
+        DeleteFileW(SystemPath(temp).c_str());
         return failure;
     }
     return ReplaceWaiting(temp, path);
@@ -199,7 +215,7 @@ int ReadFileFrom(const std::string& path, std::uint64_t offset, std::string* byt
 int FileSize(const std::string& path, std::uint64_t* size) {
     *size = 0;
     WIN32_FILE_ATTRIBUTE_DATA data{};
-    if (!GetFileAttributesExW(Wide(path).c_str(), GetFileExInfoStandard, &data)) {
+    if (!GetFileAttributesExW(SystemPath(path).c_str(), GetFileExInfoStandard, &data)) {
         const int failure = LastCode();
         return failure == kFileNotFound ? 0 : failure;
     }
@@ -208,25 +224,26 @@ int FileSize(const std::string& path, std::uint64_t* size) {
 }
 
 bool FileExists(const std::string& path) {
-    return GetFileAttributesW(Wide(path).c_str()) != INVALID_FILE_ATTRIBUTES;
+    return GetFileAttributesW(SystemPath(path).c_str()) != INVALID_FILE_ATTRIBUTES;
 }
 
 int RemoveFile(const std::string& path) {
-    if (DeleteFileW(Wide(path).c_str())) return 0;
+    if (DeleteFileW(SystemPath(path).c_str())) return 0;
     const int failure = LastCode();
     return failure == kFileNotFound ? 0 : failure;
 }
 
 int RenameNoReplace(const std::string& from, const std::string& to) {
     // Without MOVEFILE_REPLACE_EXISTING an existing `to` is refused.
-    return MoveFileExW(Wide(from).c_str(), Wide(to).c_str(), MOVEFILE_WRITE_THROUGH) ? 0
-                                                                                     : LastCode();
+    return MoveFileExW(SystemPath(from).c_str(), SystemPath(to).c_str(), MOVEFILE_WRITE_THROUGH)
+               ? 0
+               : LastCode();
 }
 
 std::vector<std::string> ListFolder(const std::string& folder) {
     std::vector<std::string> names;
     WIN32_FIND_DATAW entry{};
-    HANDLE find = FindFirstFileW(Wide(folder + "\\*").c_str(), &entry);
+    HANDLE find = FindFirstFileW(SystemPath(folder + "\\*").c_str(), &entry);
     if (find == INVALID_HANDLE_VALUE) return names;
     do {
         std::string name = Utf8(entry.cFileName);

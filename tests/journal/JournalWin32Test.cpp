@@ -115,5 +115,34 @@ TEST(JournalOnWindows, TheRunsFilesAreHidden) {
     EXPECT_EQ(ParseJournal(ReadBytes(journal.Path()))->run.CurrentStage, "2");
 }
 
+// A results folder whose own path is near MAX_PATH: the journal's names pass the limit, and the
+// run is journalled and recovered all the same. (Wine takes long paths in any form; on Windows
+// only the \\?\ form does, which is what this keeps working.)
+TEST(JournalOnWindows, AResultsFolderNearTheLengthLimitKeepsItsJournal) {
+    testsupport::ScratchDir dir;
+    std::filesystem::path deep = std::filesystem::current_path();
+    // 245 characters: the results file's path stays within MAX_PATH, the journal's do not.
+    while (deep.native().size() < 220) deep /= L"результаты";
+    deep /= std::wstring(244 - deep.native().size(), L'x');
+    std::filesystem::create_directories(deep);
+    std::filesystem::current_path(deep);
+    {
+        RunJournal journal(".", "pc1", 4242);
+        ASSERT_EQ(deep.native().size(), 245u);
+        ASSERT_GT(deep.native().size() + journal.Path().size(), size_t{MAX_PATH});
+        journal.Start(kWho, {"1", "00:00:00", "   досрочно"}, "00:00:00");
+        journal.Update({"5", "00:12:30", "   досрочно"}, "00:12:30");
+        journal.Flush();
+        EXPECT_EQ(journal.LastError(), 0);
+    }  // the run dies with its journal left
+    std::vector<RecoveredRun> runs = RecoverJournals(".", "pc1");
+    std::filesystem::current_path(dir.Path());
+    ASSERT_EQ(runs.size(), 1u);
+    EXPECT_EQ(runs[0].outcome, RecoveredRun::Outcome::Written);
+    EXPECT_EQ(ReadBytes(deep / "res_27.txt"), LineAt5("   прервано"));
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(deep), {}), 1)
+        << "the journal and its lock are gone";
+}
+
 }  // namespace
 }  // namespace erudion
