@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "platform/Utf16.h"
 #include "results/IoError.h"
 #include "results/JournalFile.h"
 
@@ -33,15 +34,6 @@ int LastCode() { return CodeOf(GetLastError()); }
 constexpr int kReplaceAttempts = 20;
 constexpr DWORD kReplaceAttemptMs = 50;
 
-std::wstring Wide(const std::string& utf8) {
-    const int n =
-        MultiByteToWideChar(CP_UTF8, 0, utf8.data(), static_cast<int>(utf8.size()), nullptr, 0);
-    std::wstring wide(static_cast<size_t>(n > 0 ? n : 0), L'\0');
-    if (n > 0)
-        MultiByteToWideChar(CP_UTF8, 0, utf8.data(), static_cast<int>(utf8.size()), wide.data(), n);
-    return wide;
-}
-
 // The journal's names add some 45 characters to the results folder's path, which may itself be
 // close to MAX_PATH: a path that would pass the limit is made absolute and given the \\?\ form,
 // which Windows takes at any length (a share's \\server\... becomes \\?\UNC\server\...).
@@ -56,15 +48,6 @@ std::wstring SystemPath(const std::string& utf8) {
     if (full.rfind(L"\\\\?\\", 0) == 0) return full;
     if (full.rfind(L"\\\\", 0) == 0) return L"\\\\?\\UNC\\" + full.substr(2);
     return L"\\\\?\\" + full;
-}
-
-std::string Utf8(const wchar_t* wide) {
-    const int n = WideCharToMultiByte(CP_UTF8, 0, wide, -1, nullptr, 0, nullptr, nullptr);
-    if (n <= 1) return {};
-    std::string utf8(static_cast<size_t>(n), '\0');
-    WideCharToMultiByte(CP_UTF8, 0, wide, -1, utf8.data(), n, nullptr, nullptr);
-    utf8.resize(static_cast<size_t>(n - 1));
-    return utf8;
 }
 
 // Every open lets the others read, write and delete: the lock, not the share mode, is what

@@ -4,53 +4,37 @@
 // browser. When the console window is its own (a double-click, or a folder dropped on the
 // program) it waits for a key before the window closes, so neither the table nor an error
 // flashes by unread. The arguments and the console are UTF-16; the program's text is UTF-8.
-#include <windows.h>
 #include <conio.h>
 #include <objbase.h>
 #include <shellapi.h>
+#include <windows.h>
 
 #include <filesystem>
 #include <iostream>
 #include <string>
 #include <vector>
 
+#include "platform/Utf16.h"
 #include "standings/Cli.h"
 #include "standings/FileNames.h"
 
 namespace {
 
 namespace fs = std::filesystem;
+using erudion::Utf8;
+using erudion::Wide;
 using erudion::standings::PathFromUtf8;
 using erudion::standings::Utf8Of;
 
 constexpr std::string_view kCsvName = "standings.csv";
 constexpr std::string_view kHtmlName = "standings.html";
 
-std::string Utf8FromWide(std::wstring_view wide) {
-    if (wide.empty()) return {};
-    const int n = WideCharToMultiByte(CP_UTF8, 0, wide.data(), static_cast<int>(wide.size()),
-                                      nullptr, 0, nullptr, nullptr);
-    std::string out(static_cast<size_t>(n), '\0');
-    WideCharToMultiByte(CP_UTF8, 0, wide.data(), static_cast<int>(wide.size()), out.data(), n,
-                        nullptr, nullptr);
-    return out;
-}
-
-std::wstring WideFromUtf8(std::string_view utf8) {
-    if (utf8.empty()) return {};
-    const int n = MultiByteToWideChar(CP_UTF8, 0, utf8.data(), static_cast<int>(utf8.size()),
-                                      nullptr, 0);
-    std::wstring out(static_cast<size_t>(n), L'\0');
-    MultiByteToWideChar(CP_UTF8, 0, utf8.data(), static_cast<int>(utf8.size()), out.data(), n);
-    return out;
-}
-
 // The arguments after the program's name, in UTF-8 (the narrow argv is in the ANSI code page).
 std::vector<std::string> Arguments() {
     int count = 0;
     LPWSTR* wide = CommandLineToArgvW(GetCommandLineW(), &count);
     std::vector<std::string> args;
-    for (int i = 1; wide && i < count; ++i) args.push_back(Utf8FromWide(wide[i]));
+    for (int i = 1; wide && i < count; ++i) args.push_back(Utf8(wide[i]));
     LocalFree(wide);
     return args;
 }
@@ -62,8 +46,8 @@ class ConsoleBuffer : public std::streambuf {
   public:
     explicit ConsoleBuffer(DWORD which) : handle_(GetStdHandle(which)) {
         DWORD mode = 0;
-        console_ = handle_ != nullptr && handle_ != INVALID_HANDLE_VALUE &&
-                   GetConsoleMode(handle_, &mode);
+        console_ =
+            handle_ != nullptr && handle_ != INVALID_HANDLE_VALUE && GetConsoleMode(handle_, &mode);
     }
     ~ConsoleBuffer() override { Write(true); }
 
@@ -100,8 +84,9 @@ class ConsoleBuffer : public std::streambuf {
         if (handle_ != nullptr && handle_ != INVALID_HANDLE_VALUE && !text.empty()) {
             DWORD done = 0;
             if (console_) {
-                const std::wstring wide = WideFromUtf8(text);
-                WriteConsoleW(handle_, wide.data(), static_cast<DWORD>(wide.size()), &done, nullptr);
+                const std::wstring wide = Wide(text);
+                WriteConsoleW(handle_, wide.data(), static_cast<DWORD>(wide.size()), &done,
+                              nullptr);
             } else {
                 WriteFile(handle_, text.data(), static_cast<DWORD>(text.size()), &done, nullptr);
             }
@@ -153,8 +138,8 @@ int main() {
     }
     const int status = erudion::standings::RunStandings(args, out, err);
     if (folderMode && status != erudion::standings::kExitFailure) {
-        out << "\nТаблица сохранена в этой папке: " << kHtmlName << " (для проектора) и " << kCsvName
-            << " (для Excel).\n";
+        out << "\nТаблица сохранена в этой папке: " << kHtmlName << " (для проектора) и "
+            << kCsvName << " (для Excel).\n";
         out.flush();
         OpenInBrowser(fs::absolute(PathFromUtf8(kHtmlName)));
     }

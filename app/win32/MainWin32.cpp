@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "assets/Pictures.h"
-#include "platform/win32/Text.h"
+#include "platform/Utf16.h"
 #include "platform/win32/WicPictures.h"
 #include "platform/win32/Win32Backend.h"
 #include "quiz/AnswerCheck.h"
@@ -33,20 +33,20 @@ std::string ProgramName() {
     const size_t dot = name.find_last_of(L'.');
     if (dot != std::wstring::npos && dot > 0 && lstrcmpiW(name.c_str() + dot, L".exe") == 0)
         name.resize(dot);
-    return vcl::win32::Utf8(name);
+    return erudion::Utf8(name);
 }
 
 // ERUDION_MASTER_ANSWER, read as Unicode (the C run-time's getenv would hand over the ANSI code
 // page's bytes, not UTF-8, and lose a Cyrillic answer).
 erudion::AnswerCheck MasterAnswer() {
-    const std::wstring name = vcl::win32::Wide(erudion::kMasterAnswerVariable);
+    const std::wstring name = erudion::Wide(erudion::kMasterAnswerVariable);
     SetLastError(ERROR_SUCCESS);
     const DWORD size = GetEnvironmentVariableW(name.c_str(), nullptr, 0);
     if (size == 0 && GetLastError() == ERROR_ENVVAR_NOT_FOUND)
         return erudion::AnswerCheck::FromEnvironment();  // not set: the built-in default
     std::wstring value(size, L'\0');
     value.resize(GetEnvironmentVariableW(name.c_str(), value.data(), size));
-    return erudion::AnswerCheck(std::optional<std::string>(vcl::win32::Utf8(value)));
+    return erudion::AnswerCheck(std::optional<std::string>(erudion::Utf8(value)));
 }
 
 }  // namespace

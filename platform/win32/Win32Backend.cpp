@@ -6,8 +6,8 @@
 #include <chrono>
 #include <utility>
 
+#include "platform/Utf16.h"
 #include "platform/win32/Dpi.h"
-#include "platform/win32/Text.h"
 #include "platform/win32/WicPictures.h"
 
 namespace vcl {
@@ -322,7 +322,7 @@ ControlPeer::ControlPeer(FormPeer& form, TControl& control, HWND parent, int id)
 }
 
 void ControlPeer::SyncText(const std::string& text) {
-    const std::wstring wide = Wide(text);
+    const std::wstring wide = erudion::Wide(text);
     if (WindowText(window_) == wide) return;
     updating_ = true;
     SetWindowTextW(window_, wide.c_str());
@@ -348,7 +348,7 @@ void ControlPeer::StateChanged() {
         const auto& items = box->Items();
         for (; itemsShown_ < items.size(); ++itemsShown_)
             SendMessageW(window_, CB_ADDSTRING, 0,
-                         reinterpret_cast<LPARAM>(Wide(items[itemsShown_]).c_str()));
+                         reinterpret_cast<LPARAM>(erudion::Wide(items[itemsShown_]).c_str()));
         SendMessageW(window_, CB_SETMINVISIBLE, WPARAM(box->DropDownCount()), 0);
         SyncText(box->Text());
     }
@@ -370,7 +370,7 @@ void ControlPeer::LayOut() {
         // design gives more.
         HDC dc = GetDC(window_);
         HGDIOBJ old = SelectObject(dc, font);
-        const std::wstring text = Wide(label->Caption());
+        const std::wstring text = erudion::Wide(label->Caption());
         SIZE extent{};
         GetTextExtentPoint32W(dc, text.c_str(), int(text.size()), &extent);
         SelectObject(dc, old);
@@ -430,14 +430,14 @@ void ControlPeer::Command(int code) {
         case Kind::Edit:
             if (code == EN_CHANGE && !updating_) {
                 auto* edit = static_cast<TEdit*>(&control_);
-                const std::string text = Utf8(WindowText(window_));
+                const std::string text = erudion::Utf8(WindowText(window_));
                 app->Dispatch([edit, text](TObject*) { edit->UserEdit(text); }, edit);
             }
             break;
         case Kind::ComboBox: {
             auto* box = static_cast<TComboBox*>(&control_);
             if (code == CBN_EDITCHANGE && !updating_) {
-                const std::string text = Utf8(WindowText(window_));
+                const std::string text = erudion::Utf8(WindowText(window_));
                 app->Dispatch([box, text](TObject*) { box->UserEdit(text); }, box);
             } else if (code == CBN_SELCHANGE) {
                 const LRESULT picked = SendMessageW(window_, CB_GETCURSEL, 0, 0);
@@ -546,8 +546,8 @@ void FormPeer::Build() {
     const int dpi = SystemDpi();
     const SIZE size = WindowSizeForClient(Scale(form_.ClientWidth(), dpi),
                                           Scale(form_.ClientHeight(), dpi), Style(), 0, dpi);
-    CreateWindowExW(0, kScreenClass, Wide(caption_).c_str(), Style(), CW_USEDEFAULT, CW_USEDEFAULT,
-                    size.cx, size.cy, owner, nullptr, GetModuleHandleW(nullptr),
+    CreateWindowExW(0, kScreenClass, erudion::Wide(caption_).c_str(), Style(), CW_USEDEFAULT,
+                    CW_USEDEFAULT, size.cx, size.cy, owner, nullptr, GetModuleHandleW(nullptr),
                     this);  // window_ is set on WM_NCCREATE
     if (!window_) return;
     dpi_ = WindowDpi(window_);
@@ -593,7 +593,7 @@ void FormPeer::StateChanged() {
     }
     if (form_.Caption() != caption_) {
         caption_ = form_.Caption();
-        SetWindowTextW(window_, Wide(caption_).c_str());
+        SetWindowTextW(window_, erudion::Wide(caption_).c_str());
     }
     if (const DWORD style = Style(); style != layout_.style) {
         constexpr LONG_PTR kTitleBar = WS_CAPTION | WS_SYSMENU | WS_MINIMIZEBOX | WS_MAXIMIZEBOX;
@@ -926,7 +926,7 @@ void Win32Backend::ShowMessage(const std::string& title, const std::string& text
     UINT style = MB_OK | (error ? MB_ICONERROR : 0);
     // With no screen showing (the stage-4 window closed), the box stands alone and in front.
     if (!owner) style |= MB_TASKMODAL | MB_SETFOREGROUND;
-    MessageBoxW(owner, win32::Wide(text).c_str(), win32::Wide(title).c_str(), style);
+    MessageBoxW(owner, erudion::Wide(text).c_str(), erudion::Wide(title).c_str(), style);
     for (HWND window : disabled) EnableWindow(window, TRUE);
 }
 
@@ -975,7 +975,7 @@ HFONT Win32Backend::FontFor(const TFont& font, int dpi) {
     HFONT handle =
         CreateFontW(-key.pixels, 0, 0, 0, font.Bold ? FW_BOLD : FW_NORMAL, FALSE, FALSE, FALSE,
                     DEFAULT_CHARSET, OUT_DEFAULT_PRECIS, CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY,
-                    DEFAULT_PITCH | FF_DONTCARE, win32::Wide(font.Name).c_str());
+                    DEFAULT_PITCH | FF_DONTCARE, erudion::Wide(font.Name).c_str());
     fonts_.emplace_back(key, handle);
     return handle;
 }

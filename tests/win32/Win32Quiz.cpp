@@ -3,7 +3,7 @@
 #include <chrono>
 
 #include "assets/Pictures.h"
-#include "platform/win32/Text.h"
+#include "platform/Utf16.h"
 
 namespace erudion::win32test {
 
@@ -47,9 +47,9 @@ void CALLBACK Watch(HWND, UINT, UINT_PTR, DWORD) {
         SetPropW(box, L"seen", box);
         busy = true;
         SeenMessage seen;
-        seen.title = vcl::win32::Utf8(TextOf(box));
+        seen.title = erudion::Utf8(TextOf(box));
         // A message box's text is its static control 0xFFFF; its icon a static icon control.
-        seen.text = vcl::win32::Utf8(TextOf(GetDlgItem(box, 0xFFFF)));
+        seen.text = erudion::Utf8(TextOf(GetDlgItem(box, 0xFFFF)));
         EnumChildWindows(box, NoteMessageBoxPart, reinterpret_cast<LPARAM>(&seen));
         answering->messages.push_back(seen);
         if (whileOpen) whileOpen(box);
@@ -77,8 +77,6 @@ vcl::Win32Backend::PictureSource BuiltIn() {
 }
 
 }  // namespace
-
-std::wstring Wide(const std::string& utf8) { return vcl::win32::Wide(utf8); }
 
 std::wstring TextOf(HWND window) {
     std::wstring text(size_t(GetWindowTextLengthW(window)) + 1, L'\0');

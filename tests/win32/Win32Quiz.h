@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/Utf16.h"
 #include "platform/win32/Win32Backend.h"
 #include "quiz/StageTable.h"
 #include "screens/Erudion.h"
@@ -72,6 +73,5 @@ void Wait(vcl::Win32Backend& backend, int ms);
 // The text of a window, and the class name.
 std::wstring TextOf(HWND window);
 std::wstring ClassOf(HWND window);
-std::wstring Wide(const std::string& utf8);
 
 }  // namespace erudion::win32test

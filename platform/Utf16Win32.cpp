@@ -1,8 +1,8 @@
-#include "platform/win32/Text.h"
-
 #include <windows.h>
 
-namespace vcl::win32 {
+#include "platform/Utf16.h"
+
+namespace erudion {
 
 std::wstring Wide(std::string_view utf8) {
     if (utf8.empty()) return {};
@@ -21,4 +21,4 @@ std::string Utf8(std::wstring_view wide) {
     return out;
 }
 
-}  // namespace vcl::win32
+}  // namespace erudion
