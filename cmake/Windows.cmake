@@ -68,23 +68,24 @@ if(CMAKE_CROSSCOMPILING AND NOT ERUDION_KEYWORD_DIGESTS_TOOL)
     USES_TERMINAL_BUILD ON)
 endif()
 
-# Tests of Windows programs run under Wine, in a prefix of this build's own.
+# Tests of Windows programs run under Wine, in a prefix of this build's own. Nothing Windows is
+# ever run while building: the test programs' lists of tests are taken when the tests run (with
+# Wine) or not at all (without it: the tests are built and left out).
 if(CMAKE_CROSSCOMPILING AND BUILD_TESTING)
+  set(CMAKE_GTEST_DISCOVER_TESTS_DISCOVERY_MODE PRE_TEST)
   find_program(ERUDION_WINE wine)
   set(ERUDION_WINE_PREFIX ${CMAKE_BINARY_DIR}/wine-prefix CACHE PATH "Wine prefix for the tests")
   if(ERUDION_WINE AND ERUDION_WINDOWS_ARCH STREQUAL "x64")
     set(ERUDION_WINE_RUN ${PROJECT_SOURCE_DIR}/tests/windows/wine-run.sh ${ERUDION_WINE_PREFIX})
     set(CMAKE_CROSSCOMPILING_EMULATOR ${ERUDION_WINE_RUN})
-    # The prefix is made by the build, once (about 20 s on a fresh machine), and the test
-    # programs' lists of tests are taken when the tests run: listing them while building would
-    # wait for the prefix longer than the listing may take.
+    # The prefix is made by the build, once (about 20 s on a fresh machine).
     add_custom_command(OUTPUT ${ERUDION_WINE_PREFIX}/system.reg
                        COMMAND ${ERUDION_WINE_RUN} cmd /c exit 0
                        COMMENT "Making the Wine prefix for the tests" VERBATIM)
     add_custom_target(erudion_wine_prefix ALL DEPENDS ${ERUDION_WINE_PREFIX}/system.reg)
-    set(CMAKE_GTEST_DISCOVER_TESTS_DISCOVERY_MODE PRE_TEST)
   else()
-    message(STATUS "No wine64 for ${ERUDION_WINDOWS_ARCH}: the Windows tests are built, not run")
+    message(WARNING "No `wine` command for the ${ERUDION_WINDOWS_ARCH} programs (Debian's package "
+                    "wine): the Windows tests are built but left out")
     set(ERUDION_WINE_RUN "")
   endif()
 endif()
