@@ -141,6 +141,7 @@ void TForm::SetFont(TFont font) {
 }
 
 void TForm::Show() {
+    if (!visible_ && OnShow) OnShow(this);
     visible_ = true;
     Changed();
 }

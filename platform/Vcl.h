@@ -207,6 +207,7 @@ class TForm : public TObject {
     void SetFont(TFont font);
 
     bool Visible() const { return visible_; }
+    // Shows a hidden screen; OnShow runs first, so the screen appears already up to date.
     void Show();
     void Hide();
     // The main window's close ends the event loop; any other screen's close hides it.
@@ -216,6 +217,7 @@ class TForm : public TObject {
     void CloseRequest();
     // Asked by close requests from the window system only: Close() itself always closes.
     TCloseQueryEvent OnCloseQuery;
+    TNotifyEvent OnShow;
 
     const std::vector<std::unique_ptr<TControl>>& Controls() const { return controls_; }
     const std::vector<std::unique_ptr<TTimer>>& Timers() const { return timers_; }

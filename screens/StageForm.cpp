@@ -57,6 +57,10 @@ StageForm::StageForm(vcl::TApplication& application, Erudion& program, int stage
     Button2->SetCaption("Выход");
     Button2->OnClick = Handler(this, &StageForm::Button2Click);
 
+    // A screen copies the clock at its own tick; shown between two ticks it would show the
+    // clock of its last one, a second or more behind the screen before it.
+    if (stage != 1) OnShow = [this](vcl::TObject*) { MirrorClock(); };
+
     Timer1 = AddTimer();
     Timer1->OnTimer = Handler(this, &StageForm::Timer1Timer);
 }

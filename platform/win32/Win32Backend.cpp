@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <optional>
 #include <utility>
 
 #include "platform/Utf16.h"
@@ -23,6 +24,7 @@ constexpr int kFirstControlId = 100;  // clear of IDOK and IDCANCEL
 constexpr UINT kHideLater = WM_APP + 1;
 constexpr UINT kFirstPainted = WM_APP + 2;
 constexpr UINT kComeBack = WM_APP + 3;
+constexpr UINT_PTR kTimerId = 1;  // the one window timer of all TTimers
 
 // Restores a minimised window of this thread owned by the window in `owner` (a message box).
 BOOL CALLBACK RestoreOwnedWindow(HWND window, LPARAM owner) {
@@ -219,22 +221,20 @@ class FormPeer : public TPeer {
     bool sessionEnded_ = false;
 };
 
-// A timer of a screen: a window timer on the backend's message-only window, re-armed after each
-// event for the next whole interval since its start, measured on the monotonic clock. Window
-// timers are coarse (about 16 ms) and each event would otherwise come that much late, adding up
-// to seconds an hour; this way the error stays within one event. Events that come more than an
-// interval late are not made up.
+// A timer of a screen. Its events are counted for each whole interval since its start, on the
+// monotonic clock: window timers are coarse (about 16 ms) and each event would otherwise come
+// that much late, adding up to seconds an hour; this way the error stays within one event.
+// Events that come more than an interval late are not made up. The window timer itself is the
+// backend's, one for all (Win32Backend::FireTimers), so timers due at the same moment fire in the
+// order they were created, as on every other backend: the clock's before the screens that copy it.
 class TimerPeer : public TPeer {
   public:
     using Clock = std::chrono::steady_clock;
 
-    TimerPeer(Win32Backend& backend, TTimer& timer, UINT_PTR id)
-        : backend_(backend), timer_(timer), id_(id) {
+    TimerPeer(Win32Backend& backend, TTimer& timer) : backend_(backend), timer_(timer) {
         timer.SetPeer(this);
         StateChanged();
     }
-    // The timer may be gone by now: touch nothing of it.
-    ~TimerPeer() override { KillTimer(backend_.timerWindow_, id_); }
 
     // Started, stopped or given a new interval: counts afresh from now.
     void StateChanged() override {
@@ -242,25 +242,26 @@ class TimerPeer : public TPeer {
         if (run == running_ && interval_ == Interval()) return;
         running_ = run;
         interval_ = Interval();
-        if (!running_) {
-            KillTimer(backend_.timerWindow_, id_);
-            return;
-        }
-        due_ = Clock::now() + interval_;
-        Arm(interval_);
+        pending_ = false;
+        if (running_) due_ = Clock::now() + interval_;
+        backend_.ArmTimers();
     }
 
-    void Fire() {
-        if (!running_) return;
-        const auto now = Clock::now();
+    bool Running() const { return running_; }
+    Clock::time_point Due() const { return due_; }
+
+    // Notes an event when one is due at `now` and counts on to the next.
+    void TakeIfDue(Clock::time_point now) {
         // Window timers may come a little early; more than a few milliseconds is waited out.
-        if (due_ - now > std::chrono::milliseconds(8)) {
-            Arm(due_ - now);
-            return;
-        }
+        if (!running_ || due_ - now > std::chrono::milliseconds(8)) return;
         due_ += interval_;
         if (due_ <= now) due_ = now + interval_;
-        Arm(due_ - now);  // before the handler, which may open a message box
+        pending_ = true;
+    }
+    // Runs the handler of an event noted and not yet handled (a handler's message box runs
+    // the events of later timers from its own loop; each is handled once).
+    void DispatchPending() {
+        if (!std::exchange(pending_, false)) return;
         if (TApplication* app = backend_.Application()) app->Dispatch(timer_.OnTimer, &timer_);
     }
 
@@ -268,16 +269,11 @@ class TimerPeer : public TPeer {
     std::chrono::milliseconds Interval() const {
         return std::chrono::milliseconds(timer_.Interval());
     }
-    void Arm(Clock::duration wait) {
-        const auto ms = std::chrono::ceil<std::chrono::milliseconds>(wait).count();
-        SetTimer(backend_.timerWindow_, id_, UINT(std::max<long long>(ms, USER_TIMER_MINIMUM)),
-                 nullptr);
-    }
 
     Win32Backend& backend_;
     TTimer& timer_;
-    UINT_PTR id_;
     bool running_ = false;
+    bool pending_ = false;
     std::chrono::milliseconds interval_{0};
     Clock::time_point due_{};
 };
@@ -850,17 +846,39 @@ Win32Backend::~Win32Backend() {
 LRESULT CALLBACK Win32Backend::TimerProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
     auto* backend = reinterpret_cast<Win32Backend*>(GetWindowLongPtrW(window, GWLP_USERDATA));
     if (backend && message == WM_TIMER) {
-        if (wParam >= 1 && wParam <= backend->timers_.size()) backend->timers_[wParam - 1]->Fire();
+        backend->FireTimers();
         return 0;
     }
     return DefWindowProcW(window, message, wParam, lParam);
+}
+
+void Win32Backend::FireTimers() {
+    const auto now = TimerPeer::Clock::now();
+    for (const auto& timer : timers_) timer->TakeIfDue(now);
+    ArmTimers();  // before the handlers, which may open a message box
+    for (size_t i = 0; i < timers_.size(); ++i) timers_[i]->DispatchPending();
+}
+
+void Win32Backend::ArmTimers() {
+    if (!timerWindow_) return;
+    std::optional<TimerPeer::Clock::time_point> next;
+    for (const auto& timer : timers_)
+        if (timer->Running() && (!next || timer->Due() < *next)) next = timer->Due();
+    if (!next) {
+        KillTimer(timerWindow_, win32::kTimerId);
+        return;
+    }
+    const auto wait = std::chrono::ceil<std::chrono::milliseconds>(*next - TimerPeer::Clock::now());
+    SetTimer(timerWindow_, win32::kTimerId,
+             UINT(std::clamp<long long>(wait.count(), USER_TIMER_MINIMUM, USER_TIMER_MAXIMUM)),
+             nullptr);
 }
 
 void Win32Backend::FormCreated(TForm& form) {
     forms_.push_back(
         std::make_unique<FormPeer>(*this, form, forms_.empty() ? nullptr : forms_.front().get()));
     for (const auto& timer : form.Timers())
-        timers_.push_back(std::make_unique<TimerPeer>(*this, *timer, timers_.size() + 1));
+        timers_.push_back(std::make_unique<TimerPeer>(*this, *timer));
 }
 
 bool Win32Backend::PreTranslate(const MSG& message) {

@@ -7,9 +7,9 @@
 // window. Layouts are given at 96 dpi and scaled to each window's dpi.
 //
 // The keyboard is handled here, not by the dialog manager: Tab and Shift+Tab go round the tab
-// order, Enter presses a focused button and nothing else, Esc presses nothing. Timers are window
-// timers re-armed against a monotonic clock, so they keep time over the hour and go on firing
-// inside message boxes. Messages are MessageBoxW. Handlers run through TApplication::Dispatch,
+// order, Enter presses a focused button and nothing else, Esc presses nothing. Timers share one
+// window timer re-armed against a monotonic clock, so they keep time over the hour, go on firing
+// inside message boxes, and fire in the order of creation when due together. Messages are MessageBoxW. Handlers run through TApplication::Dispatch,
 // so no exception ever reaches a window procedure.
 #include <windows.h>
 
@@ -75,6 +75,10 @@ class Win32Backend : public TBackend {
     friend class win32::FormPeer;
     friend class win32::TimerPeer;
     static LRESULT CALLBACK TimerProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
+    // Handles every timer due now, in the order of creation, after setting the window timer
+    // for the next one due (ArmTimers).
+    void FireTimers();
+    void ArmTimers();
     win32::FormPeer* PeerOf(const TForm& form) const;
     win32::FormPeer* PeerOfWindow(HWND window) const;
     HWND MessageOwner() const;

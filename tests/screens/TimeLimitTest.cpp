@@ -29,6 +29,20 @@ TEST(Clock, OtherStagesMirrorItIntoTheirCaptions) {
     EXPECT_EQ(d.quiz.Form9->Caption(), "00:00:26");
 }
 
+// Each screen copies the clock at its own tick; a real window system may deliver the clock's tick
+// before or after a screen's in the same second. The screen shown next must never show less
+// than the one before it, whichever came first.
+TEST(Clock, AScreenShownTakesTheClockAtOnce) {
+    QuizDriver d;
+    d.Start(kPair, "8", "27");
+    d.screen.Tick(7);
+    for (int k = 1; k < 20; ++k) {
+        d.quiz.SetElapsedClock(ClockAt(7 + k));  // the clock ticked, no other screen has yet
+        d.Pass(k);
+        EXPECT_EQ(d.quiz.Stage(k + 1)->Caption(), ClockAt(7 + k)) << "stage " << k + 1;
+    }
+}
+
 TEST(Clock, GoesOnWhileAMessageIsOpen) {
     QuizDriver d;
     d.Start(kPair, "8", "27");
