@@ -165,6 +165,8 @@ void TForm::CloseRequest() {
     if (canClose) Close();
 }
 
+TControl* TForm::ActiveControl() const { return activeControl_ ? activeControl_ : FirstInTabOrder(); }
+
 TControl* TForm::FirstInTabOrder() const {
     TControl* first = nullptr;
     for (const auto& control : controls_) {

@@ -221,7 +221,10 @@ class TForm : public TObject {
 
     const std::vector<std::unique_ptr<TControl>>& Controls() const { return controls_; }
     const std::vector<std::unique_ptr<TTimer>>& Timers() const { return timers_; }
-    // The control that takes the focus when the window is activated: the first in Tab order.
+    // The control that takes the focus when the screen is first shown: the one given to
+    // SetActiveControl, else the first in Tab order.
+    TControl* ActiveControl() const;
+    void SetActiveControl(TControl* control) { activeControl_ = control; }
     TControl* FirstInTabOrder() const;
     void SetPeer(TPeer* peer) { peer_ = peer; }
 
@@ -247,6 +250,7 @@ class TForm : public TObject {
     TColor color_ = TColor::BtnFace;
     TFont font_;
     bool visible_ = false;
+    TControl* activeControl_ = nullptr;
     std::vector<std::unique_ptr<TControl>> controls_;
     std::vector<std::unique_ptr<TTimer>> timers_;
     TPeer* peer_ = nullptr;

@@ -61,6 +61,10 @@ StageForm::StageForm(vcl::TApplication& application, Erudion& program, int stage
     // clock of its last one, a second or more behind the screen before it.
     if (stage != 1) OnShow = [this](vcl::TObject*) { MirrorClock(); };
 
+    // The answer box has the focus on every stage. Stage 2's tab order starts at "Выход", but a
+    // first focus there would let Enter, pressed as the screen appears, end the team's run.
+    SetActiveControl(Edit1);
+
     Timer1 = AddTimer();
     Timer1->OnTimer = Handler(this, &StageForm::Timer1Timer);
 }

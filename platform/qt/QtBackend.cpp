@@ -102,7 +102,7 @@ class QtBackend::FormPeer : public TPeer {
         window_->Present();
         window_->raise();
         window_->activateWindow();
-        if (TControl* first = form_.FirstInTabOrder())
+        if (TControl* first = form_.ActiveControl())
             if (QWidget* w = WidgetOf(*first)) w->setFocus(Qt::ActiveWindowFocusReason);
     }
 

@@ -630,13 +630,16 @@ std::vector<ControlPeer*> FormPeer::TabStops() const {
     return stops;
 }
 
-// The focus back where it was when the window was left, else on the first control in tab order.
+// The focus back where it was when the window was left, else on the screen's active control.
 void FormPeer::RestoreFocus() {
     if (focus_ && IsWindow(focus_) && IsChild(window_, focus_) && IsWindowEnabled(focus_) &&
         IsWindowVisible(focus_)) {
         SetFocus(focus_);
         return;
     }
+    if (TControl* first = form_.ActiveControl())
+        for (const auto& control : controls_)
+            if (&control->Control() == first && control->TakesFocus()) return control->Focus(true);
     const auto stops = TabStops();
     if (!stops.empty()) stops.front()->Focus(true);
 }

@@ -179,13 +179,12 @@ press() { xdotool key --clearmodifiers "$@"; }
 # The keyword of stage k, from the stage table.
 keyword() { "$KEYWORDS" "$1"; }
 
-# Passes stages FROM..TO with the master answer, as an organiser stepping through would: on
-# stage 2 the focus starts on "Выход", so the answer box is clicked first.
+# Passes stages FROM..TO with the master answer, as an organiser stepping through would (the
+# focus starts in the answer box on every stage).
 pass_stages_with_master() {
     local k w
     for k in $(seq "$1" "$2"); do
         w=$(wait_screen Form$((k + 2)))
-        [ "$k" -eq 2 ] && click "$w" 481 625
         type_text "r4837v"
         click "$w" 785 624
         wait_gone Form$((k + 2))
@@ -300,7 +299,7 @@ same_line_at() {
 
 # The whole quiz: register with Russian names, pass all 20 stages (a wrong keyword first on
 # stage 3, Enter in the answer box that presses nothing on stage 5, "Далее" by keyboard there,
-# the master answer on stage 7, a click into the box first on stage 2), reading the clock from
+# the master answer on stage 7, Enter pressed as stage 2 appears, which presses nothing), reading the clock from
 # the title bars, and leave from the final screen; the results file compared byte for byte.
 whole_run() {
     local last="" k form w clock answer finished
@@ -319,8 +318,11 @@ whole_run() {
         answer=$(keyword "$k")
         [ -n "$answer" ] || fail "no keyword for stage $k"
         case $k in
-            2)  # the focus starts on "Выход": click into the answer box first
-                click "$w" 481 625
+            2)  # the focus starts in the answer box: Enter there presses nothing (its tab
+                # order starts at "Выход", which Enter would press)
+                press Return
+                sleep 0.7
+                [ -n "$(window_of Form4)" ] || fail "Enter as stage 2 appeared left the quiz"
                 type_text "$answer"
                 click "$w" 785 624 ;;
             3)  # a wrong keyword changes nothing

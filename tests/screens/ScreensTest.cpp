@@ -21,6 +21,7 @@ TEST(Screens, StageScreensDifferOnlyByTheirRow) {
         EXPECT_EQ(f->Label2->Caption(), "Ключевое слово:");
         EXPECT_EQ(f->FirstInTabOrder(), k == 2 ? static_cast<vcl::TControl*>(f->Button2)
                                                : static_cast<vcl::TControl*>(f->Edit1));
+        EXPECT_EQ(f->ActiveControl(), f->Edit1);
         EXPECT_EQ(f->BorderIcons().SystemMenu, k == 4);
         EXPECT_EQ(f->Timers().size(), 1u);
     }

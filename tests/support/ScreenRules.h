@@ -25,7 +25,8 @@ inline std::vector<TabRow> TabRows() {
                              {"Form2", {"Edit1", "Edit2", "ComboBox1", "Button1", "Button2"}}};
     for (int k = 1; k <= 20; ++k)
         rows.push_back({"Form" + std::to_string(k + 2),
-                        k == 2 ? std::vector<std::string>{"Button2", "Button1", "Edit1"}
+                        // stage 2: the focus starts in the box, its tab order at "Выход"
+                        k == 2 ? std::vector<std::string>{"Edit1", "Button2", "Button1"}
                                : std::vector<std::string>{"Edit1", "Button1", "Button2"}});
     rows.push_back({"Form23", {"Button2"}});
     return rows;
@@ -62,7 +63,9 @@ inline std::vector<KeyRow> KeyRows() {
         {"SpaceOnNextPressesIt", "Form3", keyword, 1, Key::Space, {"Form4"}, 0},
         {"EscOnNextPressesNothing", "Form3", keyword, 1, Key::Escape, {"Form3"}, 0},
         {"EnterOnExitLeavesWithReport", "Form3", "", 2, Key::Return, {}, 1},
-        {"EnterAtOnceOnStage2Leaves", "Form4", "", 0, Key::Return, {}, 1},
+        {"EnterAtOnceOnStage2PressesNothing", "Form4", "", 0, Key::Return, {"Form4"}, 0},
+        {"SpaceAtOnceOnStage2PressesNothing", "Form4", "", 0, Key::Space, {"Form4"}, 0},
+        {"EnterOnStage2ExitLeavesWithReport", "Form4", "", 1, Key::Return, {}, 1},
         {"EscAtOnceOnStage2PressesNothing", "Form4", "", 0, Key::Escape, {"Form4"}, 0},
         {"EnterAtOnceOnFinalScreenLeaves", "Form23", "", 0, Key::Return, {}, 0},
         {"EnterAtOnceOnTitleRegisters", "Form1", "", 0, Key::Return, {"Form2"}, 0},

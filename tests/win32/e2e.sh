@@ -3,7 +3,7 @@
 # xdotool as a person would:
 #  1. register with Russian names, pass all 20 stages (a wrong keyword first on stage 3, Enter in
 #     the answer box that presses nothing on stage 5, "Далее" by keyboard there, the master
-#     answer on stage 7, a click into the box first on stage 2), reading the clock from the title
+#     answer on stage 7, Enter pressed as stage 2 appears, which presses nothing), reading the clock from the title
 #     bars and each window's size and title-bar buttons from X, and leave from the final screen;
 #  2. register, find Alt+F4 ignored on stage 1, leave from stage 4 through "Выход" and its report;
 #  3. register and leave from the registration screen: the not-started line;
