@@ -68,7 +68,8 @@ if(CMAKE_CROSSCOMPILING AND NOT ERUDION_KEYWORD_DIGESTS_TOOL)
     USES_TERMINAL_BUILD ON)
 endif()
 
-# Tests of Windows programs run under Wine, in a prefix of this build's own. Nothing Windows is
+# Tests of Windows programs run under Wine, in a prefix of this build's own, as a Russian Windows
+# with Tahoma (tests/windows/russian-windows.sh, used by wine-run.sh). Nothing Windows is
 # ever run while building: the test programs' lists of tests are taken when the tests run (with
 # Wine) or not at all (without it: the tests are built and left out).
 if(CMAKE_CROSSCOMPILING AND BUILD_TESTING)

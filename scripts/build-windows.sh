@@ -2,7 +2,8 @@
 # Builds the Windows programs on Debian 12 with the MinGW-w64 cross compiler, into build-windows/:
 #   erudion.exe, erudion-standings.exe (x64; their 32-bit twins in build-windows/i686/),
 #   erudion-<version>-windows-x64.zip and erudion-<version>-windows-x64-setup.exe.
-# Installs what is missing first (cross compilers, Wine for the tests, NSIS). Safe to run again.
+# Installs what is missing first (cross compilers, Wine for the tests, NSIS, the Russian locale the
+# tests run Wine in). Safe to run again.
 # The keyword digest generator is built for and run on this machine (build-windows/host/).
 set -euo pipefail
 here="$(cd "$(dirname "$0")/.." && pwd)"
@@ -13,9 +14,22 @@ packages=(
   cmake g++ make pkg-config libssl-dev googletest ccache
   g++-mingw-w64-x86-64-posix g++-mingw-w64-i686-posix binutils-mingw-w64-x86-64
   binutils-mingw-w64-i686 wine wine64 nsis python3
-  xvfb xauth openbox xdotool x11-utils x11-xkb-utils fonts-wine
+  xvfb xauth openbox xdotool x11-utils x11-xkb-utils fonts-wine locales
 )
 install_missing_packages "${packages[@]}"
+
+# The Windows tests run as on a Russian Windows (code page 1251, Russian user settings): Wine
+# takes that from the locale ru_RU.UTF-8, which Debian generates only when asked. It is enabled
+# in /etc/locale.gen, so that an upgrade of the locales package, which generates them anew from
+# that list, keeps it.
+if ! locale -a 2>/dev/null | grep -qix 'ru_RU\.utf-\?8'; then
+  sudo=""
+  [ "$(id -u)" -eq 0 ] || sudo="sudo"
+  $sudo sed -i 's/^# *\(ru_RU\.UTF-8 UTF-8\)/\1/' /etc/locale.gen
+  grep -qx 'ru_RU\.UTF-8 UTF-8' /etc/locale.gen ||
+    echo 'ru_RU.UTF-8 UTF-8' | $sudo tee -a /etc/locale.gen >/dev/null
+  $sudo locale-gen >/dev/null
+fi
 
 launcher=()
 if command -v ccache >/dev/null; then

@@ -6,11 +6,12 @@
 // state objects both ways: what is typed reaches the object, what the program sets reaches the
 // window. Layouts are given at 96 dpi and scaled to each window's dpi.
 //
-// The keyboard is handled here, not by the dialog manager: Tab and Shift+Tab go round the tab
-// order, Enter presses a focused button and nothing else, Esc presses nothing. Timers share one
-// window timer re-armed against a monotonic clock, so they keep time over the hour, go on firing
-// inside message boxes, and fire in the order of creation when due together. Messages are MessageBoxW. Handlers run through TApplication::Dispatch,
-// so no exception ever reaches a window procedure.
+// The backend keeps the screens' windows (ScreenWindow.h: built when first needed, with the
+// keyboard's way round them), the timers, the message boxes and the fonts; the controls' windows
+// are their peers' (ControlPeers.h). Timers share one window timer re-armed against a monotonic
+// clock, so they keep time over the hour, go on firing inside message boxes, and fire in the
+// order of creation when due together. Messages are MessageBoxW. Handlers run through
+// TApplication::Dispatch, so no exception ever reaches a window procedure.
 #include <windows.h>
 
 #include <functional>

@@ -1,8 +1,9 @@
 # Shared by the Windows real-window tests: a private X server (Xvfb) with a window manager
 # (openbox) and a Wine prefix of the tests' own, set up so that Wine's windows behave there as on
-# a Windows desktop.
-#   start_wine_desktop SCRATCH PREFIX    exports DISPLAY, WINEPREFIX; appends to the array pids
-#                                        (SCREEN: the X screen's size, 1280x1024 by default)
+# a Windows desktop: a Russian Windows with Tahoma (tests/windows/russian-windows.sh).
+#   start_wine_desktop SCRATCH PREFIX    exports DISPLAY, WINEPREFIX, LC_ALL; appends to the
+#                                        array pids (SCREEN: the X screen's size, 1280x1024 by
+#                                        default)
 # Needs start_xvfb (tests/qt/xvfb.sh).
 #   stop_wine_desktop                    ends the prefix's Wine processes, then the X server
 #
@@ -14,8 +15,11 @@
 # the one for the screen it replaces, and the focus ends nowhere). A window manager is needed in
 # any case: without one, Wine waits two seconds for every window it hides.
 
+source "$(dirname "${BASH_SOURCE[0]}")/../windows/russian-windows.sh"
+
 start_wine_desktop() {
     local scratch=$1
+    russian_windows_locale || return 1
     export WINEPREFIX=$2 WINEDEBUG=${WINEDEBUG:--all}
     export WINEDLLOVERRIDES="mscoree,mshtml=;winebrowser.exe=d"
     start_xvfb "$scratch/xvfb.log" || return 1
@@ -38,9 +42,10 @@ start_wine_desktop() {
             wineboot -i >/dev/null 2>&1 || true
             wineserver -w || true
         fi
+        add_tahoma "$WINEPREFIX" || exit 1
         wine reg add 'HKCU\Software\Wine\X11 Driver' /v UseTakeFocus /t REG_SZ /d N /f \
             >/dev/null 2>&1
-    ) 9>"$WINEPREFIX.lock"
+    ) 9>"$WINEPREFIX.lock" || return 1
 }
 
 stop_wine_desktop() {

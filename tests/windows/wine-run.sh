@@ -9,7 +9,10 @@
 # --unprivileged: when run as root, runs PROGRAM as user nobody (copied to a folder of its own,
 # with a prefix of its own), so that file permissions bind as for a teacher's account: Wine run
 # by root writes to read-only files and folders.
+#
+# Wine runs as a Russian Windows with Tahoma (russian-windows.sh).
 set -euo pipefail
+source "$(dirname "$0")/russian-windows.sh"
 
 unprivileged=0
 if [ "${1:-}" = "--unprivileged" ]; then
@@ -21,6 +24,7 @@ program=$2
 shift 2
 
 export WINEDEBUG=${WINEDEBUG:--all}
+russian_windows_locale
 # No Mono/Gecko installer prompts; no browser started on the host.
 export WINEDLLOVERRIDES="mscoree,mshtml=;winebrowser.exe=d"
 
@@ -47,6 +51,7 @@ if [ ! -f "$prefix/system.reg" ]; then
     fi
   ) 9>"$prefix.lock"
 fi
+add_tahoma "$prefix" "${run_as[@]}"
 "${run_as[@]}" wineserver -p 120 </dev/null >/dev/null 2>&1 || true
 
 # Wine's own background processes (services, devices) start with the first program and inherit
