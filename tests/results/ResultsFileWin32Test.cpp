@@ -84,14 +84,11 @@ TEST(SaveResultOnWindows, LongestNameWithinMaxPath) {
 // name, and the device names, which name a device in every folder, with any extension.
 TEST(FileName, WhatWindowsRefuses) {
     ScratchDir dir;
-    for (const std::string& name :
-         {std::string(""), std::string("a<b"), std::string("a>b"), std::string("a:b"),
-          std::string("a\"b"), std::string("a/b"), std::string("a\\b"), std::string("a|b"),
-          std::string("a?b"), std::string("a*b"), std::string("a\x1f" "b"),
-          std::string("a\0b", 3), std::string("a."), std::string("a "), std::string("CON"),
-          std::string("con"), std::string("Nul.txt"), std::string("AUX .txt"),
-          std::string("prn.tar.gz"), std::string("COM1"), std::string("lpt9.log"),
-          std::string("COM\u00B9"), std::string("\xFF"), std::string(256, 'a')})
+    const std::string refused[] = {"", "a<b", "a>b", "a:b", "a\"b", "a/b", "a\\b", "a|b", "a?b",
+                                   "a*b", "a\x1f", std::string("a\0b", 3), "a.", "a ", "CON",
+                                   "con", "Nul.txt", "AUX .txt", "prn.tar.gz", "COM1", "lpt9.log",
+                                   "COM\u00B9", "\xFF", std::string(256, 'a')};
+    for (const std::string& name : refused)
         EXPECT_EQ(CheckFileName(name), kInvalidFilename) << name;
     for (const std::string name : {"CONSOLE", "COM10", "LPT", "res_CON.txt", "NUL_", ".a", "a.b",
                                    "Лицей №2", "😀"})
