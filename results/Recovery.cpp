@@ -127,10 +127,9 @@ class Recoverer {
         Registration who = record->who;
         who.School = report.school = SavableSchoolNumber(record->who.School);
         const std::string results = ResultsFileName(who.School);
-        const LineFound found =
-            record->appendingAt
-                ? FindLine(results, *record->appendingAt, LineText(who, record->run))
-                : LineFound::No;
+        const LineFound found = record->appendingAt ? FindLine(results, *record->appendingAt,
+                                                               LineText(who, record->run))
+                                                    : LineFound::No;
         // Its text made it and its end did not: the save was killed in the middle of a long
         // write. The end makes it the run's one line.
         if (found == LineFound::WithoutLineEnd) {

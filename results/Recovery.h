@@ -36,8 +36,8 @@ struct RecoveredRun {
     };
     Outcome outcome = Outcome::Written;
     std::string journal;  // the journal's file name
-    Registration who;  // as the journal has it
-    RunState run;      // as the line has (or would have) it
+    Registration who;     // as the journal has it
+    RunState run;         // as the line has (or would have) it
     // The school number the line carries and its file is named by: who.School, or, where that
     // cannot name a file, SavableSchoolNumber's (ResultsFile.h).
     std::string school;

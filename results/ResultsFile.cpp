@@ -24,8 +24,8 @@ constexpr int kRetrySpreadMs = 20;
 // What no results file's name holds on any system: the characters Windows refuses in a name.
 // (Linux itself refuses only '/' and NUL, but the folder may go to a Windows PC.)
 bool RefusedInName(unsigned char c) {
-    return c < 32 || std::string_view("/\\:\"*<>?|").find(static_cast<char>(c)) !=
-                         std::string_view::npos;
+    return c < 32 ||
+           std::string_view("/\\:\"*<>?|").find(static_cast<char>(c)) != std::string_view::npos;
 }
 
 int CheckWritten(std::string_view written) {

@@ -42,8 +42,7 @@ void TForm2::Button1Click(vcl::TObject*) {
     // A school number that cannot name the results file would make every way out of the run
     // fail, and the number could no longer be corrected: it is refused here with the report a
     // save gives, while this screen is still there to correct it. Nothing is written.
-    if (int failure = CheckSchoolNumber(Edit2->Text()))
-        throw IoFailure(failure);
+    if (int failure = CheckSchoolNumber(Edit2->Text())) throw IoFailure(failure);
     Hide();
     program_.SetElapsedClock(std::string(kClockStart));
     RunState& run = program_.State;

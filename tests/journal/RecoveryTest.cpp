@@ -180,8 +180,8 @@ TEST_F(Recovery, ALineCutJustBeforeItsLineEndIsEndedAndNothingMoreIsWritten) {
                  other + exitText + "\r\n", 0},
              Row{"the exit's text and its CR", std::string(kNoteEarly), other, exitText + "\r",
                  other + exitText + "\r\n", 0},
-             Row{"the exit's text in a file that was empty", std::string(kNoteEarly), "",
-                 exitText, exitText + "\r\n", 0},
+             Row{"the exit's text in a file that was empty", std::string(kNoteEarly), "", exitText,
+                 exitText + "\r\n", 0},
              Row{"the exit's text after the line end it gave an unfinished line",
                  std::string(kNoteEarly), "unfinished", "\r\n" + exitText,
                  "unfinished\r\n" + exitText + "\r\n", 0},
@@ -222,12 +222,11 @@ TEST_F(Recovery, ASchoolNumberThatCannotNameAFileIsWrittenAsOneThatCan) {
         SCOPED_TRACE(school);
         Registration who = kWho;
         who.School = school;
-        WriteBytes(Journal("pc1", 132),
-                   FormatJournal({who,
-                                  {"5", "00:12:30", "   досрочно"},
-                                  "00:12:40",
-                                  "2026-12-15T09:20:00Z",
-                                  std::nullopt}));
+        WriteBytes(Journal("pc1", 132), FormatJournal({who,
+                                                       {"5", "00:12:30", "   досрочно"},
+                                                       "00:12:40",
+                                                       "2026-12-15T09:20:00Z",
+                                                       std::nullopt}));
         std::vector<RecoveredRun> runs = RecoverJournals(".", "pc1");
         ASSERT_EQ(runs.size(), 1u);
         EXPECT_EQ(runs[0].outcome, RecoveredRun::Outcome::Written);
@@ -238,8 +237,7 @@ TEST_F(Recovery, ASchoolNumberThatCannotNameAFileIsWrittenAsOneThatCan) {
         EXPECT_EQ(RecoveryMessage(runs),
                   "Записан результат прерванного прохождения с пометкой «прервано»:\n"
                   "Петров Илья, Орлова Вера, класс 8, школа " +
-                      school +
-                      ": этап 5, время 00:12:30 (res_2_7.txt; номер школы «" + school +
+                      school + ": этап 5, время 00:12:30 (res_2_7.txt; номер школы «" + school +
                       "» не может быть именем файла, в строке он записан как «2_7»).");
         EXPECT_TRUE(RecoverJournals(".", "pc1").empty()) << "a second start finds nothing";
         std::filesystem::remove("res_2_7.txt");
@@ -263,9 +261,8 @@ TEST_F(Recovery, ASchoolNumberTooLongForAnyNameIsCutToOneThatFits) {
     EXPECT_EQ(school, std::string(school.size(), '7'));
     EXPECT_EQ(CheckSchoolNumber(school + "7"), kInvalidFilename) << "the longest that fits";
     EXPECT_EQ(dir.Listing(), "res_" + school + ".txt;");
-    EXPECT_EQ(ReadBytes("res_" + school + ".txt"),
-              Line("Петров Илья, Орлова Вера  8  " + school +
-                   "  Этап №5  Время:00:12:30   прервано"));
+    EXPECT_EQ(ReadBytes("res_" + school + ".txt"), Line("Петров Илья, Орлова Вера  8  " + school +
+                                                        "  Этап №5  Время:00:12:30   прервано"));
 }
 
 // A power cut while the next state was being written leaves the journal as it was and some

@@ -90,8 +90,8 @@ TEST(SaveResult, LongestNameTheFileSystemTakes) {
 // rule, CheckSchoolNumber's).
 TEST(FileName, WhatLinuxRefuses) {
     ScratchDir dir;
-    const std::string refused[] = {"", ".", "..", "a/b", std::string("a\0b", 3),
-                                   std::string(256, 'a')};
+    const std::string refused[] = {
+        "", ".", "..", "a/b", std::string("a\0b", 3), std::string(256, 'a')};
     for (const std::string& name : refused)
         EXPECT_EQ(CheckFileName(name), kInvalidFilename) << name;
     for (const std::string name : {"a\\b", "a:b", "?", "CON", "a.", "..a"})

@@ -84,14 +84,15 @@ TEST(SaveResultOnWindows, LongestNameWithinMaxPath) {
 // name, and the device names, which name a device in every folder, with any extension.
 TEST(FileName, WhatWindowsRefuses) {
     ScratchDir dir;
-    const std::string refused[] = {"", "a<b", "a>b", "a:b", "a\"b", "a/b", "a\\b", "a|b", "a?b",
-                                   "a*b", "a\x1f", std::string("a\0b", 3), "a.", "a ", "CON",
-                                   "con", "Nul.txt", "AUX .txt", "prn.tar.gz", "COM1", "lpt9.log",
-                                   "COM\u00B9", "\xFF", std::string(256, 'a')};
+    const std::string refused[] = {
+        "",           "a<b",  "a>b",      "a:b",       "a\"b",    "a/b",
+        "a\\b",       "a|b",  "a?b",      "a*b",       "a\x1f",   std::string("a\0b", 3),
+        "a.",         "a ",   "CON",      "con",       "Nul.txt", "AUX .txt",
+        "prn.tar.gz", "COM1", "lpt9.log", "COM\u00B9", "\xFF",    std::string(256, 'a')};
     for (const std::string& name : refused)
         EXPECT_EQ(CheckFileName(name), kInvalidFilename) << name;
-    for (const std::string name : {"CONSOLE", "COM10", "LPT", "res_CON.txt", "NUL_", ".a", "a.b",
-                                   "Лицей №2", "😀"})
+    for (const std::string name :
+         {"CONSOLE", "COM10", "LPT", "res_CON.txt", "NUL_", ".a", "a.b", "Лицей №2", "😀"})
         EXPECT_EQ(CheckFileName(name), 0) << name;
 }
 

@@ -283,9 +283,10 @@ std::vector<SchoolRow> UnsaveableSchoolNumbers() {
 // which "res_" before and ".txt" after make harmless.
 std::vector<SchoolRow> SaveableSchoolNumbers() {
     std::vector<SchoolRow> rows{
-        {"Usual", "27"},           {"Empty", ""},           {"Russian", "Лицей №2"},
-        {"DeviceNameCon", "CON"},  {"DeviceNameNul", "nul"}, {"DeviceNameCom1", "COM1"},
-        {"EndingInADot", "27."},   {"EndingInASpace", "27 "},
+        {"Usual", "27"},          {"Empty", ""},
+        {"Russian", "Лицей №2"},  {"DeviceNameCon", "CON"},
+        {"DeviceNameNul", "nul"}, {"DeviceNameCom1", "COM1"},
+        {"EndingInADot", "27."},  {"EndingInASpace", "27 "},
     };
 #ifndef _WIN32
     rows.push_back({"NameOf255Bytes", std::string(247, '7')});
