@@ -93,7 +93,8 @@ std::string SchoolAsWritten(std::string_view school) {
 std::string SavableSchoolNumber(std::string_view school) {
     std::string number = SchoolAsWritten(school);
     std::replace_if(number.begin(), number.end(), RefusedInName, '_');
-    // Whole characters off the end; "res_.txt" is always a name.
+    // Whole characters off the end, while there are any: "res_.txt" is a name wherever a
+    // results file can be saved at all.
     auto continuation = [](char c) { return (static_cast<unsigned char>(c) & 0xC0) == 0x80; };
     while (!number.empty() && CheckWritten(number) != 0) {
         while (!number.empty() && continuation(number.back())) number.pop_back();
