@@ -40,18 +40,31 @@ std::optional<std::string> StemOf(std::string_view name, std::string_view prefix
     return std::nullopt;
 }
 
-// The bytes SaveResult appends for this registration and state.
-std::string LineBytes(const Registration& who, const RunState& run) {
-    return Utf8ToCp1251(FormatResultLine(who, run)).append(kLineEnd);
+// The bytes SaveResult appends for this registration and state, without the line end.
+std::string LineText(const Registration& who, const RunState& run) {
+    return Utf8ToCp1251(FormatResultLine(who, run));
 }
 
-// Whether `line` starts a line of the results file at or after `offset`.
-bool LineWrittenSince(const std::string& file, std::uint64_t offset, const std::string& line) {
+enum class LineFound {
+    No,
+    Whole,           // with its CR LF
+    WithoutLineEnd,  // its whole text, then the end of the file (or a CR and the end)
+};
+
+// Whether the line `text` starts a line of the results file at or after `offset`. Only the last
+// line of the file can lack its end: any later save would have ended it first.
+LineFound FindLine(const std::string& file, std::uint64_t offset, const std::string& text) {
     std::string tail;
-    if (ReadFileFrom(file, offset, &tail) != 0) return false;
+    if (ReadFileFrom(file, offset, &tail) != 0) return LineFound::No;
+    auto startsALine = [&](size_t at) { return at == 0 || tail[at - 1] == '\n'; };
+    const std::string line = text + std::string(kLineEnd);
     for (size_t at = tail.find(line); at != std::string::npos; at = tail.find(line, at + 1))
-        if (at == 0 || tail[at - 1] == '\n') return true;
-    return false;
+        if (startsALine(at)) return LineFound::Whole;
+    std::string_view end(tail);
+    if (end.ends_with('\r')) end.remove_suffix(1);
+    if (end.ends_with(text) && startsALine(end.size() - text.size()))
+        return LineFound::WithoutLineEnd;
+    return LineFound::No;
 }
 
 std::string BrokenName(const std::string& journal) {
@@ -111,9 +124,23 @@ class Recoverer {
         }
         report.who = record->who;
         report.run = record->run;
-        const std::string results = ResultsFileName(record->who.School);
-        if (record->appendingAt &&
-            LineWrittenSince(results, *record->appendingAt, LineBytes(record->who, record->run))) {
+        Registration who = record->who;
+        who.School = report.school = SavableSchoolNumber(record->who.School);
+        const std::string results = ResultsFileName(who.School);
+        const LineFound found = record->appendingAt ? FindLine(results, *record->appendingAt,
+                                                               LineText(who, record->run))
+                                                    : LineFound::No;
+        // Its text made it and its end did not: the save was killed in the middle of a long
+        // write. The end makes it the run's one line.
+        if (found == LineFound::WithoutLineEnd) {
+            if (int failure = AppendLines(results, "")) {
+                report.outcome = RecoveredRun::Outcome::SaveFailed;
+                report.error = failure;
+                out_.push_back(report);
+                return false;
+            }
+        }
+        if (found != LineFound::No) {
             // The line made it before the end: by the run's own exit (nothing to tell), or by a
             // recovery that was cut short after appending.
             if (record->run.FinishNote == kNoteInterrupted) out_.push_back(report);
@@ -129,7 +156,7 @@ class Recoverer {
         report.run = marked.run;
         if (failure == 0) {
             try {
-                SaveResult(marked.who, marked.run);
+                SaveResult(who, marked.run);
             } catch (const IoFailure& e) {
                 failure = e.Code();
             }
@@ -176,7 +203,12 @@ std::string RecoveryMessage(const std::vector<RecoveredRun>& runs) {
             case RecoveredRun::Outcome::Written:
                 ++count;
                 written += "\n" + Describe(run) + ": этап " + run.run.CurrentStage + ", время " +
-                           run.run.RecordedTime + " (" + ResultsFileName(run.who.School) + ").";
+                           run.run.RecordedTime + " (" + ResultsFileName(run.school);
+                if (run.school != run.who.School)
+                    written += "; номер школы «" + run.who.School +
+                               "» не может быть именем файла, в строке он записан как «" +
+                               run.school + "»";
+                written += ").";
                 break;
             case RecoveredRun::Outcome::Broken:
                 other +=

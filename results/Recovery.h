@@ -12,7 +12,13 @@
 // results file's size at that moment; a recovery that finds such a mark looks for the line at or
 // after that offset and appends it only if it is not there. So a crash between the append and
 // the removal never yields a second line. The same mark, set by a run's own exit, keeps a run
-// killed just after saving from getting an "прервано" line as well.
+// killed just after saving from getting an "прервано" line as well. A save killed after the
+// line's whole text and before its CR LF (a long line, written in pieces) left the line all but
+// its end: the end is added, and nothing more.
+//
+// A journal whose school number cannot name a file (an earlier version's, or edited by hand)
+// has its line written with the number SavableSchoolNumber makes of it, to the file that number
+// names; otherwise no start could ever write it.
 //
 // It neither shows nor decides anything about messages beyond building their text.
 #include <string>
@@ -30,8 +36,11 @@ struct RecoveredRun {
     };
     Outcome outcome = Outcome::Written;
     std::string journal;  // the journal's file name
-    Registration who;
-    RunState run;  // as the line has (or would have) it
+    Registration who;     // as the journal has it
+    RunState run;         // as the line has (or would have) it
+    // The school number the line carries and its file is named by: who.School, or, where that
+    // cannot name a file, SavableSchoolNumber's (ResultsFile.h).
+    std::string school;
     int error = 0;
     std::string keptAs;
 };

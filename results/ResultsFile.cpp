@@ -21,11 +21,16 @@ constexpr auto kLockPatience = std::chrono::seconds(2);
 constexpr int kRetryMinMs = 5;
 constexpr int kRetrySpreadMs = 20;
 
-size_t CharacterCount(std::string_view utf8) {
-    size_t count = 0;
-    for (unsigned char c : utf8)
-        if ((c & 0xC0) != 0x80) ++count;
-    return count;
+// What no results file's name holds on any system: the characters Windows refuses in a name.
+// (Linux itself refuses only '/' and NUL, but the folder may go to a Windows PC.)
+bool RefusedInName(unsigned char c) {
+    return c < 32 ||
+           std::string_view("/\\:\"*<>?|").find(static_cast<char>(c)) != std::string_view::npos;
+}
+
+int CheckWritten(std::string_view written) {
+    if (std::any_of(written.begin(), written.end(), RefusedInName)) return kInvalidFilename;
+    return CheckFileName(ResultsFileName(written));
 }
 
 // Opens the file and takes its lock, trying again while another writer holds it. The pauses
@@ -64,7 +69,9 @@ int AppendLocked(SystemFile& file, std::string_view bytes) {
             last = kLineEnd;
         else if (failure != 0)
             return failure;
-        if (last != kLineEnd) bytes = mended.append(kLineEnd).append(bytes);
+        // A CR alone at the end is a line end cut short after its first byte.
+        if (last != kLineEnd)
+            bytes = mended.append(last.ends_with('\r') ? "\n" : kLineEnd).append(bytes);
     }
     int failure = file.WriteAll(bytes);
     if (failure == 0) failure = file.Flush();
@@ -74,31 +81,26 @@ int AppendLocked(SystemFile& file, std::string_view bytes) {
 
 }  // namespace
 
-int CheckSchoolNumber(std::string_view school) {
-    for (unsigned char c : school) {
-        if (c < 32) return kInvalidFilename;
-        switch (c) {
-            case '/':
-            case '\\':
-            case ':':
-            case '"':
-            case '*':
-            case '<':
-            case '>':
-            case '?':
-            case '|':
-                return kInvalidFilename;
-        }
-    }
-    if (CharacterCount(ResultsFileName(school)) > kMaxFileNameChars) return kInvalidFilename;
-    return 0;
-}
+int CheckSchoolNumber(std::string_view school) { return CheckWritten(SchoolAsWritten(school)); }
 
 std::string SchoolAsWritten(std::string_view school) {
     // Plain ASCII comes back unchanged: no conversion on the usual school number.
     if (std::all_of(school.begin(), school.end(), [](unsigned char c) { return c < 0x80; }))
         return std::string(school);
     return Cp1251ToUtf8(Utf8ToCp1251(school));
+}
+
+std::string SavableSchoolNumber(std::string_view school) {
+    std::string number = SchoolAsWritten(school);
+    std::replace_if(number.begin(), number.end(), RefusedInName, '_');
+    // Whole characters off the end, while there are any: "res_.txt" is a name wherever a
+    // results file can be saved at all.
+    auto continuation = [](char c) { return (static_cast<unsigned char>(c) & 0xC0) == 0x80; };
+    while (!number.empty() && CheckWritten(number) != 0) {
+        while (!number.empty() && continuation(number.back())) number.pop_back();
+        if (!number.empty()) number.pop_back();
+    }
+    return number;
 }
 
 int AppendLines(SystemFile& file, const std::string& name, std::string_view bytes) {
@@ -111,9 +113,13 @@ int AppendLines(SystemFile& file, const std::string& name, std::string_view byte
     return failure;
 }
 
+int AppendLines(const std::string& name, std::string_view bytes) {
+    return AppendLines(*NewSystemFile(), name, bytes);
+}
+
 void SaveResult(const Registration& who, const RunState& run, SystemFile& file) {
     const std::string school = SchoolAsWritten(who.School);
-    int failure = CheckSchoolNumber(school);
+    int failure = CheckWritten(school);
     if (failure == 0) {
         std::string bytes = Utf8ToCp1251(FormatResultLine(who, run));
         bytes.append(kLineEnd);

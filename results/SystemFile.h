@@ -61,4 +61,14 @@ class SystemFile {
 // The operating system's file, not yet open.
 std::unique_ptr<SystemFile> NewSystemFile();
 
+// Whether this system takes `name` (UTF-8, one name, no folder) for a file in the working
+// directory: 0, or kInvalidFilename for a name the system refuses, told from the name alone
+// (and on Windows the working directory's path), so nothing is opened or created. POSIX
+// refuses "", "." and "..", '/' and NUL, and more bytes than the folder's file system takes in
+// one name; Windows refuses "", what is not UTF-8, the characters < > : " / \ | ? * and those
+// below 32, a name ending in a dot or a space, the device names (CON, PRN, AUX, NUL, COM1-9,
+// LPT1-9, with any extension), more than 255 UTF-16 units, and a full path longer than
+// MAX_PATH allows (the program does not ask for long paths).
+int CheckFileName(std::string_view name);
+
 }  // namespace erudion

@@ -3,6 +3,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <climits>
 
 #include "results/IoError.h"
 #include "results/SystemFile.h"
@@ -142,5 +143,16 @@ class PosixFile final : public SystemFile {
 }  // namespace
 
 std::unique_ptr<SystemFile> NewSystemFile() { return std::make_unique<PosixFile>(); }
+
+int CheckFileName(std::string_view name) {
+    if (name.empty() || name == "." || name == "..") return kInvalidFilename;
+    if (name.find_first_of(std::string_view("/\0", 2)) != std::string_view::npos)
+        return kInvalidFilename;
+    // The working directory's file system decides how long a name may be, in bytes: 255 on
+    // the usual ones, and open() would refuse a longer one with ENAMETOOLONG.
+    long longest = pathconf(".", _PC_NAME_MAX);
+    if (longest <= 0) longest = NAME_MAX;
+    return name.size() > static_cast<size_t>(longest) ? kInvalidFilename : 0;
+}
 
 }  // namespace erudion

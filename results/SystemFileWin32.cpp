@@ -1,6 +1,7 @@
 #include <windows.h>
 
 #include <string>
+#include <string_view>
 
 #include "results/IoError.h"
 #include "results/SystemFile.h"
@@ -147,5 +148,40 @@ class Win32File : public SystemFile {
 }  // namespace
 
 std::unique_ptr<SystemFile> NewSystemFile() { return std::make_unique<Win32File>(); }
+
+namespace {
+
+// A device's name, which names the device in every folder: with any extension ("nul.txt"),
+// in any case, and with spaces before the dot ("CON .txt").
+bool IsDeviceName(std::wstring_view name) {
+    std::wstring_view base = name.substr(0, name.find(L'.'));
+    while (!base.empty() && base.back() == L' ') base.remove_suffix(1);
+    std::wstring upper(base);
+    for (wchar_t& c : upper)
+        if (c >= L'a' && c <= L'z') c = static_cast<wchar_t>(c - L'a' + L'A');
+    if (upper == L"CON" || upper == L"PRN" || upper == L"AUX" || upper == L"NUL") return true;
+    if (upper.size() != 4 || (upper.compare(0, 3, L"COM") != 0 && upper.compare(0, 3, L"LPT") != 0))
+        return false;
+    // COM1-COM9, LPT1-LPT9, and the superscript digits 1, 2 and 3 as well.
+    const wchar_t digit = upper[3];
+    return (digit >= L'1' && digit <= L'9') || digit == L'\u00B9' || digit == L'\u00B2' ||
+           digit == L'\u00B3';
+}
+
+}  // namespace
+
+int CheckFileName(std::string_view name) {
+    std::wstring wide;
+    if (!WideName(std::string(name), wide) || wide.size() > 255) return kInvalidFilename;
+    for (wchar_t c : wide)
+        if (c < 32 || std::wstring_view(L"<>:\"/\\|?*").find(c) != std::wstring_view::npos)
+            return kInvalidFilename;
+    // Windows drops a last dot or space from a name, so the file would not have this one.
+    if (wide.back() == L'.' || wide.back() == L' ' || IsDeviceName(wide)) return kInvalidFilename;
+    // Without the long-path opt-in, the full path, its terminating NUL included, must fit in
+    // MAX_PATH; the working directory's own length counts.
+    const DWORD full = GetFullPathNameW(wide.c_str(), 0, nullptr, nullptr);
+    return full > MAX_PATH ? kInvalidFilename : 0;
+}
 
 }  // namespace erudion

@@ -2,6 +2,8 @@
 
 #include "quiz/Clock.h"
 #include "quiz/Texts.h"
+#include "results/IoError.h"
+#include "results/ResultsFile.h"
 #include "screens/Erudion.h"
 #include "screens/Layout.h"
 
@@ -37,6 +39,10 @@ TForm2::TForm2(vcl::TApplication& application, Erudion& program)
 void TForm2::Button1Click(vcl::TObject*) {
     // After the hour the run cannot begin: its line is the one of the moment the hour struck.
     if (program_.HourOver()) return;
+    // A school number that cannot name the results file would make every way out of the run
+    // fail, and the number could no longer be corrected: it is refused here with the report a
+    // save gives, while this screen is still there to correct it. Nothing is written.
+    if (int failure = CheckSchoolNumber(Edit2->Text())) throw IoFailure(failure);
     Hide();
     program_.SetElapsedClock(std::string(kClockStart));
     RunState& run = program_.State;

@@ -1,6 +1,7 @@
 #pragma once
 // The registration screen: names, class and school number, "Пройти эрудион" and "Выход".
-// Nothing typed here is checked; the results line takes the boxes as they stand.
+// The results line takes the boxes as they stand; only the school number is checked, at the
+// start of the run: it must name the results file (CheckSchoolNumber), as every save needs.
 #include "platform/Vcl.h"
 
 namespace erudion {

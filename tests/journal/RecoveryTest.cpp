@@ -10,6 +10,7 @@
 #include "results/IoError.h"
 #include "results/Journal.h"
 #include "results/Recovery.h"
+#include "results/ResultsFile.h"
 #include "support/TempDir.h"
 
 namespace erudion {
@@ -153,6 +154,115 @@ TEST_F(Recovery, NeverWritesASecondLineAfterACrashBetweenAppendAndRemoval) {
         EXPECT_EQ(dir.Listing(), "res_27.txt;");
         std::filesystem::remove("res_27.txt");
     }
+}
+
+// A save killed while it wrote its line (kill -9 in the middle of a long write) may leave the
+// line's whole text without its CR LF, or with its CR alone: that is the run's line, and the
+// recovery ends it and writes nothing more. A line cut inside its text stays a piece of its own
+// and the run's line follows. Rows: who was writing, what the file held when the mark was made,
+// and what the killed save left after it.
+TEST_F(Recovery, ALineCutJustBeforeItsLineEndIsEndedAndNothingMoreIsWritten) {
+    const std::string other = Line("Сидорова Алёна  11  27  Этап №2  Время:00:01:00   досрочно");
+    const std::string exitText =
+        ExpectedCp1251("Петров Илья, Орлова Вера  8  27  Этап №5  Время:00:12:30   досрочно");
+    const std::string recoveryText = ExpectedCp1251(kInterruptedAt5);
+    const std::string piece = exitText.substr(0, 30);
+    struct Row {
+        const char* name;
+        std::string note;      // the line's note as marked
+        std::string before;    // the file when the mark was made
+        std::string left;      // what the killed save left after it
+        std::string expected;  // the file after recovery
+        size_t reported;
+    };
+    for (const Row& row : {
+             Row{"the exit's text without CR LF", std::string(kNoteEarly), other, exitText,
+                 other + exitText + "\r\n", 0},
+             Row{"the exit's text and its CR", std::string(kNoteEarly), other, exitText + "\r",
+                 other + exitText + "\r\n", 0},
+             Row{"the exit's text in a file that was empty", std::string(kNoteEarly), "", exitText,
+                 exitText + "\r\n", 0},
+             Row{"the exit's text after the line end it gave an unfinished line",
+                 std::string(kNoteEarly), "unfinished", "\r\n" + exitText,
+                 "unfinished\r\n" + exitText + "\r\n", 0},
+             Row{"a recovery's text without CR LF", std::string(kNoteInterrupted), other,
+                 recoveryText, other + recoveryText + "\r\n", 1},
+             Row{"the exit's whole line", std::string(kNoteEarly), other, exitText + "\r\n",
+                 other + exitText + "\r\n", 0},
+             Row{"cut inside the text", std::string(kNoteEarly), other, piece,
+                 other + piece + "\r\n" + Line(kInterruptedAt5), 1},
+             Row{"cut inside the last character", std::string(kNoteEarly), other,
+                 exitText.substr(0, exitText.size() - 1),
+                 other + exitText.substr(0, exitText.size() - 1) + "\r\n" + Line(kInterruptedAt5),
+                 1},
+         }) {
+        SCOPED_TRACE(row.name);
+        JournalRecord marked{kWho,
+                             {"5", "00:12:30", row.note},
+                             "00:13:00",
+                             "2026-12-15T09:20:00Z",
+                             row.before.size()};
+        WriteBytes("res_27.txt", row.before + row.left);
+        WriteBytes(Journal("pc1", 131), FormatJournal(marked));
+        EXPECT_EQ(RecoverJournals(".", "pc1").size(), row.reported);
+        EXPECT_EQ(ReadBytes("res_27.txt"), row.expected);
+        EXPECT_EQ(dir.Listing(), "res_27.txt;");
+        EXPECT_TRUE(RecoverJournals(".", "pc1").empty());
+        EXPECT_EQ(ReadBytes("res_27.txt"), row.expected) << "a second start writes nothing";
+        std::filesystem::remove("res_27.txt");
+    }
+}
+
+// A journal whose school number cannot name a file (an earlier version's, or edited by hand)
+// would fail at every start: its line goes to the file of the number with each refused
+// character as "_", the line carries that number (so the standings rank it with its file), and
+// the message says which file and why.
+TEST_F(Recovery, ASchoolNumberThatCannotNameAFileIsWrittenAsOneThatCan) {
+    for (const std::string school : {"2/7", "2?7"}) {
+        SCOPED_TRACE(school);
+        Registration who = kWho;
+        who.School = school;
+        WriteBytes(Journal("pc1", 132), FormatJournal({who,
+                                                       {"5", "00:12:30", "   досрочно"},
+                                                       "00:12:40",
+                                                       "2026-12-15T09:20:00Z",
+                                                       std::nullopt}));
+        std::vector<RecoveredRun> runs = RecoverJournals(".", "pc1");
+        ASSERT_EQ(runs.size(), 1u);
+        EXPECT_EQ(runs[0].outcome, RecoveredRun::Outcome::Written);
+        EXPECT_EQ(runs[0].who, who);
+        EXPECT_EQ(ReadBytes("res_2_7.txt"),
+                  Line("Петров Илья, Орлова Вера  8  2_7  Этап №5  Время:00:12:30   прервано"));
+        EXPECT_EQ(dir.Listing(), "res_2_7.txt;");
+        EXPECT_EQ(RecoveryMessage(runs),
+                  "Записан результат прерванного прохождения с пометкой «прервано»:\n"
+                  "Петров Илья, Орлова Вера, класс 8, школа " +
+                      school + ": этап 5, время 00:12:30 (res_2_7.txt; номер школы «" + school +
+                      "» не может быть именем файла, в строке он записан как «2_7»).");
+        EXPECT_TRUE(RecoverJournals(".", "pc1").empty()) << "a second start finds nothing";
+        std::filesystem::remove("res_2_7.txt");
+    }
+}
+
+// A number longer than any file name is cut at its end to the longest that names one here.
+TEST_F(Recovery, ASchoolNumberTooLongForAnyNameIsCutToOneThatFits) {
+    Registration who = kWho;
+    who.School = std::string(300, '7');
+    WriteBytes(Journal("pc1", 133), FormatJournal({who,
+                                                   {"5", "00:12:30", "   досрочно"},
+                                                   "00:12:40",
+                                                   "2026-12-15T09:20:00Z",
+                                                   std::nullopt}));
+    std::vector<RecoveredRun> runs = RecoverJournals(".", "pc1");
+    ASSERT_EQ(runs.size(), 1u);
+    EXPECT_EQ(runs[0].outcome, RecoveredRun::Outcome::Written);
+    const std::string school = runs[0].school;
+    EXPECT_GT(school.size(), 100u);
+    EXPECT_EQ(school, std::string(school.size(), '7'));
+    EXPECT_EQ(CheckSchoolNumber(school + "7"), kInvalidFilename) << "the longest that fits";
+    EXPECT_EQ(dir.Listing(), "res_" + school + ".txt;");
+    EXPECT_EQ(ReadBytes("res_" + school + ".txt"), Line("Петров Илья, Орлова Вера  8  " + school +
+                                                        "  Этап №5  Время:00:12:30   прервано"));
 }
 
 // A power cut while the next state was being written leaves the journal as it was and some

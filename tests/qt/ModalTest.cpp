@@ -64,6 +64,11 @@ TEST(Messages, FailureIsShownInTheErrorReportAndTheScreenStays) {
     EXPECT_TRUE(q.Window(*q.quiz.Form2)->isEnabled());
 }
 
+TEST(Messages, AStartWithASchoolNumberThatCannotNameAFileIsRefused) {
+    testsupport::ExpectStartRefused<QtQuiz>("2/7");
+    testsupport::ExpectStartRefused<QtQuiz>("2?7");
+}
+
 class CloseRequest : public ::testing::TestWithParam<int> {};
 
 TEST_P(CloseRequest, HidesTheStage4ScreenOnlyAndIsIgnoredElsewhere) {

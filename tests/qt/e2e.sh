@@ -5,7 +5,9 @@
 #     the answer box that presses nothing on stage 5, "Далее" by keyboard there, the master
 #     answer on stage 7, a click into the box first on stage 2), reading the clock from the title
 #     bars, and leave from the final screen;
-#  2. register, find Alt+F4 ignored on stage 1, leave from stage 4 through "Выход" and its report.
+#  2. register, the start refused first for the school number "2/7", which cannot name a file
+#     (a message, the registration screen stays, nothing written); find Alt+F4 ignored on
+#     stage 1, leave from stage 4 through "Выход" and its report.
 # Each run's results file is compared byte for byte. Every screen of run 1 is a normal window
 # centred (frame and all) on the desktop, owned by the title window and without a taskbar entry
 # of its own, though the title window is hidden.

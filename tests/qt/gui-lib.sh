@@ -258,9 +258,29 @@ answer_message() {
 # showing; the tests of a backend may check more of the window there.
 screen_shown() { :; }
 
+# «Пройти эрудион» pressed on the registration screen ($1) with the school number $2 in its box,
+# one no results file can be named by: a message shows, the registration screen stays, and
+# nothing is written in the program's working directory ($3) but its log. Then the number is
+# erased from its box, which keeps the focus.
+refused_start() {
+    local form2=$1 bad=$2 dir=$3 i
+    click "$form2" 162 124  # "Пройти эрудион"
+    answer_message
+    showing Form2 || fail "the start with the school number '$bad' left the registration screen"
+    not_showing Form3 || fail "the start with the school number '$bad' began the run"
+    [ -z "$(ls -A "$dir" | grep -vx erudion.log)" ] ||
+        fail "the refused start wrote: $(ls -A "$dir" | tr '\n' ' ')"
+    click "$form2" 188 83  # the school number's box
+    press End
+    for ((i = 0; i < ${#bad}; i++)); do press BackSpace; done
+}
+
 # Title -> registration; names, school and class typed; -> stage 1. Prints nothing.
+# With BAD and DIR after them: the school number BAD is typed first, and the start it is refused
+# (refused_start, in the working directory DIR) before the right one is typed.
+#   register NAMES CLASS SCHOOL [BAD DIR]
 register() {
-    local names=$1 class=$2 school=$3 title form2
+    local names=$1 class=$2 school=$3 bad=${4:-} dir=${5:-} title form2
     title=$(wait_screen Form1)
     check_normal "$title"
     [ "$(title_of "$title")" = "Эрудион 2012" ] || fail "title screen caption"
@@ -273,9 +293,13 @@ register() {
     screen_shown "$form2" Form2
     type_text "$names"       # the names box has the focus
     press Tab
-    type_text "$school"      # Tab goes to the school number before the class
+    type_text "${bad:-$school}"  # Tab goes to the school number before the class
     press Tab
     type_text "$class"
+    if [ -n "$bad" ]; then
+        refused_start "$form2" "$bad" "$dir"
+        type_text "$school"
+    fi
     click "$form2" 162 124   # "Пройти эрудион"
     wait_gone Form2
 }
@@ -368,12 +392,13 @@ whole_run() {
     echo "run 1: finished at $finished, results line as expected"
 }
 
-# Register, find Alt+F4 ignored on stage 1, leave from stage 4 through "Выход" and its report;
-# the results file compared byte for byte.
+# Register (the start refused first for a school number that cannot name a file), find Alt+F4
+# ignored on stage 1, leave from stage 4 through "Выход" and its report; the results file
+# compared byte for byte.
 stage4_exit_run() {
     local k w left
     start_erudion "$scratch/run2"
-    register "Сидорова Алёна" "11 Б" "5"
+    register "Сидорова Алёна" "11 Б" "5" "2/7" "$scratch/run2"
     w=$(wait_screen Form3)
     press alt+F4
     sleep 0.7

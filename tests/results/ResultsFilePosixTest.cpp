@@ -66,15 +66,37 @@ int InChild(const std::function<int()>& body, bool unprivileged = false) {
     return WaitChild(StartChild(body, unprivileged));
 }
 
+// 255 bytes is the limit for one name on Linux's file systems: 247 + "res_" + ".txt". The name
+// check (the registration's too) lets exactly that through, counting bytes, not characters.
 TEST(SaveResult, LongestNameTheFileSystemTakes) {
     ScratchDir dir;
-    // 255 bytes is the limit for one name on Linux's file systems for one name: 247 + "res_" +
-    // ".txt".
+    EXPECT_EQ(CheckSchoolNumber(std::string(247, '7')), 0);
     EXPECT_EQ(Save(School(std::string(247, '7'))), 0);
     EXPECT_EQ(ReadBytes("res_" + std::string(247, '7') + ".txt").size(), kLine12.size() - 2 + 247);
-    // Within 259 characters but over the file system's limit: refused, nothing created.
+    // One byte more: refused, nothing created.
+    EXPECT_EQ(CheckSchoolNumber(std::string(248, '7')), kInvalidFilename);
     EXPECT_EQ(Save(School(std::string(248, '7'))), kInvalidFilename);
     EXPECT_EQ(dir.Listing(), "res_" + std::string(247, '7') + ".txt;");
+    // Two bytes a Russian letter: 123 of them and a digit are 247 bytes, 124 letters 248.
+    std::string letters;
+    for (int i = 0; i < 123; ++i) letters += "ш";
+    EXPECT_EQ(CheckSchoolNumber(letters + "7"), 0);
+    EXPECT_EQ(Save(School(letters + "7")), 0);
+    EXPECT_EQ(CheckSchoolNumber(letters + "ш"), kInvalidFilename);
+}
+
+// The system's own rules for a name, before the results file's: Linux refuses only '/', NUL,
+// "." and "..", and more than 255 bytes (the characters Windows refuses are the results file's
+// rule, CheckSchoolNumber's).
+TEST(FileName, WhatLinuxRefuses) {
+    ScratchDir dir;
+    const std::string refused[] = {
+        "", ".", "..", "a/b", std::string("a\0b", 3), std::string(256, 'a')};
+    for (const std::string& name : refused)
+        EXPECT_EQ(CheckFileName(name), kInvalidFilename) << name;
+    for (const std::string name : {"a\\b", "a:b", "?", "CON", "a.", "..a"})
+        EXPECT_EQ(CheckFileName(name), 0) << name;
+    EXPECT_EQ(CheckFileName(std::string(255, 'a')), 0);
 }
 
 struct NotAFile {

@@ -60,7 +60,9 @@ INSTANTIATE_TEST_SUITE_P(
                     FileBefore{"NoLineEnd", "old line without end", "old line without end\r\n"},
                     FileBefore{"OneByte", "x", "x\r\n"},
                     FileBefore{"LineFeedOnly", "old line\n", "old line\n\r\n"},
-                    FileBefore{"CarriageReturnOnly", "old line\r", "old line\r\r\n"},
+                    // A save cut off between the CR and the LF: the LF ends the line.
+                    FileBefore{"CarriageReturnOnly", "old line\r", "old line\r\n"},
+                    FileBefore{"OnlyACarriageReturn", "\r", "\r\n"},
                     FileBefore{"OnlyALineEnd", "\r\n", "\r\n"}),
     [](const auto& info) { return std::string(info.param.name); });
 
@@ -117,21 +119,15 @@ INSTANTIATE_TEST_SUITE_P(
                     BadName{"EmojiOutsideTheCodePage", "27😀"}, BadName{"BrokenUtf8", "27\xFF"}),
     [](const auto& info) { return std::string(info.param.name); });
 
-TEST(SaveResult, NameOf259CharactersPassesTheNameCheck) {
-    std::string school;
-    for (int i = 0; i < 251; ++i) school += "ш";  // 502 bytes, 251 characters
-    EXPECT_EQ(CheckSchoolNumber(school), 0);
-    EXPECT_EQ(CheckSchoolNumber(std::string(251, '7')), 0);
-}
-
-// 259 characters pass the name check, and then the file system refuses the name: longer than
-// one name may be on Linux (255 bytes) and on Windows (255 characters, and past MAX_PATH with
-// its folder). The refusal reads the same on both, and nothing is created.
+// A name longer than the system takes (Linux: 255 bytes; Windows: 255 characters, and
+// MAX_PATH with its folder) is refused by the name check, before anything is opened, with the
+// error the file system would give; a long name well within every limit works.
 TEST(SaveResult, NameTooLongForTheFileSystem) {
     ScratchDir dir;
+    EXPECT_EQ(CheckSchoolNumber(std::string(251, '7')), kInvalidFilename);
     EXPECT_EQ(Save(School(std::string(251, '7'))), kInvalidFilename);
     EXPECT_EQ(dir.Listing(), "");
-    // A long name well within every limit works.
+    EXPECT_EQ(CheckSchoolNumber(std::string(150, '7')), 0);
     EXPECT_EQ(Save(School(std::string(150, '7'))), 0);
     EXPECT_EQ(dir.Listing(), "res_" + std::string(150, '7') + ".txt;");
 }

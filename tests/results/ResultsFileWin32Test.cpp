@@ -65,6 +65,37 @@ TEST(SaveResultOnWindows, ReadOnlyFileThenWritableAgain) {
     EXPECT_EQ(ReadBytes("res_27.txt"), "old\r\n" + kLine12);
 }
 
+// A name within 255 characters is still refused where the full path would pass MAX_PATH (260
+// with its NUL): the program does not ask for long paths, so the save could not open it.
+TEST(SaveResultOnWindows, LongestNameWithinMaxPath) {
+    ScratchDir dir;
+    const size_t folder = std::filesystem::current_path().wstring().size();
+    // folder + '\\' + "res_" + number + ".txt" + NUL
+    const size_t longest = MAX_PATH - folder - 1 - 8 - 1;
+    ASSERT_LT(longest, 247u) << "the scratch folder's path is short enough to show the limit";
+    EXPECT_EQ(CheckSchoolNumber(std::string(longest, '7')), 0);
+    EXPECT_EQ(Save(School(std::string(longest, '7'))), 0);
+    EXPECT_EQ(CheckSchoolNumber(std::string(longest + 1, '7')), kInvalidFilename);
+    EXPECT_EQ(Save(School(std::string(longest + 1, '7'))), kInvalidFilename);
+    EXPECT_EQ(dir.Listing(), "res_" + std::string(longest, '7') + ".txt;");
+}
+
+// The system's own rules for a name, before the results file's: what Windows refuses in any
+// name, and the device names, which name a device in every folder, with any extension.
+TEST(FileName, WhatWindowsRefuses) {
+    ScratchDir dir;
+    const std::string refused[] = {
+        "",           "a<b",  "a>b",      "a:b",       "a\"b",    "a/b",
+        "a\\b",       "a|b",  "a?b",      "a*b",       "a\x1f",   std::string("a\0b", 3),
+        "a.",         "a ",   "CON",      "con",       "Nul.txt", "AUX .txt",
+        "prn.tar.gz", "COM1", "lpt9.log", "COM\u00B9", "\xFF",    std::string(256, 'a')};
+    for (const std::string& name : refused)
+        EXPECT_EQ(CheckFileName(name), kInvalidFilename) << name;
+    for (const std::string name :
+         {"CONSOLE", "COM10", "LPT", "res_CON.txt", "NUL_", ".a", "a.b", "Лицей №2", "😀"})
+        EXPECT_EQ(CheckFileName(name), 0) << name;
+}
+
 struct OtherHandle {
     const char* name;
     DWORD access;

@@ -47,7 +47,9 @@ std::vector<std::string> QuizDriver::Visible() const {
 }
 
 std::string QuizDriver::Results(const std::string& school) const {
-    return testsupport::ReadBytes(dir.Path() / ("res_" + school + ".txt"));
+    // The name is UTF-8 on every system (a narrow path would go through Windows' ANSI page).
+    const std::string name = "res_" + school + ".txt";
+    return testsupport::ReadBytes(dir.Path() / std::u8string(name.begin(), name.end()));
 }
 
 std::string ClockAt(int seconds) { return ClockText(seconds); }

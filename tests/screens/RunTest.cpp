@@ -237,5 +237,115 @@ TEST(Run, InvalidSchoolNumberOnRegistrationExitThenCorrected) {
     EXPECT_EQ(d.Results(), Line(kPair + "  8  27 - Эрудион не начат"));
 }
 
+struct SchoolRow {
+    const char* name;
+    std::string school;
+};
+
+// Named in test output by its row, not by its bytes.
+void PrintTo(const SchoolRow& row, std::ostream* out) { *out << row.name; }
+
+// School numbers no results file can be named by on this system.
+std::vector<SchoolRow> UnsaveableSchoolNumbers() {
+    std::vector<SchoolRow> rows{
+        // Refused by Windows, and on every system so that a results folder can go to any PC.
+        {"Slash", "2/7"},
+        {"Question", "2?7"},
+        {"Backslash", "2\\7"},
+        {"Colon", "2:7"},
+        {"Star", "2*"},
+        {"Quote", "\"27\""},
+        {"Less", "<27"},
+        {"Greater", "27>"},
+        {"Bar", "2|7"},
+        {"Tab", "2\t7"},
+        {"ControlCharacter",
+         "2\x01"
+         "7"},
+        // Written as "2?7": the line, and so the name, has a "?" for a letter Windows-1251 lacks.
+        {"LetterOutsideTheCodePage", "2ä7"},
+        // "res_" + 248 + ".txt": 256 bytes, 256 characters.
+        {"NameLongerThanAnySystemTakes", std::string(248, '7')},
+    };
+#ifdef _WIN32
+    // 238 characters, within a name's 255, but past MAX_PATH with the scratch folder's path.
+    rows.push_back({"PathPastMaxPath", std::string(230, '7')});
+#else
+    // 132 characters, 256 bytes: Linux counts a name's bytes.
+    std::string cyrillic;
+    for (int i = 0; i < 124; ++i) cyrillic += "ш";
+    rows.push_back({"NameOf256Bytes", cyrillic});
+#endif
+    return rows;
+}
+
+// School numbers that can name a results file here, some of them names Windows refuses alone,
+// which "res_" before and ".txt" after make harmless.
+std::vector<SchoolRow> SaveableSchoolNumbers() {
+    std::vector<SchoolRow> rows{
+        {"Usual", "27"},          {"Empty", ""},
+        {"Russian", "Лицей №2"},  {"DeviceNameCon", "CON"},
+        {"DeviceNameNul", "nul"}, {"DeviceNameCom1", "COM1"},
+        {"EndingInADot", "27."},  {"EndingInASpace", "27 "},
+    };
+#ifndef _WIN32
+    rows.push_back({"NameOf255Bytes", std::string(247, '7')});
+#endif
+    return rows;
+}
+
+// «Пройти эрудион» with a school number no save could use: the report the save gives (the
+// registration's «Выход» shows the same one), the registration screen stays, and nothing is
+// written, not even a run journal; corrected, the number starts the run.
+class UnsaveableSchoolNumber : public testing::TestWithParam<SchoolRow> {};
+
+TEST_P(UnsaveableSchoolNumber, StartIsRefusedAsTheSaveWouldBeAndNothingIsWritten) {
+    QuizDriver d;
+    d.screen.Tick(30);
+    d.Start(kPair, "8", GetParam().school);
+    ASSERT_EQ(d.screen.MessageTexts(), Names{"Invalid filename."});
+    EXPECT_TRUE(d.screen.Messages[0].error);
+    EXPECT_EQ(d.Visible(), Names{"Form2"});
+    EXPECT_EQ(d.quiz.State.CurrentStage, "");
+    EXPECT_FALSE(d.quiz.Journal.Started());
+    EXPECT_EQ(d.Clock(), "00:00:30") << "the run's clock did not start";
+    EXPECT_EQ(d.dir.Listing(), "");
+
+    d.screen.Click(*d.quiz.Form2->Button2);
+    EXPECT_EQ(d.screen.MessageTexts(), Names({"Invalid filename.", "Invalid filename."}));
+    EXPECT_TRUE(d.screen.Messages[1].error);
+    EXPECT_EQ(d.screen.Messages[1].title, d.screen.Messages[0].title);
+    EXPECT_EQ(d.dir.Listing(), "");
+
+    d.screen.Type(*d.quiz.Form2->Edit2, "27");
+    d.screen.Click(*d.quiz.Form2->Button1);
+    EXPECT_EQ(d.Visible(), Names{"Form3"});
+    EXPECT_TRUE(d.quiz.Journal.Started());
+    d.screen.Click(*d.quiz.Form3->Button2);
+    EXPECT_EQ(d.Results(), Line(kPair + "  8  27  Этап №1  Время:00:00:00   досрочно"));
+}
+
+INSTANTIATE_TEST_SUITE_P(ThisSystem, UnsaveableSchoolNumber,
+                         testing::ValuesIn(UnsaveableSchoolNumbers()),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+class SaveableSchoolNumber : public testing::TestWithParam<SchoolRow> {};
+
+TEST_P(SaveableSchoolNumber, StartsTheRunWhoseExitSavesIt) {
+    const std::string& school = GetParam().school;
+    QuizDriver d;
+    d.Start(kPair, "8", school);
+    EXPECT_TRUE(d.screen.Messages.empty());
+    EXPECT_EQ(d.Visible(), Names{"Form3"});
+    d.screen.Click(*d.quiz.Form3->Button2);
+    EXPECT_TRUE(d.app.Terminated());
+    EXPECT_EQ(d.Results(school),
+              Line(kPair + "  8  " + school + "  Этап №1  Время:00:00:00   досрочно"));
+}
+
+INSTANTIATE_TEST_SUITE_P(ThisSystem, SaveableSchoolNumber,
+                         testing::ValuesIn(SaveableSchoolNumbers()),
+                         [](const auto& info) { return std::string(info.param.name); });
+
 }  // namespace
 }  // namespace erudion::testing_support

@@ -82,4 +82,26 @@ void ExpectLeftOnStage1WhileTheClockRan(Quiz& q, const std::string& before,
               ExpectedCp1251("Орлова Вера    27  Этап №1  Время:00:00:00   досрочно\r\n"));
 }
 
+// «Пройти эрудион» pressed (Enter on it, after the names and the school number were typed and
+// Tab went on to it) with a school number no results file can be named by: the error report a
+// save gives, the registration screen stays, nothing ends, and nothing is written, not even the
+// run's journal.
+template <class Quiz>
+void ExpectStartRefused(const std::string& school) {
+    Quiz q;
+    q.Show(*q.quiz.Form2);
+    q.Type("Орлова Вера");
+    q.Press(Key::Tab);
+    q.Type(school);
+    q.Press(Key::Tab);
+    q.Press(Key::Tab);
+    q.Answering([&] { q.Press(Key::Return); });
+    EXPECT_EQ(q.messages, std::vector<SeenMessage>{kInvalidFilenameReport});
+    EXPECT_EQ(q.VisibleWindows(), std::vector<std::string>{"Form2"});
+    EXPECT_FALSE(q.backend.quitCalled);
+    EXPECT_FALSE(q.quiz.Journal.Started());
+    EXPECT_EQ(q.quiz.ReadRegistration().School, school);
+    EXPECT_EQ(q.dir.Listing(), "");
+}
+
 }  // namespace testsupport

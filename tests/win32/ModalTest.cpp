@@ -51,6 +51,11 @@ TEST(Messages, FailureIsShownInTheErrorReportAndTheScreenStays) {
     EXPECT_TRUE(IsWindowEnabled(q.Window(*q.quiz.Form2)));
 }
 
+TEST(Messages, AStartWithASchoolNumberThatCannotNameAFileIsRefused) {
+    testsupport::ExpectStartRefused<Win32Quiz>("2/7");
+    testsupport::ExpectStartRefused<Win32Quiz>("2?7");
+}
+
 TEST(Messages, WithNoScreenShowingTheMessageStandsAloneAndTimersGoOn) {
     Win32Quiz q;
     q.Show(*q.quiz.Form6);

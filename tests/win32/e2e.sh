@@ -5,7 +5,9 @@
 #     the answer box that presses nothing on stage 5, "Далее" by keyboard there, the master
 #     answer on stage 7, Enter pressed as stage 2 appears, which presses nothing), reading the clock from the title
 #     bars and each window's size and title-bar buttons from X, and leave from the final screen;
-#  2. register, find Alt+F4 ignored on stage 1, leave from stage 4 through "Выход" and its report;
+#  2. register, the start refused first for the school number "2/7", which cannot name a file
+#     (a message, the registration screen stays, nothing written); find Alt+F4 ignored on
+#     stage 1, leave from stage 4 through "Выход" and its report;
 #  3. register and leave from the registration screen: the not-started line;
 #  4. leave from the title screen: no file at all.
 # Each run's results file is compared byte for byte with the line the Linux build writes.
