@@ -11,6 +11,7 @@ import unittest
 import zipfile
 from pathlib import Path
 
+sys.dont_write_bytecode = True  # no __pycache__ left in the source tree
 import pe
 
 ZIP, ERUDION, STANDINGS = (Path(p) for p in sys.argv[1:4])
