@@ -1,9 +1,14 @@
 #!/usr/bin/env bash
 # Builds the Windows programs on Debian 12 with the MinGW-w64 cross compiler, into build-windows/:
-#   erudion.exe, erudion-standings.exe (x64; their 32-bit twins in build-windows/i686/),
-#   erudion-<version>-windows-x64.zip and erudion-<version>-windows-x64-setup.exe.
-# Installs what is missing first (cross compilers, Wine for the tests, NSIS, the Russian locale the
-# tests run Wine in). Safe to run again.
+#   erudion.exe, erudion-standings.exe (x64), erudion-<version>-windows-x64.zip and
+#   erudion-<version>-windows-x64-setup.exe; the same for 32-bit Windows in build-windows/i686/
+#   (erudion-<version>-windows-x86.zip and -x86-setup.exe).
+# Installs what is missing first (cross compilers, Wine for the tests, NSIS, 7-Zip that the tests
+# open the installers with, the Russian locale the tests run Wine in). Safe to run again.
+# Wine runs the 64-bit programs only: Debian's 32-bit Wine (wine32:i386) needs the i386 libraries
+# at the versions of the installed amd64 ones, which the archive no longer has where the system
+# is older than it, so adding it would upgrade the system. The 32-bit programs and packages are
+# checked without running them.
 # The keyword digest generator is built for and run on this machine (build-windows/host/).
 set -euo pipefail
 here="$(cd "$(dirname "$0")/.." && pwd)"
@@ -13,7 +18,7 @@ source scripts/lib/apt.sh
 packages=(
   cmake g++ make pkg-config libssl-dev googletest ccache
   g++-mingw-w64-x86-64-posix g++-mingw-w64-i686-posix binutils-mingw-w64-x86-64
-  binutils-mingw-w64-i686 wine wine64 nsis python3
+  binutils-mingw-w64-i686 wine wine64 nsis 7zip python3
   xvfb xauth openbox xdotool x11-utils x11-xkb-utils fonts-wine locales
 )
 install_missing_packages "${packages[@]}"
@@ -38,18 +43,21 @@ if command -v ccache >/dev/null; then
 fi
 jobs="$(nproc)"
 
-# 64-bit: both programs, the tests, the zip and the installer.
+# 64-bit: both programs, the tests (of the 32-bit packages too), the zip and the installer.
 cmake -S . -B build-windows -DCMAKE_BUILD_TYPE=Release \
-  -DCMAKE_TOOLCHAIN_FILE=cmake/toolchain-mingw-x86_64.cmake "${launcher[@]}" >/dev/null
+  -DCMAKE_TOOLCHAIN_FILE=cmake/toolchain-mingw-x86_64.cmake \
+  -DERUDION_WINDOWS_X86_BUILD="$here/build-windows/i686" "${launcher[@]}" >/dev/null
 cmake --build build-windows -j"$jobs"
 
-# 32-bit, for older school PCs: the two programs (built, not run here).
+# 32-bit, for older school PCs: the two programs, the zip and the installer (not run here).
 cmake -S . -B build-windows/i686 -DCMAKE_BUILD_TYPE=Release -DBUILD_TESTING=OFF \
   -DCMAKE_TOOLCHAIN_FILE=cmake/toolchain-mingw-i686.cmake "${launcher[@]}" >/dev/null
-cmake --build build-windows/i686 -j"$jobs" --target erudion erudion-standings
+cmake --build build-windows/i686 -j"$jobs" --target erudion erudion-standings windows-zip \
+  windows-installer
 
 echo "Built into build-windows/:"
 ls -l build-windows/app/erudion.exe build-windows/standings/erudion-standings.exe \
   build-windows/i686/app/erudion.exe build-windows/i686/standings/erudion-standings.exe \
-  build-windows/erudion-*-windows-x64.zip build-windows/erudion-*-windows-x64-setup.exe |
+  build-windows/erudion-*-windows-x64.zip build-windows/erudion-*-windows-x64-setup.exe \
+  build-windows/i686/erudion-*-windows-x86.zip build-windows/i686/erudion-*-windows-x86-setup.exe |
   awk '{print "  " $5 " bytes  " $NF}'

@@ -18,20 +18,22 @@ namespace erudion::standings {
 namespace {
 
 constexpr std::string_view kProgram = "erudion-standings";
+// Every line of the usage and the help fits a console window (kTerminalWidth); the usage is one
+// line, as it follows a problem's line on the error output.
 constexpr std::string_view kUsage =
-    "использование: erudion-standings [--school НОМЕР] [--class КЛАСС] [--csv ФАЙЛ] "
-    "[--html ФАЙЛ] ФАЙЛ_ИЛИ_ПАПКА...";
+    "использование: erudion-standings [ПАРАМЕТРЫ] ФАЙЛ_ИЛИ_ПАПКА... (справка: -h)";
 constexpr std::string_view kHelp =
     "Сводит файлы результатов Эрудиона (res_<школа>.txt) в одну таблицу мест.\n"
     "Папка означает все файлы res_*.txt в ней и во вложенных папках.\n"
     "\n"
+    "Параметры:\n"
     "  --school НОМЕР  только эта школа (как в имени файла)\n"
     "  --class КЛАСС   только этот класс (как записан)\n"
     "  --csv ФАЙЛ      таблица для Excel/Calc (Windows-1251, разделитель ';')\n"
     "  --html ФАЙЛ     страница для проектора\n"
     "\n"
-    "Код выхода: 0 - всё прочитано, 1 - есть непрочитанные строки, 2 - ошибка запуска\n"
-    "или недоступный файл.\n";
+    "Код выхода: 0 - всё прочитано, 1 - есть непрочитанные строки,\n"
+    "2 - ошибка запуска или недоступный файл.\n";
 
 struct Options {
     Selection Select;
@@ -54,6 +56,11 @@ std::optional<std::string> ParseOptions(const std::vector<std::string>& args, Op
     bool optionsEnded = false;
     for (size_t i = 0; i < args.size(); ++i) {
         std::string_view arg = args[i];
+        // "/?" is how Windows asks a program for its help; no results folder is named so.
+        if (!optionsEnded && arg == "/?") {
+            options.Help = true;
+            continue;
+        }
         if (optionsEnded || arg.size() < 2 || arg[0] != '-') {
             options.Inputs.push_back(args[i]);
             continue;
@@ -175,7 +182,8 @@ int RunStandings(const std::vector<std::string>& args, std::ostream& out, std::o
     std::vector<ResultEntry>().swap(chosen);  // the standings hold their own texts
 
     WriteTable(out, standings);
-    out << '\n' << SummaryText(summary) << '\n';
+    out << '\n';
+    WriteListLines(out, SummaryText(summary));
     out.flush();
     bool written = true;
     if (options.CsvFile)

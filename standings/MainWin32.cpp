@@ -138,7 +138,8 @@ int main() {
     }
     const int status = erudion::standings::RunStandings(args, out, err);
     if (folderMode && status != erudion::standings::kExitFailure) {
-        out << "\nТаблица сохранена в этой папке: " << kHtmlName << " (для проектора) и "
+        // Two lines: in one it would be wider than the console window.
+        out << "\nТаблица сохранена в этой папке: " << kHtmlName << " (для проектора)\nи "
             << kCsvName << " (для Excel).\n";
         out.flush();
         OpenInBrowser(fs::absolute(PathFromUtf8(kHtmlName)));

@@ -21,7 +21,6 @@ ManifestSupportedOS all
 !include "MUI2.nsh"
 !include "FileFunc.nsh"
 !include "LogicLib.nsh"
-!include "x64.nsh"
 
 !define PRODUCT "Эрудион"
 !define REGKEY "Software\Erudion"
@@ -74,11 +73,10 @@ Var ResultsDir
 
 Function .onInit
   SetShellVarContext all
+  ; The x64 installer has no check for 32-bit Windows: it is a 64-bit program itself, which
+  ; 32-bit Windows does not start at all (it says the program cannot run on this PC). The guide
+  ; names the x86 installer for those PCs; it installs the 32-bit programs, on 64-bit Windows too.
   !if "${ARCH}" == "x64"
-    ${IfNot} ${RunningX64}
-      MessageBox MB_ICONSTOP "Эта версия Эрудиона для 64-разрядной Windows. Возьмите 32-разрядную (x86)." /SD IDOK
-      Abort
-    ${EndIf}
     SetRegView 64
   !endif
   ; The folder chosen at an earlier installation, else "Эрудион" in the public documents.

@@ -112,8 +112,9 @@ TEST(Cli, CountsHowTheRunsEndedUnderTheTable) {
                    kGood);
     Outcome outcome = RunCommand(temp, {"@res_27.txt"});
     EXPECT_EQ(outcome.Status, kExitOk);
+    // In two lines: in one it would be wider than a console window.
     EXPECT_TRUE(outcome.Out.ends_with(
-        "\nИтого 5: «досрочно» 1, «Время истекло!» 1, «прервано» 2, «не начат» 1; "
+        "\nИтого 5: «досрочно» 1, «Время истекло!» 1, «прервано» 2, «не начат» 1;\n"
         "«Эрудион завершен» 1\n"))
         << outcome.Out;
     // The interrupted finish ranks first, and its Итог says how it ended.
@@ -125,11 +126,47 @@ TEST(Cli, CountsHowTheRunsEndedUnderTheTable) {
         << line;
 }
 
+// Asked for in any of the usual ways, Windows' "/?" too (not taken for a missing file).
 TEST(Cli, HelpIsNotAnError) {
     TempFolder temp;
-    Outcome outcome = RunCommand(temp, {"--help"});
-    EXPECT_EQ(outcome.Status, kExitOk);
-    EXPECT_EQ(outcome.Out.rfind("использование: erudion-standings", 0), 0u);
+    for (const char* ask : {"--help", "-h", "/?"}) {
+        Outcome outcome = RunCommand(temp, {ask});
+        EXPECT_EQ(outcome.Status, kExitOk) << ask;
+        EXPECT_EQ(outcome.Out.rfind("использование: erudion-standings", 0), 0u) << ask;
+        EXPECT_TRUE(outcome.ErrLines.empty()) << ask << ": " << outcome.ErrLines.front();
+    }
+}
+
+// After "--" it is a path like any other.
+TEST(Cli, SlashQuestionMarkAfterOptionsEndIsAPath) {
+    TempFolder temp;
+    MakeStatusFolders(temp);
+    Outcome outcome = RunCommand(temp, {"@good", "--", "/?"});
+    EXPECT_EQ(outcome.Status, kExitFailure);
+    ASSERT_EQ(outcome.ErrLines.size(), 1u) << testing::PrintToString(outcome.ErrLines);
+    EXPECT_EQ(outcome.ErrLines[0].rfind("erudion-standings: /?: ", 0), 0u) << outcome.ErrLines[0];
+}
+
+// Everything printed for the terminal fits a console window of 80 columns, its last column
+// left free (see TableTest.cpp): the table with long names, the count under it, the help.
+TEST(Cli, EveryLineFitsAConsoleWindow) {
+    TempFolder temp;
+    temp.Write("res_27.txt",
+               Utf8ToCp1251("Иванова Мария Петровна, Сидоров Пётр Алексеевич, Ли Ян  10 А класс  "
+                            "27  Этап №Эрудион завершен  Время:00:52:30   Время истекло!\r\n"
+                            "Ким  8  27  Этап №3  Время:00:05:00   прервано\r\n"
+                            "Ай  8  27 - Эрудион не начат\r\n") +
+                   kGood);
+    for (const std::vector<std::string>& args :
+         {std::vector<std::string>{"@res_27.txt"}, std::vector<std::string>{"--help"}}) {
+        Outcome outcome = RunCommand(temp, args);
+        std::istringstream lines(outcome.Out);
+        for (std::string line; std::getline(lines, line);) {
+            size_t characters = 0;
+            for (unsigned char c : line) characters += (c & 0xC0) != 0x80;
+            EXPECT_LE(characters, 79u) << args[0] << ": " << line;
+        }
+    }
 }
 
 }  // namespace

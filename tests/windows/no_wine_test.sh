@@ -17,8 +17,19 @@ out=$(cmake -S "$source_dir" -B "$scratch" -DCMAKE_TOOLCHAIN_FILE="$toolchain" \
 grep -q "the Windows tests are built but left out" <<<"$(tr -s ' \n' ' ' <<<"$out")" ||
   { echo "$out"; fail "configuring did not say that the tests are left out"; }
 
-# What is left runs on this machine alone: the import check (objdump) and this test.
-tests=$(cd "$scratch" && ctest -N | sed -n 's/^ *Test *#[0-9]*: //p' | sort | tr '\n' ' ')
-[ "$tests" = "windows.build_without_wine_leaves_the_tests_out windows.imports_only_system_dlls " ] ||
-  fail "without Wine only the tests that run no Windows program should be listed, not: $tests"
-echo "ok: without Wine only the tests that run no Windows program are listed"
+# What is left runs on this machine alone: no test runs a Windows program or Wine, and no test
+# list is to be taken from a test program (ctest would try it now, and name it *_NOT_BUILT).
+(cd "$scratch" && ctest --show-only=json-v1) >"$scratch/tests.json"
+python3 - "$scratch/tests.json" <<'PY' || fail "without Wine a test would run a Windows program"
+import json, os, sys
+bad = []
+for test in json.load(open(sys.argv[1]))["tests"]:
+    command = test.get("command") or []
+    runs = os.path.basename(command[0]) if command else ""
+    if (test["name"].endswith("_NOT_BUILT") or runs.lower().endswith(".exe")
+            or any(os.path.basename(part).startswith("wine") for part in command)):
+        bad.append(f"{test['name']}: {' '.join(command)}")
+print("\n".join(bad))
+sys.exit(1 if bad else 0)
+PY
+echo "ok: without Wine no listed test runs a Windows program"

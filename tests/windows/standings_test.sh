@@ -2,7 +2,9 @@
 # erudion-standings.exe under Wine ranks a folder of results files to the same bytes as the Linux
 # build: the CSV file, the page and the table on standard output, and the same exit status; and
 # started with no argument (a double-click in Explorer) it ranks the folder it was started in and
-# writes standings.csv and standings.html there, again the same bytes.
+# writes standings.csv and standings.html there, again the same bytes. What it shows fits a
+# console window of 80 columns (no line longer than 79 characters, as the classic console starts
+# a new line after a full one), long team names too; "/?", "-h" and "--help" show the help.
 #   standings_test.sh LINUX_PROGRAM WINE_RUN... WINDOWS_PROGRAM.exe
 set -euo pipefail
 linux=$1
@@ -18,7 +20,8 @@ fail() {
 
 # The fixture: results files of three PCs as the quiz writes them (Windows-1251, CR LF), with
 # ties, every ending, a Cyrillic school number in a file name, a name that CSV must quote, a
-# last line without its CR LF, and one line that cannot be read.
+# team whose names do not fit a console window in one line, a last line without its CR LF, and
+# one line that cannot be read.
 fixture=$scratch/results
 add() {  # add FILE LINE... (the last line of a file given as "-LINE" has no line end)
     local file=$fixture/$1 line
@@ -39,6 +42,7 @@ add pc1/res_27.txt \
 add pc2/res_27.txt \
     "Сидорова  Анна  9  27  Этап №Эрудион завершен  Время:00:52:30   Время истекло!" \
     "Кузнецов  10  27  Этап №12  Время:00:41:07   досрочно" \
+    "Иванова Мария Петровна, Сидоров Пётр Алексеевич, Ли Ян  10 А класс  27  Этап №Эрудион завершен  Время:00:52:30   Время истекло!" \
     "      Этап №  Время:   Время истекло!"
 add "pc2/лицей/res_лицей № 2.txt" \
     "Ли  8  лицей № 2  Этап №Эрудион завершен  Время:00:40:00   досрочно" \
@@ -58,6 +62,13 @@ run() {
     (cd "$scratch" && "$@") >"$scratch/$name.out" 2>"$scratch/$name.err" || status=$?
     echo "$status" >"$scratch/$name.status"
 }
+# The longest line of a file, in characters.
+widest() { python3 -c 'import sys; print(max((len(l.rstrip("\r\n")) for l in open(sys.argv[1], encoding="utf-8")), default=0))' "$1"; }
+fits() {  # fits WHAT FILE
+    local width
+    width=$(widest "$2")
+    [ "$width" -le 79 ] || { cat "$2" >&2; fail "$1: a line of $width characters, wider than a console window"; }
+}
 same() {  # same WHAT FILE_A FILE_B
     cmp "$2" "$3" >/dev/null || { diff <(od -c "$2") <(od -c "$3") | head -20 >&2; fail "$1 differ"; }
 }
@@ -72,6 +83,7 @@ for selection in "" "--school 27" "--class 8" "--school лицей № 2"; do
     same "CSV files ($selection)" "$scratch/linux.csv" "$scratch/windows.csv"
     same "pages ($selection)" "$scratch/linux.html" "$scratch/windows.html"
     same "tables ($selection)" "$scratch/linux.out" "$scratch/windows.out"
+    fits "table ($selection)" "$scratch/windows.out"
     echo "same bytes ($selection): exit status $(cat "$scratch/linux.status"), $(wc -c <"$scratch/linux.csv") bytes of CSV"
 done
 
@@ -83,6 +95,7 @@ same "folder mode CSV" "$fixture/linux-standings.csv" "$fixture/standings.csv"
 same "folder mode page" "$fixture/linux-standings.html" "$fixture/standings.html"
 grep -q 'Папка с результатами: ' "$scratch/folder.out" || fail "folder mode does not name the folder"
 grep -q 'standings.html' "$scratch/folder.out" || fail "folder mode does not name the page"
+fits "folder mode" "$scratch/folder.out"
 echo "folder mode: standings.csv and standings.html written in the folder, same bytes"
 
 # An empty folder: the error, and no files.
@@ -92,3 +105,14 @@ run empty bash -c 'cd empty && exec "$@"' bash "${windows[@]}"
 grep -q 'не найдено ни одного файла res_\*.txt' "$scratch/empty.err" || fail "empty folder: no error shown"
 [ -z "$(ls "$scratch/empty")" ] || fail "empty folder: files written: $(ls "$scratch/empty")"
 echo "empty folder: error shown, nothing written"
+
+# Help: Windows' "/?" as well as "-h" and "--help"; not taken for a file, exit status 0.
+for ask in "/?" -h --help; do
+    run help "${windows[@]}" "$ask"
+    [ "$(cat "$scratch/help.status")" = 0 ] ||
+        fail "$ask: exit status $(cat "$scratch/help.status"): $(cat "$scratch/help.err")"
+    grep -q '^использование: erudion-standings' "$scratch/help.out" || fail "$ask: no help shown"
+    [ ! -s "$scratch/help.err" ] || fail "$ask: $(cat "$scratch/help.err")"
+    fits "help ($ask)" "$scratch/help.out"
+done
+echo "help: shown for /?, -h and --help, exit status 0"

@@ -1,6 +1,7 @@
 #!/usr/bin/env python3
-"""The zip an organiser downloads: the two programs as built and the guide, which Notepad on any
-Windows shows right (UTF-8 with a byte-order mark, CR LF line ends).
+"""The zip an organiser downloads: the two programs as built, for the processor the zip's name
+says (x64 or x86), and the guide, which Notepad on any Windows shows right (UTF-8 with a
+byte-order mark, CR LF line ends).
 
 Usage: zip_test.py ZIP ERUDION.exe ERUDION-STANDINGS.exe
 """
@@ -9,6 +10,9 @@ import sys
 import unittest
 import zipfile
 from pathlib import Path
+
+sys.dont_write_bytecode = True  # no __pycache__ left in the source tree
+import pe
 
 ZIP, ERUDION, STANDINGS = (Path(p) for p in sys.argv[1:4])
 del sys.argv[1:4]
@@ -24,6 +28,11 @@ class Zip(unittest.TestCase):
         self.assertEqual(self.zip.read("erudion.exe"), ERUDION.read_bytes())
         self.assertEqual(self.zip.read("erudion-standings.exe"), STANDINGS.read_bytes())
         self.assertIsNone(self.zip.testzip())
+
+    def test_programs_are_for_the_zips_processor(self):
+        processor = re.search(r"-windows-(\w+)\.zip$", ZIP.name).group(1)
+        for name in ["erudion.exe", "erudion-standings.exe"]:
+            self.assertEqual(pe.machine(self.zip.read(name)), processor, name)
 
     def test_guide_is_for_notepad(self):
         data = self.zip.read("README-ru.txt")
