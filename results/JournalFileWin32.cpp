@@ -101,35 +101,6 @@ int ReadFrom(HANDLE file, std::uint64_t offset, std::uint64_t maxBytes, std::str
     }
 }
 
-// Locks `path`, opened with `disposition`, as LockFile describes.
-int OpenAndLock(const std::string& path, DWORD disposition, FileLock* lock) {
-    // As on other systems: a lock won on a file whose name has meanwhile gone to another file
-    // guards nothing, so the name is checked after the lock.
-    for (int attempt = 0; attempt < 100; ++attempt) {
-        HANDLE file = Open(path, GENERIC_READ | GENERIC_WRITE | DELETE, disposition);
-        if (file == INVALID_HANDLE_VALUE) return LastCode();
-        if (int failure = KeepRegular(file)) return failure;
-        OVERLAPPED whole{};
-        if (!LockFileEx(file, LOCKFILE_EXCLUSIVE_LOCK | LOCKFILE_FAIL_IMMEDIATELY, 0, MAXDWORD,
-                        MAXDWORD, &whole)) {
-            const DWORD error = GetLastError();
-            CloseHandle(file);
-            return error == ERROR_LOCK_VIOLATION || error == ERROR_IO_PENDING ? kSharingViolation
-                                                                              : CodeOf(error);
-        }
-        HANDLE named = Open(path, 0, OPEN_EXISTING);
-        const bool same = named != INVALID_HANDLE_VALUE && SameFile(file, named);
-        if (named != INVALID_HANDLE_VALUE) CloseHandle(named);
-        if (same) {
-            lock->handle = reinterpret_cast<std::intptr_t>(file);
-            lock->path = path;
-            return 0;
-        }
-        CloseHandle(file);
-    }
-    return kSharingViolation;
-}
-
 bool SameFile(HANDLE a, HANDLE b) {
     BY_HANDLE_FILE_INFORMATION x{}, y{};
     return GetFileInformationByHandle(a, &x) && GetFileInformationByHandle(b, &y) &&
@@ -163,6 +134,35 @@ int ReplaceWaiting(const std::string& from, const std::string& to) {
             return CodeOf(error);
         Sleep(kReplaceAttemptMs);
     }
+}
+
+// Locks `path`, opened with `disposition`, as LockFile describes.
+int OpenAndLock(const std::string& path, DWORD disposition, FileLock* lock) {
+    // As on other systems: a lock won on a file whose name has meanwhile gone to another file
+    // guards nothing, so the name is checked after the lock.
+    for (int attempt = 0; attempt < 100; ++attempt) {
+        HANDLE file = Open(path, GENERIC_READ | GENERIC_WRITE | DELETE, disposition);
+        if (file == INVALID_HANDLE_VALUE) return LastCode();
+        if (int failure = KeepRegular(file)) return failure;
+        OVERLAPPED whole{};
+        if (!LockFileEx(file, LOCKFILE_EXCLUSIVE_LOCK | LOCKFILE_FAIL_IMMEDIATELY, 0, MAXDWORD,
+                        MAXDWORD, &whole)) {
+            const DWORD error = GetLastError();
+            CloseHandle(file);
+            return error == ERROR_LOCK_VIOLATION || error == ERROR_IO_PENDING ? kSharingViolation
+                                                                              : CodeOf(error);
+        }
+        HANDLE named = Open(path, 0, OPEN_EXISTING);
+        const bool same = named != INVALID_HANDLE_VALUE && SameFile(file, named);
+        if (named != INVALID_HANDLE_VALUE) CloseHandle(named);
+        if (same) {
+            lock->handle = reinterpret_cast<std::intptr_t>(file);
+            lock->path = path;
+            return 0;
+        }
+        CloseHandle(file);
+    }
+    return kSharingViolation;
 }
 
 }  // namespace

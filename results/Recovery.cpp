@@ -30,7 +30,7 @@ bool IsRunId(std::string_view id) {
                : only(id.substr(0, dot), kDigits) && only(id.substr(dot + 1), kDigits);
 }
 
-// The stem (".erudion-<host>-<pid>") of a name that is one of this host's run files.
+// The stem (".erudion-<host>-<run id>") of a name that is one of this host's run files.
 std::optional<std::string> StemOf(std::string_view name, std::string_view prefix) {
     if (name.substr(0, prefix.size()) != prefix) return std::nullopt;
     for (std::string_view suffix : kSuffixes) {

@@ -147,14 +147,14 @@ TEST_F(Recovery, SetsAsideWhatIsNoJournalUnderARunFilesName) {
             if (row.journalBeside) {
                 EXPECT_EQ(runs[1].outcome, RecoveredRun::Outcome::Written);
             }
+            EXPECT_TRUE(RecoverJournals(".", "pc1").empty()) << "reported once";
         });
         EXPECT_EQ(dir.Listing(), row.file + ".broken;" + (row.journalBeside ? "res_27.txt;" : ""));
         if (row.journalBeside) {
             EXPECT_EQ(ReadBytes("res_27.txt"), Line(kInterruptedAt5));
         }
-        EXPECT_TRUE(RecoverJournals(".", "pc1").empty()) << "reported once";
-        std::filesystem::remove_all(row.file + ".broken");
-        std::filesystem::remove("res_27.txt");
+        for (const auto& entry : std::filesystem::directory_iterator("."))
+            std::filesystem::remove_all(entry.path());
     }
 }
 

@@ -9,6 +9,7 @@
 
 #include <cstdio>
 #include <fstream>
+#include <new>
 
 #include "TestSystem.h"
 
@@ -39,9 +40,19 @@ void Bounded(const std::function<void()>& body, int seconds, std::uint64_t extra
         limit.rlim_cur = limit.rlim_max = AddressSpace() + (extraMegabytes << 20);
         setrlimit(RLIMIT_AS, &limit);
         alarm(static_cast<unsigned>(seconds));
-        body();
+        // Nothing may leave the child but its exit: an exception would go on to run the other
+        // tests in it.
+        int code = 0;
+        try {
+            body();
+            code = testing::Test::HasFailure() ? 1 : 0;
+        } catch (const std::bad_alloc&) {
+            code = 2;
+        } catch (...) {
+            code = 3;
+        }
         std::fflush(nullptr);
-        _exit(testing::Test::HasFailure() ? 1 : 0);
+        _exit(code);
     }
     ASSERT_GT(pid, 0) << "no child process";
     int status = 0;
@@ -51,6 +62,10 @@ void Bounded(const std::function<void()>& body, int seconds, std::uint64_t extra
     else if (WIFSIGNALED(status))
         ADD_FAILURE() << "ended by signal " << WTERMSIG(status)
                       << (WTERMSIG(status) == SIGABRT ? " (out of memory, or an abort)" : "");
+    else if (WEXITSTATUS(status) == 2)
+        ADD_FAILURE() << "out of memory (std::bad_alloc)";
+    else if (WEXITSTATUS(status) == 3)
+        ADD_FAILURE() << "an exception left it";
     else if (WEXITSTATUS(status) != 0)
         ADD_FAILURE() << "an expectation failed inside (reported above)";
 }
