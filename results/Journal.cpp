@@ -326,8 +326,8 @@ int RunJournal::ClaimNames() {
             UnlockFile(&lock_, true);
             failure = kAccessDenied;
         }
-        const bool taken = failure == kSharingViolation || FileExists(LockPath()) ||
-                           FileExists(Path());
+        const bool taken =
+            failure == kSharingViolation || FileExists(LockPath()) || FileExists(Path());
         if (!taken || attempt == kAttempts) return failure;
         const std::string stem = folder_ + "/" + JournalStem(host_, RunIdText(ids_()));
         std::lock_guard guard(mutex_);

@@ -28,9 +28,9 @@ namespace erudion {
 
 struct RecoveredRun {
     enum class Outcome {
-        Written,     // the line has been appended now
-        Broken,      // unreadable; kept under `keptAs`
-        SaveFailed,  // the line could not be appended (`error`); the journal stays for next time
+        Written,      // the line has been appended now
+        Broken,       // unreadable; kept under `keptAs`
+        SaveFailed,   // the line could not be appended (`error`); the journal stays for next time
         LockRefused,  // the journal's lock file could not be opened (`error`); it stays as it is
     };
     Outcome outcome = Outcome::Written;

@@ -156,23 +156,36 @@ using Outcome = RecoveredRun::Outcome;
 
 INSTANTIATE_TEST_SUITE_P(
     Table, NotARegularFileUnderARunFilesName,
-    testing::Values(
-        NotAFile{"FifoNamedLikeTheJournal", [] { ASSERT_EQ(mkfifo(kJournal.c_str(), 0666), 0); },
-                 false, {Outcome::Broken}, kJournal + ".broken;"},
-        NotAFile{"FifoNamedLikeItsTemporaryFile",
-                 [] { ASSERT_EQ(mkfifo(kTemp.c_str(), 0666), 0); }, true,
-                 {Outcome::Broken, Outcome::Written}, kTemp + ".broken;res_27.txt;"},
-        NotAFile{"SocketNamedLikeTheJournal",
-                 [] { ASSERT_EQ(BindSocket(kJournal.c_str()), 0); }, false, {Outcome::Broken},
-                 kJournal + ".broken;"},
-        NotAFile{"DeviceNamedLikeTheJournal",
-                 [] { std::filesystem::create_symlink("/dev/zero", kJournal); }, false,
-                 {Outcome::Broken}, kJournal + ".broken;"},
-        NotAFile{"DeviceNamedLikeItsTemporaryFile",
-                 [] { std::filesystem::create_symlink("/dev/zero", kTemp); }, true,
-                 {Outcome::Broken, Outcome::Written}, kTemp + ".broken;res_27.txt;"},
-        NotAFile{"FifoNamedLikeTheLock", [] { ASSERT_EQ(mkfifo(kLock.c_str(), 0666), 0); },
-                 true, {Outcome::LockRefused}, kLock + ";" + kJournal + ";"}),
+    testing::Values(NotAFile{"FifoNamedLikeTheJournal",
+                             [] { ASSERT_EQ(mkfifo(kJournal.c_str(), 0666), 0); },
+                             false,
+                             {Outcome::Broken},
+                             kJournal + ".broken;"},
+                    NotAFile{"FifoNamedLikeItsTemporaryFile",
+                             [] { ASSERT_EQ(mkfifo(kTemp.c_str(), 0666), 0); },
+                             true,
+                             {Outcome::Broken, Outcome::Written},
+                             kTemp + ".broken;res_27.txt;"},
+                    NotAFile{"SocketNamedLikeTheJournal",
+                             [] { ASSERT_EQ(BindSocket(kJournal.c_str()), 0); },
+                             false,
+                             {Outcome::Broken},
+                             kJournal + ".broken;"},
+                    NotAFile{"DeviceNamedLikeTheJournal",
+                             [] { std::filesystem::create_symlink("/dev/zero", kJournal); },
+                             false,
+                             {Outcome::Broken},
+                             kJournal + ".broken;"},
+                    NotAFile{"DeviceNamedLikeItsTemporaryFile",
+                             [] { std::filesystem::create_symlink("/dev/zero", kTemp); },
+                             true,
+                             {Outcome::Broken, Outcome::Written},
+                             kTemp + ".broken;res_27.txt;"},
+                    NotAFile{"FifoNamedLikeTheLock",
+                             [] { ASSERT_EQ(mkfifo(kLock.c_str(), 0666), 0); },
+                             true,
+                             {Outcome::LockRefused},
+                             kLock + ";" + kJournal + ";"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 // Two PCs cloned from one image share a host name, and their runs may get the same process id
@@ -183,14 +196,14 @@ INSTANTIATE_TEST_SUITE_P(
 class Clone {
   public:
     explicit Clone(const std::string& stage) {
-        const std::string program =
-            (std::filesystem::read_symlink("/proc/self/exe").parent_path() /
-             "erudion-test-run-until-killed")
-                .string();
+        const std::string program = (std::filesystem::read_symlink("/proc/self/exe").parent_path() /
+                                     "erudion-test-run-until-killed")
+                                        .string();
         // --kill-child: killing unshare kills the run in its namespace too.
-        std::vector<std::string> args = {"unshare", "--pid", "--uts", "--kill-child", "--",
-                                         "sh", "-c", "hostname clone-pc && exec \"$0\" - \"$1\"",
-                                         program, stage};
+        std::vector<std::string> args = {
+            "unshare", "--pid", "--uts", "--kill-child",
+            "--",      "sh",    "-c",    "hostname clone-pc && exec \"$0\" - \"$1\"",
+            program,   stage};
         std::vector<char*> argv;
         for (std::string& arg : args) argv.push_back(arg.data());
         argv.push_back(nullptr);

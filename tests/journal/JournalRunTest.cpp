@@ -271,7 +271,8 @@ TEST(EndFromOutside, AFailedSaveLeavesTheJournalForTheNextStart) {
 // the error; the run goes on, and «Выход» writes its line as ever.
 TEST(JournalRun, OneThatCannotBeWrittenIsToldOnceAndTheRunGoesOn) {
     QuizDriver d;
-    const std::string temp = testsupport::Utf8(std::filesystem::path(d.quiz.Journal.TempPath()).filename());
+    const std::string temp =
+        testsupport::Utf8(std::filesystem::path(d.quiz.Journal.TempPath()).filename());
     std::filesystem::create_directory(temp);
     d.Start(kPair, "8", "27");
     d.quiz.Journal.Flush();

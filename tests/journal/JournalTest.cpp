@@ -187,7 +187,8 @@ TEST_F(JournalWriter, NamedAfterThisComputerAndARandomIdentifier) {
     const std::string prefix = JournalStem(HostName(), "");
     std::vector<std::string> stems;
     for (const RunJournal* journal : {&first, &second}) {
-        const std::string name = testsupport::Utf8(std::filesystem::path(journal->Path()).filename());
+        const std::string name =
+            testsupport::Utf8(std::filesystem::path(journal->Path()).filename());
         ASSERT_EQ(name.rfind(prefix, 0), 0u) << name;
         const std::string id = name.substr(prefix.size(), name.size() - prefix.size() - 4);
         EXPECT_EQ(id.size(), 16u) << name;
@@ -196,8 +197,8 @@ TEST_F(JournalWriter, NamedAfterThisComputerAndARandomIdentifier) {
     }
     EXPECT_NE(stems[0], stems[1]);
     std::sort(stems.begin(), stems.end());
-    EXPECT_EQ(dir.Listing(), stems[0] + ".lock;" + stems[0] + ".run;" + stems[1] + ".lock;" +
-                                 stems[1] + ".run;");
+    EXPECT_EQ(dir.Listing(),
+              stems[0] + ".lock;" + stems[0] + ".run;" + stems[1] + ".lock;" + stems[1] + ".run;");
     first.Finish();
     second.Finish();
     EXPECT_EQ(dir.Listing(), "");

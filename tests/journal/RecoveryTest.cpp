@@ -140,9 +140,10 @@ TEST_F(Recovery, SetsAsideWhatIsNoJournalUnderARunFilesName) {
             EXPECT_EQ(runs[0].outcome, RecoveredRun::Outcome::Broken);
             EXPECT_EQ(runs[0].journal, row.file);
             EXPECT_EQ(runs[0].keptAs, row.file + ".broken");
-            EXPECT_NE(RecoveryMessage(runs).find("Файл " + row.file + " не читается; он сохранён как " +
-                                                 row.file + ".broken."),
-                      std::string::npos)
+            EXPECT_NE(
+                RecoveryMessage(runs).find("Файл " + row.file + " не читается; он сохранён как " +
+                                           row.file + ".broken."),
+                std::string::npos)
                 << RecoveryMessage(runs);
             if (row.journalBeside) {
                 EXPECT_EQ(runs[1].outcome, RecoveredRun::Outcome::Written);

@@ -56,7 +56,8 @@ class ReadOnlyFolder {
 // this process has (POSIX), or on a thread waited for `seconds`, its peak memory measured after
 // (Windows, where Wine reports it). A body that overruns either fails the test, as does a
 // failed expectation inside it; what it leaves on disk is there for the test to look at.
-void Bounded(const std::function<void()>& body, int seconds = 30, std::uint64_t extraMegabytes = 512);
+void Bounded(const std::function<void()>& body, int seconds = 30,
+             std::uint64_t extraMegabytes = 512);
 
 // A file of `size` bytes that takes no disk space (ftruncate; on Windows marked sparse where the
 // file system allows, then SetEndOfFile). False when it could not be made.
