@@ -163,12 +163,32 @@ std::string HostForFileName(std::string_view host) {
     return out.empty() ? "_" : out;
 }
 
-std::string JournalStem(std::string_view host, long pid) {
-    return std::string(kJournalPrefix) + HostForFileName(host) + "-" + std::to_string(pid);
+std::string RunIdText(std::uint64_t id) {
+    char text[17];
+    std::snprintf(text, sizeof text, "%016llx", static_cast<unsigned long long>(id));
+    return text;
 }
 
-RunJournal::RunJournal(std::string folder, std::string host, long pid)
-    : folder_(std::move(folder)), stem_(folder_ + "/" + JournalStem(host, pid)) {}
+std::string JournalStem(std::string_view host, std::string_view runId) {
+    return std::string(kJournalPrefix) + HostForFileName(host) + "-" + std::string(runId);
+}
+
+std::string JournalFailureMessage(std::string_view file, int error) {
+    return "Журнал прохождения " + std::string(file) + " не записывается: " + IoErrorText(error) +
+           ".\nПрохождение продолжается, и его результат будет записан при выходе; но если "
+           "программа будет прервана (сбой, выключение компьютера), результат не сохранится.";
+}
+
+RunJournal::RunJournal(std::string folder, std::string host, RunIdSource ids)
+    : folder_(std::move(folder)),
+      host_(std::move(host)),
+      ids_(std::move(ids)),
+      stem_(folder_ + "/" + JournalStem(host_, RunIdText(ids_()))) {}
+
+std::string RunJournal::Stem() const {
+    std::lock_guard guard(mutex_);
+    return stem_;
+}
 
 RunJournal::~RunJournal() {
     if (!writer_.joinable()) return;
@@ -189,6 +209,7 @@ void RunJournal::Start(const Registration& who, const RunState& run, const std::
         !folder_.empty() && folder_[0] != '/' && !(folder_.size() > 1 && folder_[1] == ':');
     if (const std::string here = WorkingFolder(); relative && !here.empty()) {
         folder_ = here + "/" + folder_;
+        std::lock_guard guard(mutex_);
         stem_ = here + "/" + stem_;
     }
     who_ = who;
@@ -248,6 +269,13 @@ int RunJournal::LastError() const {
     return lastError_;
 }
 
+std::optional<int> RunJournal::TakeFirstFailure() {
+    std::lock_guard guard(mutex_);
+    if (!firstFailure_ || firstFailureTaken_) return std::nullopt;
+    firstFailureTaken_ = true;
+    return firstFailure_;
+}
+
 void RunJournal::WriterLoop() {
     std::unique_lock guard(mutex_);
     for (;;) {
@@ -259,9 +287,7 @@ void RunJournal::WriterLoop() {
             guard.unlock();
             const int failure = WriteOnWriter(bytes);
             guard.lock();
-            if (failure != 0 && failure != lastError_)
-                std::fprintf(stderr, "erudion: the run journal %s cannot be written (error %d)\n",
-                             (stem_ + std::string(kJournalSuffix)).c_str(), failure);
+            if (failure != 0 && !firstFailure_) firstFailure_ = failure;
             lastError_ = failure;
             done_ = taken;
             changed_.notify_all();
@@ -282,39 +308,43 @@ void RunJournal::WriterLoop() {
 int RunJournal::WriteOnWriter(const std::string& bytes) {
     // Never a journal without its lock: a start-up would take it for a dead run's.
     if (!lock_.Held()) {
-        if (int failure = LockFile(LockPath(), &lock_)) return failure;
-    }
-    if (!deadMovedAside_) {
-        if (int failure = MoveAsideDeadRun()) return failure;
-        deadMovedAside_ = true;
+        if (int failure = ClaimNames()) return failure;
     }
     return ReplaceFileAtomically(Path(), TempPath(), bytes);
 }
 
-int RunJournal::MoveAsideDeadRun() {
-    if (!FileExists(Path())) return 0;
-    // Its latest state first: a whole temporary file is newer than the journal (Recovery.h).
-    std::string text;
-    if (ReadFileFrom(TempPath(), 0, &text) == 0 && ParseJournal(text)) {
-        if (int failure = ReplaceFileAtomically(Path(), TempPath(), text)) return failure;
-    }
-    for (int n = 1;; ++n) {
-        const std::string aside = stem_ + "." + std::to_string(n) + std::string(kJournalSuffix);
-        const int failure = RenameNoReplace(Path(), aside);
-        if (failure != kAccessDenied || !FileExists(aside) || n == 1000) return failure;
+int RunJournal::ClaimNames() {
+    // The lock file is created exclusively: a name that is there already is another run's
+    // (two PCs cloned from one image share a host name, and may share a process id too), and
+    // another identifier is drawn. So is one whose journal is there without its lock (a dead
+    // run's, its lock removed by hand). Only a folder that refuses new files fails here.
+    constexpr int kAttempts = 16;
+    for (int attempt = 1;; ++attempt) {
+        int failure = CreateLockedFile(LockPath(), &lock_);
+        if (failure == 0 && !FileExists(Path())) return 0;
+        if (failure == 0) {
+            UnlockFile(&lock_, true);
+            failure = kAccessDenied;
+        }
+        const bool taken =
+            failure == kSharingViolation || FileExists(LockPath()) || FileExists(Path());
+        if (!taken || attempt == kAttempts) return failure;
+        const std::string stem = folder_ + "/" + JournalStem(host_, RunIdText(ids_()));
+        std::lock_guard guard(mutex_);
+        stem_ = stem;
     }
 }
 
 void RunJournal::FinishOnWriter() {
+    // A run that never got its names (taken, or a folder that refuses new files) has nothing to
+    // remove: whatever has those names is another run's.
+    if (!lock_.Held()) return;
     // Should the journal stay (another program holds it open and does not let it be deleted, on
     // Windows), its temporary file stays too: it may hold the latest state, the one that says
     // the line is written.
     if (RemoveFile(Path()) == 0) RemoveFile(TempPath());
     // The lock's name goes last, while it is still held (see JournalFile.h).
-    if (lock_.Held())
-        UnlockFile(&lock_, true);
-    else
-        RemoveFile(LockPath());
+    UnlockFile(&lock_, true);
 }
 
 }  // namespace erudion

@@ -3,21 +3,24 @@
 // registration and state, so that a run which ends without leaving (killed, a crash, a power
 // cut) still gets its results line at the next start (Recovery.h).
 //
-// Files, per run, named after this computer and process so that PCs sharing a network folder
-// never meet: ".erudion-<host>-<pid>.run" (the journal), ".run.tmp" beside it (the next content
-// while it is written) and ".erudion-<host>-<pid>.lock", locked for as long as the run lives.
+// Files, per run, named after this computer and a random run identifier so that runs never meet,
+// not even runs on PCs cloned from one image (one host name) whose process ids happen to be the
+// same: ".erudion-<host>-<run id>.run" (the journal), ".run.tmp" beside it (the next content
+// while it is written) and ".erudion-<host>-<run id>.lock", locked for as long as the run lives.
 // The lock is on a file of its own because the journal itself is replaced by a rename at every
-// write, and a lock on the replaced file would no longer guard the name. Process ids come round
-// again: a journal a run finds under its own name at its start is a dead run's (its lock was
-// free), and is moved aside to ".erudion-<host>-<pid>.<n>.run", a name no live run has, for the
-// next start's recovery.
+// write, and a lock on the replaced file would no longer guard the name. The lock file is
+// created exclusively: a run never takes a name that is already there (another run's, alive or
+// dead); it draws another identifier instead. Names of earlier versions,
+// ".erudion-<host>-<pid>.run" and ".erudion-<host>-<pid>.<n>.run", are still recovered.
 //
 // RunJournal does all its file work on one writer thread of its own, so that a folder that
 // hangs (a network share gone away) never holds up the clock; only a new state is queued, and
-// the latest state wins. It does not decide when to write: the screens tell it. The OS part is
-// in JournalFile.h.
+// the latest state wins. It does not decide when to write: the screens tell it, and they tell
+// the participant when the journal cannot be written (TakeFirstFailure). The OS part is in
+// JournalFile.h.
 #include <condition_variable>
 #include <cstdint>
+#include <functional>
 #include <mutex>
 #include <optional>
 #include <string>
@@ -55,21 +58,35 @@ inline constexpr std::string_view kJournalTempSuffix = ".run.tmp";
 inline constexpr std::string_view kLockSuffix = ".lock";
 inline constexpr std::string_view kBrokenSuffix = ".broken";
 
+// Far more than any journal the quiz writes: a journal holds the registration once, and even
+// a name of a megabyte pasted into a box (Windows' boxes take any length) fits many times. A
+// larger file is no journal; it is set aside unread, like any journal that cannot be read.
+inline constexpr std::uint64_t kMaxJournalBytes = 16 << 20;
+
 // The host name as it goes into file names: letters, digits, '.', '_' kept, all else '_'
-// ('-' too, so that the process id after the last '-' is never mistaken).
+// ('-' too, so that the run identifier after the last '-' is never mistaken).
 std::string HostForFileName(std::string_view host);
-// ".erudion-<host>-<pid>", the common start of a run's file names.
-std::string JournalStem(std::string_view host, long pid);
+// A run identifier as it goes into file names: 16 hexadecimal digits.
+std::string RunIdText(std::uint64_t id);
+// ".erudion-<host>-<run id>", the common start of a run's file names.
+std::string JournalStem(std::string_view host, std::string_view runId);
+
+// Where a run's identifiers come from: the system's random numbers, unless a test says
+// otherwise.
+using RunIdSource = std::function<std::uint64_t()>;
+
+// The message that tells the participant, once, that the journal `file` cannot be written.
+std::string JournalFailureMessage(std::string_view file, int error);
 
 // How often the clock alone (with no answer) rewrites the journal, in ticks.
 inline constexpr int kJournalRefreshTicks = 30;
 
 class RunJournal {
   public:
-    // `folder`: the results folder; `host` and `pid` name the files (this PC and process
-    // unless a test says otherwise).
+    // `folder`: the results folder; `host` and an identifier drawn from `ids` name the files
+    // (this PC and a random number unless a test says otherwise).
     explicit RunJournal(std::string folder = ".", std::string host = HostName(),
-                        long pid = ProcessId());
+                        RunIdSource ids = RandomNumber);
     // Lets the writer finish the latest state, then releases the lock. A journal that was not
     // finished stays on disk for the next start.
     ~RunJournal();
@@ -93,20 +110,27 @@ class RunJournal {
     void Flush();
     // 0, or the error of the last write that failed.
     int LastError() const;
+    // The error of the run's first failed write (its journal could not be created or written),
+    // the first time it is asked for after that failure; nothing before, and nothing ever after.
+    std::optional<int> TakeFirstFailure();
 
-    std::string Path() const { return stem_ + std::string(kJournalSuffix); }
-    std::string LockPath() const { return stem_ + std::string(kLockSuffix); }
-    std::string TempPath() const { return stem_ + std::string(kJournalTempSuffix); }
+    // The run's file names. Fixed from the first write on; before it, the names it will try
+    // first (another identifier is drawn should the lock's name be taken by then).
+    std::string Path() const { return Stem() + std::string(kJournalSuffix); }
+    std::string LockPath() const { return Stem() + std::string(kLockSuffix); }
+    std::string TempPath() const { return Stem() + std::string(kJournalTempSuffix); }
 
   private:
     void Queue(const RunState& run, const std::string& clock, bool wait);
     void WriterLoop();
     int WriteOnWriter(const std::string& bytes);
-    int MoveAsideDeadRun();
+    int ClaimNames();
     void FinishOnWriter();
+    std::string Stem() const;
 
     std::string folder_;
-    std::string stem_;
+    std::string host_;
+    RunIdSource ids_;
     bool started_ = false;
     bool finished_ = false;
     Registration who_;
@@ -124,8 +148,10 @@ class RunJournal {
     bool finishDone_ = false;
     bool stop_ = false;
     int lastError_ = 0;
-    FileLock lock_;                // the writer's alone
-    bool deadMovedAside_ = false;  // the writer's alone
+    std::optional<int> firstFailure_;
+    bool firstFailureTaken_ = false;
+    std::string stem_;  // the folder and JournalStem: changed by the writer when it draws anew
+    FileLock lock_;     // the writer's alone
     std::thread writer_;
 };
 

@@ -1,10 +1,15 @@
 #pragma once
-// The run journal's whole contact with the operating system: who we are (host, process), an
-// exclusive lock on a file that is refused at once when another process holds it, a file
-// replaced atomically (temporary file, flush, rename, flush of the folder), and the few plain
-// reads and removals the start-up recovery needs. Failures come back as error codes in the
-// results file's numbering (IoError.h). One file per system: JournalFilePosix.cpp here; a
-// Windows build adds JournalFileWin32.cpp with the same functions.
+// The run journal's whole contact with the operating system: who we are (host), random run
+// identifiers, an exclusive lock on a file that is refused at once when another process holds
+// it, a file replaced atomically (temporary file, flush, rename, flush of the folder), and the
+// few plain reads and removals the start-up recovery needs. Failures come back as error codes
+// in the results file's numbering (IoError.h). One file per system: JournalFilePosix.cpp here;
+// a Windows build adds JournalFileWin32.cpp with the same functions.
+//
+// Every open of a run file is one that cannot wait (O_NONBLOCK on POSIX: a FIFO with no other
+// end would otherwise stop the program inside open()) and keeps only a regular file: a folder,
+// a pipe, a socket or a device under a run file's name is refused with kAccessDenied, as the
+// results file refuses it.
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -16,6 +21,8 @@ namespace erudion {
 std::string HostName();
 // This process's id.
 long ProcessId();
+// A number from the system's random source (getrandom; BCryptGenRandom on Windows).
+std::uint64_t RandomNumber();
 // The working directory, as an absolute path in UTF-8 ("" if it cannot be told).
 std::string WorkingFolder();
 
@@ -29,6 +36,9 @@ struct FileLock {
 // Opens (creating it if needed) and locks `path` exclusively without waiting: 0 and the lock,
 // kSharingViolation while another process (or another open in this one) holds it, or the error.
 int LockFile(const std::string& path, FileLock* lock);
+// The same for a name that must be new: creates `path` exclusively (O_EXCL, CREATE_NEW) and
+// locks it. kAccessDenied when anything has that name already.
+int CreateLockedFile(const std::string& path, FileLock* lock);
 // Releases and closes the lock; with `remove`, first removes the file's name while the lock is
 // still held, so no other process can lock a name that is about to vanish.
 void UnlockFile(FileLock* lock, bool remove);
@@ -42,6 +52,11 @@ int ReplaceFileAtomically(const std::string& path, const std::string& temp, std:
 
 // The whole file from byte `offset` on. kFileNotFound when it does not exist.
 int ReadFileFrom(const std::string& path, std::uint64_t offset, std::string* bytes);
+// ERROR_FILE_TOO_LARGE, in the same numbering: a file larger than its reader takes.
+inline constexpr int kFileTooLarge = 223;
+// The whole file, when it has at most `maxBytes`; kFileTooLarge, with nothing read, when it has
+// more (its size is looked at first: a file of gigabytes costs no memory and no time).
+int ReadSmallFile(const std::string& path, std::uint64_t maxBytes, std::string* bytes);
 // The size in bytes; 0 for a file that does not exist.
 int FileSize(const std::string& path, std::uint64_t* size);
 // Whether a file (or anything else) has that name.

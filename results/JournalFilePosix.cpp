@@ -1,10 +1,12 @@
 #include <dirent.h>
 #include <fcntl.h>
 #include <stdio.h>
+#include <sys/random.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
+#include <chrono>
 #include <climits>
 #include <string>
 
@@ -24,6 +26,10 @@ int CodeOf(int error) {
         case EPERM:
         case EROFS:
         case EEXIST:
+        // A folder, a FIFO with no other end, a device with no driver: not a run file.
+        case EISDIR:
+        case ENXIO:
+        case ENODEV:
             return kAccessDenied;
         case ENOSPC:
         case EDQUOT:
@@ -39,6 +45,66 @@ int OpenRetrying(const std::string& path, int flags, mode_t mode = 0666) {
         fd = open(path.c_str(), flags | O_CLOEXEC, mode);
     } while (fd < 0 && errno == EINTR);
     return fd;
+}
+
+// Opens `path` without waiting (O_NONBLOCK: a FIFO or a device must not stop the program inside
+// open()) and keeps it only when it is a regular file: 0 and the descriptor, or the error.
+int OpenRegular(const std::string& path, int flags, int* fd) {
+    *fd = OpenRetrying(path, flags | O_NONBLOCK | O_NOCTTY);
+    if (*fd < 0) return CodeOf(errno);
+    struct stat info {};
+    if (fstat(*fd, &info) == 0 && S_ISREG(info.st_mode)) return 0;
+    close(*fd);
+    *fd = -1;
+    return kAccessDenied;
+}
+
+// Reads from `offset` to the end, refusing with kFileTooLarge once more than `maxBytes` come.
+int ReadFrom(int fd, std::uint64_t offset, std::uint64_t maxBytes, std::string* bytes) {
+    char buffer[16384];
+    off_t at = static_cast<off_t>(offset);
+    for (;;) {
+        ssize_t n = pread(fd, buffer, sizeof buffer, at);
+        if (n < 0 && errno == EINTR) continue;
+        if (n < 0) return CodeOf(errno);
+        if (n == 0) return 0;
+        if (bytes->size() + static_cast<size_t>(n) > maxBytes) {
+            bytes->clear();
+            return kFileTooLarge;
+        }
+        bytes->append(buffer, static_cast<size_t>(n));
+        at += n;
+    }
+}
+
+// Locks `path`, opened (and created) with `flags`, as LockFile describes.
+int OpenAndLock(const std::string& path, int flags, FileLock* lock) {
+    // A holder removes the name before it lets go (UnlockFile), so a lock won on a file whose
+    // name has meanwhile gone, or now names another file, guards nothing: then start again.
+    for (int attempt = 0; attempt < 100; ++attempt) {
+        int fd = -1;
+        if (int failure = OpenRegular(path, flags, &fd)) return failure;
+        // An open-file-description lock: owned by this open, not by the process, so a second
+        // open in this same process is refused too; it ends with the last close or the process.
+        struct flock range {};
+        range.l_type = F_WRLCK;
+        range.l_whence = SEEK_SET;
+        if (fcntl(fd, F_OFD_SETLK, &range) != 0) {
+            int error = errno;
+            close(fd);
+            return error == EACCES || error == EAGAIN ? kSharingViolation : CodeOf(error);
+        }
+        struct stat opened {
+        }, named{};
+        if (fstat(fd, &opened) == 0 && stat(path.c_str(), &named) == 0 &&
+            opened.st_dev == named.st_dev && opened.st_ino == named.st_ino) {
+            lock->handle = fd;
+            lock->path = path;
+            return 0;
+        }
+        close(fd);
+    }
+    return kSharingViolation;
 }
 
 int WriteAll(int fd, std::string_view bytes) {
@@ -76,33 +142,25 @@ std::string WorkingFolder() {
     return path;
 }
 
+std::uint64_t RandomNumber() {
+    std::uint64_t number = 0;
+    ssize_t n;
+    do n = getrandom(&number, sizeof number, 0);
+    while (n < 0 && errno == EINTR);
+    if (n == static_cast<ssize_t>(sizeof number)) return number;
+    // No random source (a kernel older than getrandom): the clock and the process. Names are
+    // created exclusively, so a number that comes again costs only another one.
+    const auto now = std::chrono::steady_clock::now().time_since_epoch().count();
+    return static_cast<std::uint64_t>(now) * 0x9E3779B97F4A7C15u ^
+           static_cast<std::uint64_t>(getpid());
+}
+
 int LockFile(const std::string& path, FileLock* lock) {
-    // A holder removes the name before it lets go (UnlockFile), so a lock won on a file whose
-    // name has meanwhile gone, or now names another file, guards nothing: then start again.
-    for (int attempt = 0; attempt < 100; ++attempt) {
-        int fd = OpenRetrying(path, O_RDWR | O_CREAT);
-        if (fd < 0) return CodeOf(errno);
-        // An open-file-description lock: owned by this open, not by the process, so a second
-        // open in this same process is refused too; it ends with the last close or the process.
-        struct flock range {};
-        range.l_type = F_WRLCK;
-        range.l_whence = SEEK_SET;
-        if (fcntl(fd, F_OFD_SETLK, &range) != 0) {
-            int error = errno;
-            close(fd);
-            return error == EACCES || error == EAGAIN ? kSharingViolation : CodeOf(error);
-        }
-        struct stat opened {
-        }, named{};
-        if (fstat(fd, &opened) == 0 && stat(path.c_str(), &named) == 0 &&
-            opened.st_dev == named.st_dev && opened.st_ino == named.st_ino) {
-            lock->handle = fd;
-            lock->path = path;
-            return 0;
-        }
-        close(fd);
-    }
-    return kSharingViolation;
+    return OpenAndLock(path, O_RDWR | O_CREAT, lock);
+}
+
+int CreateLockedFile(const std::string& path, FileLock* lock) {
+    return OpenAndLock(path, O_RDWR | O_CREAT | O_EXCL, lock);
 }
 
 void UnlockFile(FileLock* lock, bool remove) {
@@ -114,8 +172,8 @@ void UnlockFile(FileLock* lock, bool remove) {
 
 int ReplaceFileAtomically(const std::string& path, const std::string& temp,
                           std::string_view bytes) {
-    int fd = OpenRetrying(temp, O_WRONLY | O_CREAT | O_TRUNC);
-    if (fd < 0) return CodeOf(errno);
+    int fd = -1;
+    if (int failure = OpenRegular(temp, O_WRONLY | O_CREAT | O_TRUNC, &fd)) return failure;
     int failure = WriteAll(fd, bytes);
     if (failure == 0 && fsync(fd) != 0) failure = CodeOf(errno);
     if (close(fd) != 0 && failure == 0 && errno != EINTR) failure = CodeOf(errno);
@@ -135,22 +193,23 @@ int ReplaceFileAtomically(const std::string& path, const std::string& temp,
 
 int ReadFileFrom(const std::string& path, std::uint64_t offset, std::string* bytes) {
     bytes->clear();
-    int fd = OpenRetrying(path, O_RDONLY);
-    if (fd < 0) return CodeOf(errno);
-    char buffer[16384];
-    int failure = 0;
-    off_t at = static_cast<off_t>(offset);
-    for (;;) {
-        ssize_t n = pread(fd, buffer, sizeof buffer, at);
-        if (n < 0 && errno == EINTR) continue;
-        if (n < 0) {
-            failure = CodeOf(errno);
-            break;
-        }
-        if (n == 0) break;
-        bytes->append(buffer, static_cast<size_t>(n));
-        at += n;
-    }
+    int fd = -1;
+    if (int failure = OpenRegular(path, O_RDONLY, &fd)) return failure;
+    const int failure = ReadFrom(fd, offset, bytes->max_size(), bytes);
+    close(fd);
+    return failure;
+}
+
+int ReadSmallFile(const std::string& path, std::uint64_t maxBytes, std::string* bytes) {
+    bytes->clear();
+    int fd = -1;
+    if (int failure = OpenRegular(path, O_RDONLY, &fd)) return failure;
+    struct stat info {};
+    int failure = fstat(fd, &info) != 0 ? CodeOf(errno) : 0;
+    if (failure == 0 && static_cast<std::uint64_t>(info.st_size) > maxBytes)
+        failure = kFileTooLarge;
+    // It may still grow while it is read: the reading stops at the limit all the same.
+    if (failure == 0) failure = ReadFrom(fd, 0, maxBytes, bytes);
     close(fd);
     return failure;
 }

@@ -1,5 +1,8 @@
 #include <windows.h>
+// After windows.h, which it needs.
+#include <bcrypt.h>
 
+#include <chrono>
 #include <string>
 
 #include "platform/Utf16.h"
@@ -64,6 +67,40 @@ HANDLE Open(const std::string& path, DWORD access, DWORD disposition) {
                        nullptr);
 }
 
+// Keeps `file` only when it is a file on a disk: a folder is refused by CreateFileW itself
+// (ERROR_ACCESS_DENIED), and a pipe, a console or a device reached through a link is turned
+// away here, so nothing waits on it. 0, or kAccessDenied with the handle closed.
+int KeepRegular(HANDLE file) {
+    if (GetFileType(file) == FILE_TYPE_DISK) return 0;
+    CloseHandle(file);
+    return kAccessDenied;
+}
+
+// Opens a run file for reading, as Open does, and keeps it only when it is a regular file.
+int OpenForReading(const std::string& path, HANDLE* file) {
+    *file = Open(path, GENERIC_READ, OPEN_EXISTING);
+    if (*file == INVALID_HANDLE_VALUE) return LastCode();
+    return KeepRegular(*file);
+}
+
+// Reads from `offset` to the end, refusing with kFileTooLarge once more than `maxBytes` come.
+int ReadFrom(HANDLE file, std::uint64_t offset, std::uint64_t maxBytes, std::string* bytes) {
+    LARGE_INTEGER at{};
+    at.QuadPart = static_cast<LONGLONG>(offset);
+    if (!SetFilePointerEx(file, at, nullptr, FILE_BEGIN)) return LastCode();
+    char buffer[16384];
+    for (;;) {
+        DWORD n = 0;
+        if (!ReadFile(file, buffer, sizeof buffer, &n, nullptr)) return LastCode();
+        if (n == 0) return 0;
+        if (bytes->size() + n > maxBytes) {
+            bytes->clear();
+            return kFileTooLarge;
+        }
+        bytes->append(buffer, n);
+    }
+}
+
 bool SameFile(HANDLE a, HANDLE b) {
     BY_HANDLE_FILE_INFORMATION x{}, y{};
     return GetFileInformationByHandle(a, &x) && GetFileInformationByHandle(b, &y) &&
@@ -99,31 +136,14 @@ int ReplaceWaiting(const std::string& from, const std::string& to) {
     }
 }
 
-}  // namespace
-
-std::string HostName() {
-    wchar_t name[256] = {};
-    DWORD size = 256;
-    if (!GetComputerNameExW(ComputerNameDnsHostname, name, &size)) return {};
-    return Utf8(name);
-}
-
-long ProcessId() { return static_cast<long>(GetCurrentProcessId()); }
-
-std::string WorkingFolder() {
-    const DWORD n = GetCurrentDirectoryW(0, nullptr);
-    if (n == 0) return {};
-    std::wstring path(n, L'\0');
-    if (GetCurrentDirectoryW(n, path.data()) == 0) return {};
-    return Utf8(path.c_str());
-}
-
-int LockFile(const std::string& path, FileLock* lock) {
+// Locks `path`, opened with `disposition`, as LockFile describes.
+int OpenAndLock(const std::string& path, DWORD disposition, FileLock* lock) {
     // As on other systems: a lock won on a file whose name has meanwhile gone to another file
     // guards nothing, so the name is checked after the lock.
     for (int attempt = 0; attempt < 100; ++attempt) {
-        HANDLE file = Open(path, GENERIC_READ | GENERIC_WRITE | DELETE, OPEN_ALWAYS);
+        HANDLE file = Open(path, GENERIC_READ | GENERIC_WRITE | DELETE, disposition);
         if (file == INVALID_HANDLE_VALUE) return LastCode();
+        if (int failure = KeepRegular(file)) return failure;
         OVERLAPPED whole{};
         if (!LockFileEx(file, LOCKFILE_EXCLUSIVE_LOCK | LOCKFILE_FAIL_IMMEDIATELY, 0, MAXDWORD,
                         MAXDWORD, &whole)) {
@@ -145,6 +165,44 @@ int LockFile(const std::string& path, FileLock* lock) {
     return kSharingViolation;
 }
 
+}  // namespace
+
+std::string HostName() {
+    wchar_t name[256] = {};
+    DWORD size = 256;
+    if (!GetComputerNameExW(ComputerNameDnsHostname, name, &size)) return {};
+    return Utf8(name);
+}
+
+long ProcessId() { return static_cast<long>(GetCurrentProcessId()); }
+
+std::string WorkingFolder() {
+    const DWORD n = GetCurrentDirectoryW(0, nullptr);
+    if (n == 0) return {};
+    std::wstring path(n, L'\0');
+    if (GetCurrentDirectoryW(n, path.data()) == 0) return {};
+    return Utf8(path.c_str());
+}
+
+std::uint64_t RandomNumber() {
+    std::uint64_t number = 0;
+    if (BCRYPT_SUCCESS(BCryptGenRandom(nullptr, reinterpret_cast<PUCHAR>(&number), sizeof number,
+                                       BCRYPT_USE_SYSTEM_PREFERRED_RNG)))
+        return number;
+    // No random source: the clock and the process. Names are created exclusively, so a number
+    // that comes again costs only another one.
+    const auto now = std::chrono::steady_clock::now().time_since_epoch().count();
+    return static_cast<std::uint64_t>(now) * 0x9E3779B97F4A7C15u ^ GetCurrentProcessId();
+}
+
+int LockFile(const std::string& path, FileLock* lock) {
+    return OpenAndLock(path, OPEN_ALWAYS, lock);
+}
+
+int CreateLockedFile(const std::string& path, FileLock* lock) {
+    return OpenAndLock(path, CREATE_NEW, lock);
+}
+
 void UnlockFile(FileLock* lock, bool remove) {
     if (!lock->Held()) return;
     HANDLE file = reinterpret_cast<HANDLE>(lock->handle);
@@ -163,6 +221,7 @@ int ReplaceFileAtomically(const std::string& path, const std::string& temp,
     HANDLE file = CreateFileW(SystemPath(temp).c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS,
                               kHidden, nullptr);
     if (file == INVALID_HANDLE_VALUE) return LastCode();
+    if (int failure = KeepRegular(file)) return failure;
     int failure = WriteAll(file, bytes);
     if (failure == 0 && !FlushFileBuffers(file)) failure = LastCode();
     if (!CloseHandle(file) && failure == 0) failure = LastCode();
@@ -175,22 +234,23 @@ int ReplaceFileAtomically(const std::string& path, const std::string& temp,
 
 int ReadFileFrom(const std::string& path, std::uint64_t offset, std::string* bytes) {
     bytes->clear();
-    HANDLE file = Open(path, GENERIC_READ, OPEN_EXISTING);
-    if (file == INVALID_HANDLE_VALUE) return LastCode();
-    int failure = 0;
-    LARGE_INTEGER at{};
-    at.QuadPart = static_cast<LONGLONG>(offset);
-    if (!SetFilePointerEx(file, at, nullptr, FILE_BEGIN)) failure = LastCode();
-    char buffer[16384];
-    DWORD n = 0;
-    while (failure == 0) {
-        if (!ReadFile(file, buffer, sizeof buffer, &n, nullptr)) {
-            failure = LastCode();
-            break;
-        }
-        if (n == 0) break;
-        bytes->append(buffer, n);
-    }
+    HANDLE file = INVALID_HANDLE_VALUE;
+    if (int failure = OpenForReading(path, &file)) return failure;
+    const int failure = ReadFrom(file, offset, bytes->max_size(), bytes);
+    CloseHandle(file);
+    return failure;
+}
+
+int ReadSmallFile(const std::string& path, std::uint64_t maxBytes, std::string* bytes) {
+    bytes->clear();
+    HANDLE file = INVALID_HANDLE_VALUE;
+    if (int failure = OpenForReading(path, &file)) return failure;
+    LARGE_INTEGER size{};
+    int failure = GetFileSizeEx(file, &size) ? 0 : LastCode();
+    if (failure == 0 && static_cast<std::uint64_t>(size.QuadPart) > maxBytes)
+        failure = kFileTooLarge;
+    // It may still grow while it is read: the reading stops at the limit all the same.
+    if (failure == 0) failure = ReadFrom(file, 0, maxBytes, bytes);
     CloseHandle(file);
     return failure;
 }

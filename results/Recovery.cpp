@@ -17,17 +17,20 @@ namespace {
 
 constexpr std::string_view kSuffixes[] = {kJournalTempSuffix, kJournalSuffix, kLockSuffix};
 
-// "<pid>", or "<pid>.<n>" for a dead run's journal moved aside (Journal.h).
+// "<run id>" (hexadecimal digits; earlier versions' process ids are decimal ones), or
+// "<pid>.<n>" for a dead run's journal an earlier version moved aside (Journal.h).
 bool IsRunId(std::string_view id) {
     const size_t dot = id.find('.');
-    auto digits = [](std::string_view d) {
-        return !d.empty() && d.find_first_not_of("0123456789") == std::string_view::npos;
+    auto only = [](std::string_view d, std::string_view set) {
+        return !d.empty() && d.find_first_not_of(set) == std::string_view::npos;
     };
-    return dot == std::string_view::npos ? digits(id)
-                                         : digits(id.substr(0, dot)) && digits(id.substr(dot + 1));
+    constexpr std::string_view kDigits = "0123456789";
+    return dot == std::string_view::npos
+               ? only(id, "0123456789abcdef")
+               : only(id.substr(0, dot), kDigits) && only(id.substr(dot + 1), kDigits);
 }
 
-// The stem (".erudion-<host>-<pid>") of a name that is one of this host's run files.
+// The stem (".erudion-<host>-<run id>") of a name that is one of this host's run files.
 std::optional<std::string> StemOf(std::string_view name, std::string_view prefix) {
     if (name.substr(0, prefix.size()) != prefix) return std::nullopt;
     for (std::string_view suffix : kSuffixes) {
@@ -82,12 +85,39 @@ class Recoverer {
         const std::string journal = "./" + stem + std::string(kJournalSuffix);
         const std::string temp = "./" + stem + std::string(kJournalTempSuffix);
         FileLock lock;
-        // Held: a live run's. Any other failure (a read-only folder): nothing can be done now.
-        if (LockFile("./" + stem + std::string(kLockSuffix), &lock) != 0) return;
+        // Held: a live run's, left alone. Refused (a folder under the lock's name, a read-only
+        // folder without it): nothing can be done now, and the start says so.
+        if (int failure = LockFile("./" + stem + std::string(kLockSuffix), &lock)) {
+            if (failure != kSharingViolation && (FileExists(journal) || FileExists(temp))) {
+                RecoveredRun report;
+                report.outcome = RecoveredRun::Outcome::LockRefused;
+                report.journal = stem + std::string(kJournalSuffix);
+                report.error = failure;
+                out_.push_back(report);
+            }
+            return;
+        }
         UnlockFile(&lock, RecoverLocked(stem, journal, temp));
     }
 
   private:
+    // Renames the run file `stem` + `suffix`, which holds no state that can be read, to
+    // "….broken" and reports it. False when even that failed (reported too; it stays).
+    bool SetAside(const std::string& stem, std::string_view suffix) {
+        RecoveredRun report;
+        report.journal = stem + std::string(suffix);
+        report.outcome = RecoveredRun::Outcome::Broken;
+        report.keptAs = BrokenName("./" + report.journal);
+        if (int failure = RenameNoReplace("./" + report.journal, report.keptAs)) {
+            report.outcome = RecoveredRun::Outcome::SaveFailed;
+            report.error = failure;
+            report.keptAs.clear();
+        }
+        report.keptAs = report.keptAs.substr(report.keptAs.rfind('/') + 1);
+        out_.push_back(report);
+        return report.outcome == RecoveredRun::Outcome::Broken;
+    }
+
     // The journal goes first; should it stay (held open by another program, on Windows), the
     // temporary file, which may hold its newer state, stays too.
     static bool Forget(const std::string& journal, const std::string& temp) {
@@ -101,27 +131,21 @@ class Recoverer {
         report.journal = stem + std::string(kJournalSuffix);
         // The latest state is the temporary file's when that is whole (its rename did not happen:
         // a power cut just before it, or the journal held open by another program); one cut
-        // short is nothing.
+        // short is nothing. Read only when it is a regular file of a journal's size: anything
+        // else under its name is set aside.
         std::string text;
         std::optional<JournalRecord> record;
-        if (ReadFileFrom(temp, 0, &text) == 0) record = ParseJournal(text);
+        const int tempRead = ReadSmallFile(temp, kMaxJournalBytes, &text);
+        if (tempRead == 0)
+            record = ParseJournal(text);
+        else if (tempRead != kFileNotFound && !SetAside(stem, kJournalTempSuffix))
+            return false;
         if (!record) {
             RemoveFile(temp);
             if (!FileExists(journal)) return true;
-            if (ReadFileFrom(journal, 0, &text) == 0) record = ParseJournal(text);
+            if (ReadSmallFile(journal, kMaxJournalBytes, &text) == 0) record = ParseJournal(text);
         }
-        if (!record) {
-            report.outcome = RecoveredRun::Outcome::Broken;
-            report.keptAs = BrokenName(journal);
-            if (int failure = RenameNoReplace(journal, report.keptAs)) {
-                report.outcome = RecoveredRun::Outcome::SaveFailed;
-                report.error = failure;
-                report.keptAs.clear();
-            }
-            report.keptAs = report.keptAs.substr(report.keptAs.rfind('/') + 1);
-            out_.push_back(report);
-            return report.outcome == RecoveredRun::Outcome::Broken;
-        }
+        if (!record) return SetAside(stem, kJournalSuffix);
         report.who = record->who;
         report.run = record->run;
         Registration who = record->who;
@@ -214,6 +238,16 @@ std::string RecoveryMessage(const std::vector<RecoveredRun>& runs) {
                 other +=
                     "\nФайл " + run.journal + " не читается; он сохранён как " + run.keptAs + ".";
                 break;
+            case RecoveredRun::Outcome::LockRefused: {
+                const std::string lock =
+                    run.journal.substr(0, run.journal.size() - kJournalSuffix.size()) +
+                    std::string(kLockSuffix);
+                other += "\nРезультат прерванного прохождения из файла " + run.journal +
+                         " не записан: " + lock + ", его файл блокировки, не открывается (" +
+                         IoErrorText(run.error) + "); если " + lock +
+                         " — папка, удалите её. Попытка повторится при следующем запуске.";
+                break;
+            }
             case RecoveredRun::Outcome::SaveFailed:
                 other += "\nРезультат прерванного прохождения";
                 if (!run.who.Names.empty() || !run.who.School.empty())

@@ -6,7 +6,11 @@
 // live run and is left alone; another computer's journals are never touched (their runs may be
 // alive on that PC). A journal that cannot be read is renamed with ".broken" and reported,
 // never deleted. A whole temporary file beside a journal is that run's latest state (the rename
-// that was to make it the journal did not happen); one cut short is nothing.
+// that was to make it the journal did not happen); one cut short is nothing. Anything under a
+// journal's or a temporary file's name that is not a regular file (a folder, a FIFO, a device),
+// or is larger than any journal, is never waited on nor read whole: it is set aside and
+// reported as a journal that cannot be read. A lock that cannot be opened (a folder under its
+// name) leaves its journal as it is, and is reported.
 //
 // Safe to repeat at any point: before appending, the journal is rewritten (atomically) with the
 // results file's size at that moment; a recovery that finds such a mark looks for the line at or
@@ -30,9 +34,10 @@ namespace erudion {
 
 struct RecoveredRun {
     enum class Outcome {
-        Written,     // the line has been appended now
-        Broken,      // unreadable; kept under `keptAs`
-        SaveFailed,  // the line could not be appended (`error`); the journal stays for next time
+        Written,      // the line has been appended now
+        Broken,       // unreadable; kept under `keptAs`
+        SaveFailed,   // the line could not be appended (`error`); the journal stays for next time
+        LockRefused,  // the journal's lock file could not be opened (`error`); it stays as it is
     };
     Outcome outcome = Outcome::Written;
     std::string journal;  // the journal's file name

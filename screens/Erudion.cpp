@@ -104,6 +104,13 @@ void Erudion::ReportRecoveredRuns() {
     Application.ShowMessage(std::exchange(recoveredMessage_, {}));
 }
 
+void Erudion::ReportJournalFailure() {
+    if (std::optional<int> failure = Journal.TakeFirstFailure()) {
+        const std::string path = Journal.Path();
+        Application.ShowMessage(JournalFailureMessage(path.substr(path.rfind('/') + 1), *failure));
+    }
+}
+
 bool Erudion::EndFromOutside() {
     const int stage = StageNumber(State.CurrentStage);
     if (stage >= 1 && stage <= kStageCount && Stage(stage)->ExitRecordsClock() &&

@@ -75,6 +75,10 @@ class Erudion {
     void RecoverInterruptedRuns();
     // Shows the one message about recovered runs, if any; called once the title screen shows.
     void ReportRecoveredRuns();
+    // The run's journal could not be created or written: says so in a message, the first time
+    // it is called after that failure and never again (the run goes on; only a crash would
+    // now cost its line). Called at every tick of the clock.
+    void ReportJournalFailure();
 
     // THE way to end the program from outside it, for every toolkit and system: SIGTERM,
     // SIGHUP, SIGINT, the end of the desktop session (on Windows WM_ENDSESSION and console

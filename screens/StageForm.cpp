@@ -108,7 +108,11 @@ void StageForm::Timer1Timer(vcl::TObject*) {
 void StageForm::ClockTick() {
     SetCaption(NextClockText(Caption()));
     program_.Journal.Tick(program_.State, Caption());
-    if (IsTimeLimit(Caption())) program_.TimeLimit();
+    // Last: the message waits for its OK while the clock goes on ticking.
+    if (IsTimeLimit(Caption()))
+        program_.TimeLimit();
+    else if (!program_.HourOver())
+        program_.ReportJournalFailure();
 }
 
 void StageForm::MirrorClock() { SetCaption(program_.ElapsedClock()); }

@@ -40,7 +40,7 @@ int main(int argc, char** argv) {
     std::printf("journal writes in %s\n", folder.c_str());
     std::vector<double> queue, disk;
     {
-        erudion::RunJournal journal(folder.string(), "bench", getpid());
+        erudion::RunJournal journal(folder.string(), "bench");
         const erudion::Registration who{"Петров Илья, Орлова Вера", "8", "27"};
         journal.Start(who, {"1", "00:00:00", "   досрочно"}, "00:00:00");
         journal.Flush();

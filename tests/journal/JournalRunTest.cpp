@@ -266,10 +266,43 @@ TEST(EndFromOutside, AFailedSaveLeavesTheJournalForTheNextStart) {
     EXPECT_EQ(keep.Listing(), "res_27.txt;");
 }
 
+// A journal that cannot be written (here a folder has its temporary file's name, so no state
+// reaches the disk): the participant is told once, at the clock's next tick, with the file and
+// the error; the run goes on, and «Выход» writes its line as ever.
+TEST(JournalRun, OneThatCannotBeWrittenIsToldOnceAndTheRunGoesOn) {
+    QuizDriver d;
+    const std::string temp =
+        testsupport::Utf8(std::filesystem::path(d.quiz.Journal.TempPath()).filename());
+    std::filesystem::create_directory(temp);
+    d.Start(kPair, "8", "27");
+    d.quiz.Journal.Flush();
+    EXPECT_TRUE(d.screen.Messages.empty()) << "not before the clock's tick";
+    d.screen.Tick(1);
+    const std::string journal = temp.substr(0, temp.size() - 4);  // without ".tmp"
+    EXPECT_EQ(d.screen.MessageTexts(),
+              std::vector<std::string>{
+                  "Журнал прохождения " + journal +
+                  " не записывается: File access denied.\nПрохождение продолжается, и его "
+                  "результат будет записан при выходе; но если программа будет прервана (сбой, "
+                  "выключение компьютера), результат не сохранится."});
+    d.PassStages(1, 2, 10);  // every new state fails again
+    d.quiz.Journal.Flush();
+    d.screen.Tick(kJournalRefreshTicks);
+    d.quiz.Journal.Flush();
+    d.screen.Tick(1);
+    EXPECT_EQ(d.screen.Messages.size(), 1u) << "told once";
+    EXPECT_EQ(d.Visible(), std::vector<std::string>{"Form5"});
+    d.screen.WhileOpen = [](const vcl::HeadlessBackend::Message&) {};
+    d.screen.Click(*d.quiz.Stage(3)->Button2);
+    EXPECT_TRUE(d.app.Terminated());
+    EXPECT_EQ(d.Results(), Line(kPair + "  8  27  Этап №3  Время:00:00:21   досрочно"));
+    EXPECT_EQ(d.dir.Listing(), temp + ";res_27.txt;") << "only the folder in its way is left";
+}
+
 TEST(JournalRun, RecoveredRunsAreReportedOnceTheTitleShows) {
     testsupport::ScratchDir keep;
     {
-        RunJournal dead(".", HostName(), 1);
+        RunJournal dead(".", HostName(), [] { return 1; });
         dead.Start({kPair, "8", "27"}, {"9", "00:30:00", "   досрочно"}, "00:31:00");
     }
     QuizDriver d;  // its own folder: recovery looks in the working directory

@@ -2,7 +2,9 @@
 // short is refused, and the file on disk always holds the latest state queued.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
+#include <filesystem>
 #include <fstream>
 #include <thread>
 
@@ -81,16 +83,23 @@ TEST(JournalText, RefusesAlteredTexts) {
     }
 }
 
-TEST(JournalFileName, HostAndProcessNeverRunTogether) {
-    EXPECT_EQ(JournalStem("pc-12", 345), ".erudion-pc_12-345");
-    EXPECT_EQ(JournalStem("класс/3", 7), ".erudion-___________3-7");
-    EXPECT_EQ(JournalStem("", 7), ".erudion-_-7");
+TEST(JournalFileName, HostAndRunIdentifierNeverRunTogether) {
+    EXPECT_EQ(JournalStem("pc-12", RunIdText(0x0123456789abcdef)),
+              ".erudion-pc_12-0123456789abcdef");
+    EXPECT_EQ(JournalStem("класс/3", RunIdText(7)), ".erudion-___________3-0000000000000007");
+    EXPECT_EQ(JournalStem("", RunIdText(~std::uint64_t{0})), ".erudion-_-ffffffffffffffff");
+}
+
+// A writer whose every identifier is `id`.
+RunIdSource Always(std::uint64_t id) {
+    return [id] { return id; };
 }
 
 class JournalWriter : public ::testing::Test {
   protected:
     testsupport::ScratchDir dir;
     Registration who{"Сидорова Алёна", "11", "5"};
+    const std::string stem42 = JournalStem("pc1", RunIdText(42));
 
     std::optional<JournalRecord> OnDisk(const RunJournal& journal) {
         return ParseJournal(testsupport::ReadBytes(journal.Path()));
@@ -98,7 +107,7 @@ class JournalWriter : public ::testing::Test {
 };
 
 TEST_F(JournalWriter, HoldsTheLatestStateUnderItsLock) {
-    RunJournal journal(".", "pc1", 42);
+    RunJournal journal(".", "pc1", Always(42));
     journal.Start(who, {"1", "00:00:00", "   досрочно"}, "00:00:00");
     for (int k = 2; k <= 20; ++k)
         journal.Update({std::to_string(k), "00:0" + std::to_string(k % 10) + ":00", "   досрочно"},
@@ -110,13 +119,13 @@ TEST_F(JournalWriter, HoldsTheLatestStateUnderItsLock) {
     EXPECT_EQ(record->run.CurrentStage, "20");
     EXPECT_EQ(record->run.RecordedTime, "00:00:00");
     EXPECT_EQ(record->updated.size(), 20u);
-    EXPECT_EQ(dir.Listing(), ".erudion-pc1-42.lock;.erudion-pc1-42.run;");
+    EXPECT_EQ(dir.Listing(), stem42 + ".lock;" + stem42 + ".run;");
     FileLock other;
     EXPECT_EQ(LockFile(journal.LockPath(), &other), 32) << "the lock is held while the run lives";
 }
 
 TEST_F(JournalWriter, TheClockAloneRewritesItEveryThirtyTicks) {
-    RunJournal journal(".", "pc1", 42);
+    RunJournal journal(".", "pc1", Always(42));
     journal.Start(who, {"3", "00:05:00", "   досрочно"}, "00:05:00");
     journal.Flush();
     for (int s = 1; s < kJournalRefreshTicks; ++s) journal.Tick({"3", "00:05:00", ""}, "x");
@@ -129,7 +138,7 @@ TEST_F(JournalWriter, TheClockAloneRewritesItEveryThirtyTicks) {
 
 TEST_F(JournalWriter, FinishRemovesEveryFile) {
     {
-        RunJournal journal(".", "pc1", 42);
+        RunJournal journal(".", "pc1", Always(42));
         journal.Start(who, {"1", "00:00:00", "   досрочно"}, "00:00:00");
         journal.BeforeSave(who, {"1", "00:00:00", "   досрочно"});
         EXPECT_EQ(OnDisk(journal)->appendingAt, 0u);
@@ -142,11 +151,11 @@ TEST_F(JournalWriter, FinishRemovesEveryFile) {
 TEST_F(JournalWriter, AnUnfinishedJournalOutlivesItsProgramAndFreesItsLock) {
     std::string path;
     {
-        RunJournal journal(".", "pc1", 42);
+        RunJournal journal(".", "pc1", Always(42));
         journal.Start(who, {"7", "00:20:00", "   досрочно"}, "00:21:00");
         path = journal.LockPath();
     }
-    EXPECT_EQ(dir.Listing(), ".erudion-pc1-42.lock;.erudion-pc1-42.run;");
+    EXPECT_EQ(dir.Listing(), stem42 + ".lock;" + stem42 + ".run;");
     FileLock lock;
     EXPECT_EQ(LockFile(path, &lock), 0);
     UnlockFile(&lock, false);
@@ -154,7 +163,7 @@ TEST_F(JournalWriter, AnUnfinishedJournalOutlivesItsProgramAndFreesItsLock) {
 
 TEST_F(JournalWriter, WritesNothingBeforeTheStart) {
     {
-        RunJournal journal(".", "pc1", 42);
+        RunJournal journal(".", "pc1", Always(42));
         journal.Update({"3", "", ""}, "");
         journal.Tick({"3", "", ""}, "");
         journal.BeforeSave(who, {"0", "", ""});
@@ -164,23 +173,66 @@ TEST_F(JournalWriter, WritesNothingBeforeTheStart) {
     EXPECT_EQ(dir.Listing(), "");
 }
 
-// By default the files are this computer's and this process's (the other program's own id is
-// checked in Recovery.ARunInAnotherProgramIsLeftAloneUntilThatProgramIsKilled).
-TEST_F(JournalWriter, NamedAfterThisComputerAndThisProcess) {
+// By default the files are this computer's, with a random identifier: two runs of one process
+// (as of two PCs cloned from one image whose process ids happen to be the same) never share one.
+TEST_F(JournalWriter, NamedAfterThisComputerAndARandomIdentifier) {
     EXPECT_NE(HostName(), "");
-    RunJournal journal;
-    journal.Start(who, {"1", "00:00:00", "   досрочно"}, "00:00:00");
-    journal.Flush();
-    const std::string stem = JournalStem(HostName(), ProcessId());
-    EXPECT_EQ(dir.Listing(), stem + ".lock;" + stem + ".run;");
-    journal.Finish();
+    RunJournal first, second;
+    first.Start(who, {"1", "00:00:00", "   досрочно"}, "00:00:00");
+    second.Start(who, {"2", "00:00:00", "   досрочно"}, "00:00:00");
+    first.Flush();
+    second.Flush();
+    EXPECT_EQ(first.LastError(), 0);
+    EXPECT_EQ(second.LastError(), 0);
+    const std::string prefix = JournalStem(HostName(), "");
+    std::vector<std::string> stems;
+    for (const RunJournal* journal : {&first, &second}) {
+        const std::string name =
+            testsupport::Utf8(std::filesystem::path(journal->Path()).filename());
+        ASSERT_EQ(name.rfind(prefix, 0), 0u) << name;
+        const std::string id = name.substr(prefix.size(), name.size() - prefix.size() - 4);
+        EXPECT_EQ(id.size(), 16u) << name;
+        EXPECT_EQ(id.find_first_not_of("0123456789abcdef"), std::string::npos) << name;
+        stems.push_back(prefix + id);
+    }
+    EXPECT_NE(stems[0], stems[1]);
+    std::sort(stems.begin(), stems.end());
+    EXPECT_EQ(dir.Listing(),
+              stems[0] + ".lock;" + stems[0] + ".run;" + stems[1] + ".lock;" + stems[1] + ".run;");
+    first.Finish();
+    second.Finish();
+    EXPECT_EQ(dir.Listing(), "");
+}
+
+// Every name a run could take is taken (here: the writer draws only one identifier): its
+// journal cannot be created, which it keeps as its first failure, told once; the names of the
+// run before it are left as they were.
+TEST_F(JournalWriter, WhenItsNamesAreTakenItTellsOnce) {
+    RunJournal before(".", "pc1", Always(42));
+    before.Start(who, {"3", "00:05:00", "   досрочно"}, "00:05:00");
+    before.Flush();
+    const std::string listing = dir.Listing();
+    const std::string journal = testsupport::ReadBytes(before.Path());
+    RunJournal second(".", "pc1", Always(42));
+    EXPECT_EQ(second.TakeFirstFailure(), std::nullopt) << "nothing before the start";
+    second.Start(who, {"1", "00:00:00", "   досрочно"}, "00:00:00");
+    second.Flush();
+    EXPECT_EQ(second.LastError(), kAccessDenied);
+    EXPECT_EQ(second.TakeFirstFailure(), kAccessDenied);
+    second.Update({"2", "00:01:00", "   досрочно"}, "00:01:00");
+    second.Flush();
+    EXPECT_EQ(second.TakeFirstFailure(), std::nullopt) << "told once";
+    EXPECT_EQ(dir.Listing(), listing);
+    EXPECT_EQ(testsupport::ReadBytes(before.Path()), journal);
+    second.Finish();
+    EXPECT_EQ(dir.Listing(), listing);
 }
 
 // Another program reading the journal (an editor, a virus scanner, a backup) just as a new
 // state is written: the state still lands. Windows refuses to replace a file that is open,
 // even only for reading, so there the write waits a moment for it.
 TEST_F(JournalWriter, AProgramReadingTheJournalForAMomentCostsNoState) {
-    RunJournal journal(".", "pc1", 42);
+    RunJournal journal(".", "pc1", Always(42));
     journal.Start(who, {"1", "00:00:00", "   досрочно"}, "00:00:00");
     journal.Flush();
     std::ifstream reader(journal.Path(), std::ios::binary);
@@ -202,7 +254,7 @@ TEST_F(JournalWriter, AProgramReadingTheJournalForAMomentCostsNoState) {
 TEST_F(JournalWriter, InAFolderThatCannotBeWrittenTheRunGoesOnWithoutIt) {
     testsupport::ReadOnlyFolder readOnly(dir.Path());
     if (!readOnly.Binds()) GTEST_SKIP() << testsupport::kRunAsAUser;
-    RunJournal journal(".", "pc1", 42);
+    RunJournal journal(".", "pc1", Always(42));
     journal.Start(who, {"1", "00:00:00", "   досрочно"}, "00:00:00");
     journal.Update({"2", "00:01:00", "   досрочно"}, "00:01:00");
     journal.Flush();

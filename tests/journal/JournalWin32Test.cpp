@@ -58,7 +58,7 @@ TEST(JournalHeldOpen, ThroughTheExitNeverGetsASecondLine) {
         testsupport::ScratchDir dir;
         const RunState run{"5", "00:12:30", "   досрочно"};
         {
-            RunJournal journal(".", "pc1", 42);
+            RunJournal journal(".", "pc1", [] { return 42; });
             journal.Start(kWho, {"1", "00:00:00", "   досрочно"}, "00:00:00");
             journal.Update(run, "00:12:30");
             journal.Flush();
@@ -79,7 +79,7 @@ TEST(JournalHeldOpen, ThroughTheExitNeverGetsASecondLine) {
 TEST(JournalHeldOpen, WhileTheRunGoesOnItsLatestStateIsKept) {
     testsupport::ScratchDir dir;
     {
-        RunJournal journal(".", "pc1", 42);
+        RunJournal journal(".", "pc1", [] { return 42; });
         journal.Start(kWho, {"1", "00:00:00", "   досрочно"}, "00:00:00");
         journal.Flush();
         OtherHandle viewer(journal.Path(), FILE_SHARE_READ);
@@ -98,7 +98,7 @@ TEST(JournalHeldOpen, WhileTheRunGoesOnItsLatestStateIsKept) {
 // a power cut leaves one, is replaced all the same.
 TEST(JournalOnWindows, TheRunsFilesAreHidden) {
     testsupport::ScratchDir dir;
-    RunJournal journal(".", "pc1", 42);
+    RunJournal journal(".", "pc1", [] { return 42; });
     journal.Start(kWho, {"1", "00:00:00", "   досрочно"}, "00:00:00");
     journal.Flush();
     for (const std::string& path : {journal.Path(), journal.LockPath()}) {
@@ -127,7 +127,7 @@ TEST(JournalOnWindows, AResultsFolderNearTheLengthLimitKeepsItsJournal) {
     std::filesystem::create_directories(deep);
     std::filesystem::current_path(deep);
     {
-        RunJournal journal(".", "pc1", 4242);
+        RunJournal journal(".", "pc1", [] { return 4242; });
         ASSERT_EQ(deep.native().size(), 245u);
         ASSERT_GT(deep.native().size() + journal.Path().size(), size_t{MAX_PATH});
         journal.Start(kWho, {"1", "00:00:00", "   досрочно"}, "00:00:00");

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
 
 #include "TestSystem.h"
 #include "quiz/Texts.h"
@@ -41,14 +42,17 @@ class Recovery : public ::testing::Test {
   protected:
     testsupport::ScratchDir dir;
 
-    // A run of `host` that reached stage 5 at 00:12:30 and then died (its lock is free).
-    void DeadRun(const std::string& host, long pid) {
-        RunJournal journal(".", host, pid);
+    // A run of `host` with the identifier `id` that reached stage 5 at 00:12:30 and then died
+    // (its lock is free).
+    void DeadRun(const std::string& host, std::uint64_t id) {
+        RunJournal journal(".", host, [id] { return id; });
         journal.Start(kWho, {"1", "00:00:00", "   досрочно"}, "00:00:00");
         journal.Update({"5", "00:12:30", "   досрочно"}, "00:12:30");
     }
-    std::string Journal(const std::string& host, long pid) const {
-        return JournalStem(host, pid) + ".run";
+    // The journal's name for a run identifier as it is written in the name: RunIdText of a
+    // run's number, or a short one as earlier versions wrote them (a process id).
+    std::string Journal(const std::string& host, const std::string& id) const {
+        return JournalStem(host, id) + ".run";
     }
 };
 
@@ -69,7 +73,7 @@ TEST_F(Recovery, WritesTheLineTheRunWouldHaveWrittenAndRemovesTheJournal) {
 }
 
 TEST_F(Recovery, LeavesLiveRunsAndOtherComputersAlone) {
-    RunJournal live(".", "pc1", 102);
+    RunJournal live(".", "pc1", [] { return 102; });
     live.Start(kWho, {"3", "00:05:00", "   досрочно"}, "00:05:00");
     live.Flush();
     DeadRun("pc2", 101);    // another PC sharing the folder: maybe alive there
@@ -82,9 +86,9 @@ TEST_F(Recovery, LeavesLiveRunsAndOtherComputersAlone) {
 }
 
 TEST_F(Recovery, KeepsAnUnreadableJournalAsBroken) {
-    WriteBytes(Journal("pc1", 103), "erudion-journal 1\nnames=Петров\n");  // cut short
-    WriteBytes(Journal("pc1", 104), "");
-    WriteBytes(Journal("pc1", 104) + ".broken", "an earlier one");
+    WriteBytes(Journal("pc1", "103"), "erudion-journal 1\nnames=Петров\n");  // cut short
+    WriteBytes(Journal("pc1", "104"), "");
+    WriteBytes(Journal("pc1", "104") + ".broken", "an earlier one");
     std::vector<RecoveredRun> runs = RecoverJournals(".", "pc1");
     ASSERT_EQ(runs.size(), 2u);
     EXPECT_EQ(runs[0].outcome, RecoveredRun::Outcome::Broken);
@@ -100,6 +104,114 @@ TEST_F(Recovery, KeepsAnUnreadableJournalAsBroken) {
     EXPECT_TRUE(RecoverJournals(".", "pc1").empty()) << "reported once, never deleted";
 }
 
+// Under a journal's or its temporary file's name, what no run writes: a folder, or a file larger
+// than any journal (a sparse one of 8 GB: it takes no disk space, and read whole it ended every
+// start in std::bad_alloc). Each is set aside unread, reported as a journal that cannot be
+// read, and never deleted; a whole journal beside it is recovered all the same. Bounded: the
+// start neither waits nor takes the memory.
+TEST_F(Recovery, SetsAsideWhatIsNoJournalUnderARunFilesName) {
+    const std::string journal = ".erudion-pc1-201.run", temp = journal + ".tmp";
+    auto folder = [](const std::string& name) { std::filesystem::create_directory(name); };
+    auto eightGigabytes = [](const std::string& name) {
+        ASSERT_TRUE(testsupport::MakeSparseFile(name, std::uint64_t{8} << 30));
+    };
+    struct Row {
+        const char* name;
+        std::string file;  // the name it takes
+        std::function<void(const std::string&)> make;
+        bool journalBeside;  // a whole journal of the same run beside it
+    };
+    for (const Row& row : {
+             Row{"a folder named like the journal", journal, folder, false},
+             Row{"a folder named like its temporary file", temp, folder, true},
+             Row{"a journal of 8 GB", journal, eightGigabytes, false},
+             Row{"a temporary file of 8 GB", temp, eightGigabytes, true},
+         }) {
+        SCOPED_TRACE(row.name);
+        if (row.journalBeside)
+            WriteBytes(journal, FormatJournal({kWho,
+                                               {"5", "00:12:30", "   досрочно"},
+                                               "00:12:40",
+                                               "2026-12-15T09:20:00Z",
+                                               std::nullopt}));
+        row.make(row.file);
+        testsupport::Bounded([&] {
+            std::vector<RecoveredRun> runs = RecoverJournals(".", "pc1");
+            ASSERT_EQ(runs.size(), row.journalBeside ? 2u : 1u);
+            EXPECT_EQ(runs[0].outcome, RecoveredRun::Outcome::Broken);
+            EXPECT_EQ(runs[0].journal, row.file);
+            EXPECT_EQ(runs[0].keptAs, row.file + ".broken");
+            EXPECT_NE(
+                RecoveryMessage(runs).find("Файл " + row.file + " не читается; он сохранён как " +
+                                           row.file + ".broken."),
+                std::string::npos)
+                << RecoveryMessage(runs);
+            if (row.journalBeside) {
+                EXPECT_EQ(runs[1].outcome, RecoveredRun::Outcome::Written);
+            }
+            EXPECT_TRUE(RecoverJournals(".", "pc1").empty()) << "reported once";
+        });
+        EXPECT_EQ(dir.Listing(), row.file + ".broken;" + (row.journalBeside ? "res_27.txt;" : ""));
+        if (row.journalBeside) {
+            EXPECT_EQ(ReadBytes("res_27.txt"), Line(kInterruptedAt5));
+        }
+        for (const auto& entry : std::filesystem::directory_iterator("."))
+            std::filesystem::remove_all(entry.path());
+    }
+}
+
+// The size limit itself: a whole journal of exactly kMaxJournalBytes (a name of megabytes pasted
+// into a box) is recovered; one byte more is no journal.
+TEST_F(Recovery, AJournalOfTheLargestSizeIsReadOneByteMoreIsSetAside) {
+    for (const std::uint64_t size : {kMaxJournalBytes, kMaxJournalBytes + 1}) {
+        SCOPED_TRACE(size);
+        JournalRecord record{{"", "8", "27"},
+                             {"5", "00:12:30", "   досрочно"},
+                             "00:12:40",
+                             "2026-12-15T09:20:00Z",
+                             std::nullopt};
+        record.who.Names.assign(size - FormatJournal(record).size(), 'x');
+        ASSERT_EQ(FormatJournal(record).size(), size);
+        WriteBytes(".erudion-pc1-204.run", FormatJournal(record));
+        std::vector<RecoveredRun> runs = RecoverJournals(".", "pc1");
+        ASSERT_EQ(runs.size(), 1u);
+        const bool fits = size == kMaxJournalBytes;
+        EXPECT_EQ(runs[0].outcome,
+                  fits ? RecoveredRun::Outcome::Written : RecoveredRun::Outcome::Broken);
+        EXPECT_EQ(dir.Listing(), fits ? "res_27.txt;" : ".erudion-pc1-204.run.broken;");
+        std::filesystem::remove("res_27.txt");
+        std::filesystem::remove(".erudion-pc1-204.run.broken");
+    }
+}
+
+// A folder under a lock's name (no run makes one): the journal cannot be locked, so it is
+// neither recovered nor touched, and the start says which file and why. Once the folder is
+// gone, the next start writes the line.
+TEST_F(Recovery, ALockThatIsAFolderIsReportedAndItsJournalKept) {
+    const std::string stem = ".erudion-pc1-202";
+    WriteBytes(stem + ".run", FormatJournal({kWho,
+                                             {"5", "00:12:30", "   досрочно"},
+                                             "00:12:40",
+                                             "2026-12-15T09:20:00Z",
+                                             std::nullopt}));
+    std::filesystem::create_directory(stem + ".lock");
+    const std::string before = dir.Listing();
+    std::vector<RecoveredRun> runs = RecoverJournals(".", "pc1");
+    ASSERT_EQ(runs.size(), 1u);
+    EXPECT_EQ(runs[0].outcome, RecoveredRun::Outcome::LockRefused);
+    EXPECT_EQ(runs[0].error, kAccessDenied);
+    EXPECT_EQ(RecoveryMessage(runs),
+              "Результат прерванного прохождения из файла .erudion-pc1-202.run не записан: "
+              ".erudion-pc1-202.lock, его файл блокировки, не открывается (File access denied); "
+              "если .erudion-pc1-202.lock — папка, удалите её. Попытка повторится при следующем "
+              "запуске.");
+    EXPECT_EQ(dir.Listing(), before);
+    std::filesystem::remove(stem + ".lock");
+    ASSERT_EQ(RecoverJournals(".", "pc1").size(), 1u);
+    EXPECT_EQ(ReadBytes("res_27.txt"), Line(kInterruptedAt5));
+    EXPECT_EQ(dir.Listing(), "res_27.txt;");
+}
+
 TEST_F(Recovery, AFailedAppendKeepsTheJournalForTheNextStart) {
     DeadRun("pc1", 105);
     std::filesystem::create_directory("res_27.txt");  // cannot be appended to, even by root
@@ -109,7 +221,7 @@ TEST_F(Recovery, AFailedAppendKeepsTheJournalForTheNextStart) {
     EXPECT_EQ(RecoveryMessage(runs),
               "Результат прерванного прохождения (Петров Илья, Орлова Вера, класс 8, школа 27) "
               "не записан: File access denied. Попытка повторится при следующем запуске.");
-    EXPECT_TRUE(std::filesystem::exists(Journal("pc1", 105)));
+    EXPECT_TRUE(std::filesystem::exists(Journal("pc1", RunIdText(105))));
     std::filesystem::remove("res_27.txt");
     ASSERT_EQ(RecoverJournals(".", "pc1").size(), 1u);
     EXPECT_EQ(ReadBytes("res_27.txt"), Line(kInterruptedAt5));
@@ -148,7 +260,7 @@ TEST_F(Recovery, NeverWritesASecondLineAfterACrashBetweenAppendAndRemoval) {
                              "2026-12-15T09:20:00Z",
                              row.before.size()};
         WriteBytes("res_27.txt", row.before + row.after);
-        WriteBytes(Journal("pc1", 106), FormatJournal(marked));
+        WriteBytes(Journal("pc1", "106"), FormatJournal(marked));
         EXPECT_EQ(RecoverJournals(".", "pc1").size(), row.reported);
         EXPECT_EQ(ReadBytes("res_27.txt"), row.expected);
         EXPECT_EQ(dir.Listing(), "res_27.txt;");
@@ -275,9 +387,9 @@ TEST_F(Recovery, APowerCutWhileWritingRecoversTheLastCompleteState) {
     const std::string next = FormatJournal(at6);
     for (size_t cut = 0; cut < next.size(); cut += 7) {
         SCOPED_TRACE("temporary file cut at byte " + std::to_string(cut));
-        WriteBytes(Journal("pc1", 107), FormatJournal(at5));
-        WriteBytes(Journal("pc1", 107) + ".tmp", next.substr(0, cut));
-        WriteBytes(JournalStem("pc1", 107) + ".lock", "");
+        WriteBytes(Journal("pc1", "107"), FormatJournal(at5));
+        WriteBytes(Journal("pc1", "107") + ".tmp", next.substr(0, cut));
+        WriteBytes(JournalStem("pc1", "107") + ".lock", "");
         EXPECT_EQ(RecoverJournals(".", "pc1").size(), 1u);
         EXPECT_EQ(ReadBytes("res_27.txt"), Line(kInterruptedAt5));
         EXPECT_EQ(dir.Listing(), "res_27.txt;");
@@ -318,8 +430,8 @@ TEST_F(Recovery, AWholeTemporaryFileIsTheLatestState) {
                  interruptedAt6},
          }) {
         SCOPED_TRACE(row.name);
-        if (row.journal) WriteBytes(Journal("pc1", 112), *row.journal);
-        WriteBytes(Journal("pc1", 112) + ".tmp", row.temp);
+        if (row.journal) WriteBytes(Journal("pc1", "112"), *row.journal);
+        WriteBytes(Journal("pc1", "112") + ".tmp", row.temp);
         if (!row.before.empty()) WriteBytes("res_27.txt", row.before);
         RecoverJournals(".", "pc1");
         EXPECT_EQ(ReadBytes("res_27.txt"), row.expected);
@@ -328,69 +440,72 @@ TEST_F(Recovery, AWholeTemporaryFileIsTheLatestState) {
     }
 }
 
-// Process ids come round again (on Windows often at the very next start): a new run with the
-// id of a dead run whose journal is still there (its line could not be written at this start)
-// moves that journal aside, under a name no live run has, and the next start recovers it.
-TEST_F(Recovery, ANewRunWithADeadRunsProcessIdKeepsThatRunsJournal) {
+// A run's names are created exclusively: a new run whose drawn identifier names another run's
+// files (two PCs cloned from one image share a host name) draws another and touches none of
+// them. Here the other run is a dead one whose line could not be written at this start, its
+// latest state in a whole temporary file, and then a live one.
+TEST_F(Recovery, ANewRunNeverTakesTheNamesOfAnotherRun) {
     DeadRun("pc1", 110);
+    JournalRecord at6{
+        kWho, {"6", "00:14:00", "   досрочно"}, "00:14:00", "2026-12-15T09:20:00Z", std::nullopt};
+    WriteBytes(Journal("pc1", RunIdText(110)) + ".tmp", FormatJournal(at6));
     std::filesystem::create_directory("res_27.txt");  // the recovery at this start fails
     ASSERT_EQ(RecoverJournals(".", "pc1").size(), 1u);
     std::filesystem::remove("res_27.txt");
-    const std::string dead = ReadBytes(Journal("pc1", 110));
+    const std::string dead = ReadBytes(Journal("pc1", RunIdText(110)));
+    const std::string deadFiles = dir.Listing();
+    const std::string stem111 = JournalStem("pc1", RunIdText(111));
     {
-        RunJournal again(".", "pc1", 110);
+        RunJournal again(".", "pc1", [n = std::uint64_t{110}]() mutable { return n++; });
         again.Start({"Сидорова Алёна", "11", "27"}, {"1", "00:00:00", "   досрочно"}, "00:00:00");
         again.Update({"2", "00:01:00", "   досрочно"}, "00:01:00");
         again.Flush();
         EXPECT_EQ(again.LastError(), 0);
-        EXPECT_EQ(dir.Listing(),
-                  ".erudion-pc1-110.1.run;.erudion-pc1-110.lock;.erudion-pc1-110.run;");
-        EXPECT_EQ(ReadBytes(".erudion-pc1-110.1.run"), dead);
-        EXPECT_EQ(RecoverJournals(".", "pc1").size(), 1u) << "the one set aside, the new one alive";
-        EXPECT_EQ(ReadBytes("res_27.txt"), Line(kInterruptedAt5));
+        EXPECT_EQ(dir.Listing(), deadFiles + stem111 + ".lock;" + stem111 + ".run;");
+        EXPECT_EQ(ReadBytes(Journal("pc1", RunIdText(110))), dead);
+
+        RunJournal third(".", "pc1", [n = std::uint64_t{111}]() mutable { return n++; });
+        third.Start(kWho, {"1", "00:00:00", "   досрочно"}, "00:00:00");
+        third.Flush();
+        EXPECT_EQ(third.LastError(), 0);
+        EXPECT_EQ(std::filesystem::path(third.Path()).filename(),
+                  JournalStem("pc1", RunIdText(112)) + ".run")
+            << "the live run's identifier is drawn again: another one";
+        third.Finish();
+
+        EXPECT_EQ(RecoverJournals(".", "pc1").size(), 1u) << "the dead one; the new one is alive";
+        EXPECT_EQ(ReadBytes("res_27.txt"),
+                  Line("Петров Илья, Орлова Вера  8  27  Этап №6  Время:00:14:00   прервано"));
     }
     // The new run dies too: its own journal is recovered as well, and nothing twice.
     ASSERT_EQ(RecoverJournals(".", "pc1").size(), 1u);
-    EXPECT_EQ(
-        ReadBytes("res_27.txt"),
-        Line(kInterruptedAt5) + Line("Сидорова Алёна  11  27  Этап №2  Время:00:01:00   прервано"));
+    EXPECT_EQ(ReadBytes("res_27.txt"),
+              Line("Петров Илья, Орлова Вера  8  27  Этап №6  Время:00:14:00   прервано") +
+                  Line("Сидорова Алёна  11  27  Этап №2  Время:00:01:00   прервано"));
     EXPECT_EQ(dir.Listing(), "res_27.txt;");
 }
 
-// A dead run's whole temporary file is its latest state (AWholeTemporaryFileIsTheLatestState):
-// that is the state set aside.
-TEST_F(Recovery, ADeadRunSetAsideKeepsItsLatestState) {
-    JournalRecord at6{
-        kWho, {"6", "00:14:00", "   досрочно"}, "00:14:00", "2026-12-15T09:20:00Z", std::nullopt};
-    DeadRun("pc1", 113);
-    WriteBytes(Journal("pc1", 113) + ".tmp", FormatJournal(at6));
-    {
-        RunJournal again(".", "pc1", 113);
-        again.Start(kWho, {"1", "00:00:00", "   досрочно"}, "00:00:00");
-        again.Finish();
-    }
-    EXPECT_EQ(dir.Listing(), ".erudion-pc1-113.1.run;");
-    EXPECT_EQ(ReadBytes(".erudion-pc1-113.1.run"), FormatJournal(at6));
-}
-
-// A journal set aside for a second time, while the first one set aside is still there, takes
-// the next number.
-TEST_F(Recovery, DeadRunsSetAsideTakeTheNextFreeNumber) {
-    for (int n = 0; n < 3; ++n) {
-        WriteBytes(Journal("pc1", 111),
-                   FormatJournal({kWho,
-                                  {std::to_string(n + 4), "00:12:30", "   досрочно"},
-                                  "00:13:00",
-                                  "2026-12-15T09:20:00Z",
-                                  std::nullopt}));
-        RunJournal again(".", "pc1", 111);
-        again.Start(kWho, {"1", "00:00:00", "   досрочно"}, "00:00:00");
-        again.Finish();
-    }
-    EXPECT_EQ(dir.Listing(),
-              ".erudion-pc1-111.1.run;.erudion-pc1-111.2.run;.erudion-pc1-111.3.run;");
-    EXPECT_EQ(ParseJournal(ReadBytes(".erudion-pc1-111.3.run"))->run.CurrentStage, "6");
-    EXPECT_EQ(RecoverJournals(".", "pc1").size(), 3u);
+// Journals under the names earlier versions gave them, still on disk after an update: named
+// after the process (".erudion-<host>-<pid>.run"), and a dead run's journal such a version moved
+// aside (".erudion-<host>-<pid>.<n>.run"). Each is recovered.
+TEST_F(Recovery, JournalsUnderEarlierVersionsNamesAreRecovered) {
+    const std::vector<std::string> names = {".erudion-pc1-111.run", ".erudion-pc1-111.1.run",
+                                            ".erudion-pc1-111.2.run", ".erudion-pc1-4242.run"};
+    for (size_t n = 0; n < names.size(); ++n)
+        WriteBytes(names[n], FormatJournal({kWho,
+                                            {std::to_string(n + 4), "00:12:30", "   досрочно"},
+                                            "00:13:00",
+                                            "2026-12-15T09:20:00Z",
+                                            std::nullopt}));
+    WriteBytes(".erudion-pc1-111.lock", "");
+    std::vector<RecoveredRun> runs = RecoverJournals(".", "pc1");
+    ASSERT_EQ(runs.size(), names.size());
+    for (const RecoveredRun& run : runs) EXPECT_EQ(run.outcome, RecoveredRun::Outcome::Written);
+    std::string lines;
+    for (const char* stage : {"4", "5", "6", "7"})
+        lines += Line("Петров Илья, Орлова Вера  8  27  Этап №" + std::string(stage) +
+                      "  Время:00:12:30   прервано");
+    EXPECT_EQ(ReadBytes("res_27.txt"), lines);
     EXPECT_EQ(dir.Listing(), "res_27.txt;");
 }
 
@@ -399,9 +514,14 @@ TEST_F(Recovery, DeadRunsSetAsideTakeTheNextFreeNumber) {
 TEST_F(Recovery, ARunInAnotherProgramIsLeftAloneUntilThatProgramIsKilled) {
     testsupport::OtherProgram run("erudion-test-run-until-killed", {"pc1", "5"});
     ASSERT_TRUE(run.Started());
-    const std::string journal = Journal("pc1", run.Id());
+    // Its journal: the one ".run" file it makes.
+    auto journal = [] {
+        for (const auto& entry : std::filesystem::directory_iterator("."))
+            if (entry.path().extension() == ".run") return entry.path();
+        return std::filesystem::path();
+    };
     ASSERT_TRUE(testsupport::WaitUntil([&] {
-        std::optional<JournalRecord> record = ParseJournal(ReadBytes(journal));
+        std::optional<JournalRecord> record = ParseJournal(ReadBytes(journal()));
         return record && record->run.CurrentStage == "5";
     }));
     const std::string before = dir.Listing();
@@ -424,7 +544,7 @@ TEST_F(Recovery, ARunInAnotherProgramIsLeftAloneUntilThatProgramIsKilled) {
 // written, which is said, and the journal waits as it was for a start that can.
 TEST_F(Recovery, ADeadRunInAFolderThatCannotBeWrittenWaitsForAStartThatCan) {
     DeadRun("pc1", 121);
-    const std::string journal = ReadBytes(Journal("pc1", 121));
+    const std::string journal = ReadBytes(Journal("pc1", RunIdText(121)));
     const std::string before = dir.Listing();
     {
         testsupport::ReadOnlyFolder readOnly(dir.Path());
@@ -433,7 +553,7 @@ TEST_F(Recovery, ADeadRunInAFolderThatCannotBeWrittenWaitsForAStartThatCan) {
         ASSERT_EQ(runs.size(), 1u);
         EXPECT_EQ(runs[0].outcome, RecoveredRun::Outcome::SaveFailed);
         EXPECT_EQ(runs[0].error, kAccessDenied);
-        EXPECT_EQ(ReadBytes(Journal("pc1", 121)), journal);
+        EXPECT_EQ(ReadBytes(Journal("pc1", RunIdText(121))), journal);
         EXPECT_EQ(dir.Listing(), before);
     }
     ASSERT_EQ(RecoverJournals(".", "pc1").size(), 1u);
@@ -448,7 +568,8 @@ TEST_F(Recovery, InAFolderNamedInRussian) {
     std::filesystem::create_directory(folder);
     std::filesystem::current_path(folder);
     DeadRun("pc1", 122);
-    EXPECT_EQ(Listing(), ".erudion-pc1-122.lock;.erudion-pc1-122.run;");
+    const std::string stem = JournalStem("pc1", RunIdText(122));
+    EXPECT_EQ(Listing(), stem + ".lock;" + stem + ".run;");
     ASSERT_EQ(RecoverJournals(".", "pc1").size(), 1u);
     EXPECT_EQ(ReadBytes("res_27.txt"), Line(kInterruptedAt5));
     EXPECT_EQ(Listing(), "res_27.txt;");
@@ -456,8 +577,8 @@ TEST_F(Recovery, InAFolderNamedInRussian) {
 }
 
 TEST_F(Recovery, ClearsLeftoversOfRunsWhoseJournalIsGone) {
-    WriteBytes(JournalStem("pc1", 108) + ".lock", "");
-    WriteBytes(Journal("pc1", 109) + ".tmp", "erudion-jo");
+    WriteBytes(JournalStem("pc1", "108") + ".lock", "");
+    WriteBytes(Journal("pc1", "109") + ".tmp", "erudion-jo");
     EXPECT_TRUE(RecoverJournals(".", "pc1").empty());
     EXPECT_EQ(dir.Listing(), "");
 }

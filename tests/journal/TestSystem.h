@@ -51,6 +51,18 @@ class ReadOnlyFolder {
     std::filesystem::path::string_type saved_;
 };
 
+// Runs `body` so that it can neither hang this test program nor take the machine's memory: in a
+// child process with an alarm of `seconds` and at most `extraMegabytes` more address space than
+// this process has (POSIX), or on a thread waited for `seconds`, its peak memory measured after
+// (Windows, where Wine reports it). A body that overruns either fails the test, as does a
+// failed expectation inside it; what it leaves on disk is there for the test to look at.
+void Bounded(const std::function<void()>& body, int seconds = 30,
+             std::uint64_t extraMegabytes = 512);
+
+// A file of `size` bytes that takes no disk space (ftruncate; on Windows marked sparse where the
+// file system allows, then SetEndOfFile). False when it could not be made.
+bool MakeSparseFile(const std::filesystem::path& path, std::uint64_t size);
+
 // Why a test of a folder that cannot be written is skipped when run by root.
 inline constexpr const char* kRunAsAUser =
     "root may write anywhere: journal.folder_cannot_be_written_as_a_user runs this as an "

@@ -1,7 +1,15 @@
 // clang-format off
 #include <windows.h>
+#include <psapi.h>
 #include <sddl.h>
+#include <winioctl.h>
 // clang-format on
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <future>
+#include <memory>
 
 #include "TestSystem.h"
 
@@ -44,7 +52,47 @@ bool SetAccessList(const std::filesystem::path& folder, const std::wstring& sddl
     return ok;
 }
 
+// The most memory this process has taken so far, in bytes (0 where it cannot be told).
+std::uint64_t PeakMemory() {
+    PROCESS_MEMORY_COUNTERS counters{};
+    counters.cb = sizeof counters;
+    if (!GetProcessMemoryInfo(GetCurrentProcess(), &counters, sizeof counters)) return 0;
+    return counters.PeakPagefileUsage;
+}
+
 }  // namespace
+
+void Bounded(const std::function<void()>& body, int seconds, std::uint64_t extraMegabytes) {
+    const std::uint64_t before = PeakMemory();
+    // Detached, so a body that waits for ever cannot hold this program at its end either.
+    auto done = std::make_shared<std::promise<void>>();
+    std::future<void> finished = done->get_future();
+    std::thread([body, done] {
+        body();
+        done->set_value();
+    }).detach();
+    if (finished.wait_for(std::chrono::seconds(seconds)) != std::future_status::ready) {
+        ADD_FAILURE() << "still running after " << seconds << " s: it waited";
+        std::fflush(nullptr);
+        TerminateProcess(GetCurrentProcess(), 1);
+    }
+    const std::uint64_t after = PeakMemory();
+    EXPECT_LE(after, before + (extraMegabytes << 20)) << "bytes at the most, before: " << before;
+}
+
+bool MakeSparseFile(const std::filesystem::path& path, std::uint64_t size) {
+    HANDLE file = CreateFileW(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS,
+                              FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (file == INVALID_HANDLE_VALUE) return false;
+    DWORD returned = 0;
+    // Not every file system (nor Wine) takes this; SetEndOfFile then leaves what it can.
+    DeviceIoControl(file, FSCTL_SET_SPARSE, nullptr, 0, nullptr, 0, &returned, nullptr);
+    LARGE_INTEGER end{};
+    end.QuadPart = static_cast<LONGLONG>(size);
+    const bool made = SetFilePointerEx(file, end, nullptr, FILE_BEGIN) && SetEndOfFile(file);
+    CloseHandle(file);
+    return made;
+}
 
 OtherProgram::OtherProgram(const std::string& name, const std::vector<std::string>& args) {
     const std::wstring path = (ProgramFolder() / (name + ".exe")).wstring();
