@@ -315,7 +315,7 @@ TEST_F(Recovery, ALineCutJustBeforeItsLineEndIsEndedAndNothingMoreIsWritten) {
                              "2026-12-15T09:20:00Z",
                              row.before.size()};
         WriteBytes("res_27.txt", row.before + row.left);
-        WriteBytes(Journal("pc1", 131), FormatJournal(marked));
+        WriteBytes(Journal("pc1", "131"), FormatJournal(marked));
         EXPECT_EQ(RecoverJournals(".", "pc1").size(), row.reported);
         EXPECT_EQ(ReadBytes("res_27.txt"), row.expected);
         EXPECT_EQ(dir.Listing(), "res_27.txt;");
@@ -334,7 +334,7 @@ TEST_F(Recovery, ASchoolNumberThatCannotNameAFileIsWrittenAsOneThatCan) {
         SCOPED_TRACE(school);
         Registration who = kWho;
         who.School = school;
-        WriteBytes(Journal("pc1", 132), FormatJournal({who,
+        WriteBytes(Journal("pc1", "132"), FormatJournal({who,
                                                        {"5", "00:12:30", "   досрочно"},
                                                        "00:12:40",
                                                        "2026-12-15T09:20:00Z",
@@ -360,7 +360,7 @@ TEST_F(Recovery, ASchoolNumberThatCannotNameAFileIsWrittenAsOneThatCan) {
 TEST_F(Recovery, ASchoolNumberTooLongForAnyNameIsCutToOneThatFits) {
     Registration who = kWho;
     who.School = std::string(300, '7');
-    WriteBytes(Journal("pc1", 133), FormatJournal({who,
+    WriteBytes(Journal("pc1", "133"), FormatJournal({who,
                                                    {"5", "00:12:30", "   досрочно"},
                                                    "00:12:40",
                                                    "2026-12-15T09:20:00Z",
