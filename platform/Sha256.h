@@ -1,7 +1,7 @@
 #pragma once
-// SHA-256 from the system's own cryptography: libcrypto on Linux (Sha256OpenSsl.cpp), BCrypt
-// on Windows (Sha256Win32.cpp). One function, no state; the rest of the program never sees
-// which library answers.
+// SHA-256 from a library the program loads anyway: BCrypt on Windows (Sha256Win32.cpp), Qt Core
+// in the Qt build (Sha256Qt.cpp), libcrypto in the core built without Qt (Sha256OpenSsl.cpp).
+// One function, no state; the rest of the program never sees which library answers.
 #include <array>
 #include <cstdint>
 #include <initializer_list>

@@ -18,6 +18,7 @@
 #include <X11/Xutil.h>
 #include <signal.h>
 #include <sys/wait.h>
+#include <time.h>
 #include <unistd.h>
 
 #include <chrono>
@@ -78,8 +79,14 @@ std::optional<Window> Find(Display* display, Window under, const Match& match) {
 
 int IgnoreErrors(Display*, XErrorEvent*) { return 0; }
 
-// Processor time used so far by the process, all its threads (ms, in clock ticks).
-long CpuMs(pid_t pid) {
+// Processor time used so far by the process, all its threads (ms), from its CPU-time clock,
+// which counts in nanoseconds: /proc's count is in clock ticks (10 ms), too coarse for a start-up
+// of a few tens of milliseconds. Where that clock cannot be read, the ticks are taken.
+double CpuMs(pid_t pid) {
+    clockid_t clock;
+    timespec used{};
+    if (clock_getcpuclockid(pid, &clock) == 0 && clock_gettime(clock, &used) == 0)
+        return used.tv_sec * 1e3 + used.tv_nsec / 1e6;
     std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
     std::string line;
     std::getline(stat, line);
@@ -94,7 +101,7 @@ long CpuMs(pid_t pid) {
             break;
         }
     }
-    return (user + system) * 1000 / sysconf(_SC_CLK_TCK);
+    return (user + system) * 1000.0 / sysconf(_SC_CLK_TCK);
 }
 
 long PeakKb(pid_t pid) {
@@ -137,8 +144,7 @@ int Paint(Display* display, int argc, char** argv) {
         execvp(argv[7], argv + 7);
         _exit(127);
     }
-    double ms = -1;
-    long cpu = -1;
+    double ms = -1, cpu = -1;
     while (Clock::now() - start < std::chrono::seconds(30)) {
         auto window = Find(display, DefaultRootWindow(display),
                            [&](const std::string& t) { return t == title; });
@@ -153,7 +159,7 @@ int Paint(Display* display, int argc, char** argv) {
     long peak = PeakKb(pid);
     kill(pid, SIGTERM);
     waitpid(pid, nullptr, 0);
-    std::printf("%.1f %ld %ld\n", ms, peak, cpu);
+    std::printf("%.1f %ld %.2f\n", ms, peak, cpu);
     return ms < 0 ? 1 : 0;
 }
 

@@ -3,12 +3,16 @@
 # shows: the title picture, a label and a button in the same Tahoma), and optionally the drift of
 # its clock against the wall clock.
 #
-# Usage: bench/startup/run.sh [--build DIR] [--runs N] [--drift MINUTES]
+# Usage: bench/startup/run.sh [--build DIR] [--runs N] [--drift MINUTES] [--instructions]
 #   Each run starts the program on a fresh X server (Xvfb, no window manager) and times from just
 #   before the process starts until its window shows the whole title picture; 3 s later (all
 #   pictures decoded) it reads the process's peak resident memory. The processor time the process had used by the first
 #   paint is printed too: on a loaded machine it varies less than the wall time. The floor and
 #   erudion alternate, N runs each (default 15); medians are printed.
+#   --instructions: also runs each program once under callgrind (valgrind) until the end of its
+#   first paint and prints the instructions it executed by then, all threads: the same count
+#   whatever else loads the machine, where times vary with it. The program runs some 50 times
+#   slower meanwhile.
 #   --drift M: registers with empty boxes, starts stage 1 and watches its title-bar clock for M
 #   minutes against the monotonic wall clock, with a busy loop keeping another core busy.
 set -euo pipefail
@@ -16,11 +20,13 @@ here=$(cd "$(dirname "$0")" && pwd)
 build=$here/../../build
 runs=15
 drift=0
+instructions=0
 while (($#)); do
     case $1 in
         --build) build=$2; shift 2 ;;
         --runs) runs=$2; shift 2 ;;
         --drift) drift=$2; shift 2 ;;
+        --instructions) instructions=1; shift ;;
         *) echo "unknown argument $1" >&2; exit 2 ;;
     esac
 done
@@ -31,6 +37,10 @@ probe=$build/bench/startup/erudion_bench_probe
 for f in "$erudion" "$floor" "$probe"; do
     [ -x "$f" ] || { echo "missing $f: build the erudion and bench targets in $build" >&2; exit 2; }
 done
+if ((instructions)) && ! command -v valgrind >/dev/null; then
+    echo "--instructions needs valgrind" >&2
+    exit 2
+fi
 
 scratch=$(mktemp -d)
 pids=()
@@ -65,13 +75,30 @@ ours_kb=$(cut -d' ' -f2 erudion.txt | median)
 ours_cpu=$(cut -d' ' -f3 erudion.txt | median)
 mb() { echo "$1 / 1024" | bc -l; }
 printf '%-34s %14s %14s %16s\n' "" "first paint ms" "CPU until, ms" "peak memory MB"
-printf '%-34s %14.1f %14d %16.1f\n' "floor (Qt, picture, label, button)" "$floor_ms" "$floor_cpu" \
+printf '%-34s %14.1f %14.1f %16.1f\n' "floor (Qt, picture, label, button)" "$floor_ms" "$floor_cpu" \
     "$(mb "$floor_kb")"
-printf '%-34s %14.1f %14d %16.1f\n' "erudion" "$ours_ms" "$ours_cpu" "$(mb "$ours_kb")"
+printf '%-34s %14.1f %14.1f %16.1f\n' "erudion" "$ours_ms" "$ours_cpu" "$(mb "$ours_kb")"
 printf 'erudion / floor: %.2f x time (goal <= 1.1), %.2f x CPU, %+.1f MB (goal <= +40), median of %d runs\n' \
     "$(echo "$ours_ms / $floor_ms" | bc -l)" "$(echo "$ours_cpu / $floor_cpu" | bc -l)" \
     "$(mb "$((ours_kb - floor_kb))")" "$runs"
 echo "(load average while measuring: $(cut -d' ' -f1-3 /proc/loadavg))"
+
+# Instructions until the end of the first paint, which is the one that shows the title picture:
+# callgrind writes a profile when Qt has first painted the window and put it on the display. A
+# helper the program forks (D-Bus's autolaunch) writes a profile of its own, with no such part.
+if ((instructions)); then
+    count() {
+        "$probe" paint "Эрудион 2012" 80 56 0 -- valgrind --tool=callgrind \
+            --callgrind-out-file="$scratch/$1.%p" \
+            --dump-after='QWidgetRepaintManager::paintAndFlush*' "$2" >/dev/null 2>"$scratch/$1.log" ||
+            { echo "$1 never showed the title picture under callgrind" >&2; exit 1; }
+        awk '/^summary:/ {print $2; exit}' "$scratch/$1".*.1
+    }
+    floor_ir=$(count floor "$floor")
+    ours_ir=$(count erudion "$erudion")
+    printf 'instructions until the first paint: floor %d, erudion %d: %.3f x\n' \
+        "$floor_ir" "$ours_ir" "$(echo "$ours_ir / $floor_ir" | bc -l)"
+fi
 
 if ((drift > 0)); then
     "$erudion" &
