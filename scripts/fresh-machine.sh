@@ -14,6 +14,9 @@ install_missing_packages debootstrap git
 
 log=${1:-/var/tmp/erudion-fresh-$(date +%Y%m%d-%H%M%S).log}
 root=$(mktemp -d /var/tmp/erudion-fresh-root.XXXXXX)
+# mktemp makes it 0700: as the root of a system it must be 0755, or tests that run as an
+# ordinary user could not reach a single file.
+chmod 755 "$root"
 mounts=()
 cleanup() {
   local i
