@@ -25,6 +25,7 @@
 #include "results/IoError.h"
 #include "results/Journal.h"
 #include "results/Recovery.h"
+#include "support/UnixSocket.h"
 
 extern char** environ;
 
@@ -100,13 +101,7 @@ TEST(JournalRun, AHangingFolderNeverHoldsUpTheClock) {
     EXPECT_TRUE(d.screen.Messages.empty()) << "a write that waits is no failure";
 }
 
-int BindSocket(const char* path) {
-    int fd = socket(AF_UNIX, SOCK_STREAM, 0);
-    sockaddr_un address{};
-    address.sun_family = AF_UNIX;
-    std::strcpy(address.sun_path, path);
-    return bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address);
-}
+using testsupport::BindSocket;
 
 const std::string kJournal = ".erudion-pc1-301.run";
 const std::string kTemp = kJournal + ".tmp";

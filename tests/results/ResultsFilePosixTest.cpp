@@ -16,6 +16,7 @@
 #include <functional>
 
 #include "ResultsFileTesting.h"
+#include "support/UnixSocket.h"
 
 namespace erudion {
 
@@ -122,13 +123,7 @@ TEST_P(NotARegularFile, IsRefusedWithoutWaiting) {
     EXPECT_EQ(dir.Listing(), "res_27.txt;");
 }
 
-int BindSocket(const char* path) {
-    int fd = socket(AF_UNIX, SOCK_STREAM, 0);
-    sockaddr_un address{};
-    address.sun_family = AF_UNIX;
-    std::strcpy(address.sun_path, path);
-    return bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address);
-}
+using testsupport::BindSocket;
 
 INSTANTIATE_TEST_SUITE_P(
     Table, NotARegularFile,
