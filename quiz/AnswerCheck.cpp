@@ -29,6 +29,10 @@ AnswerCheck AnswerCheck::FromEnvironment() {
 bool AnswerCheck::Accepts(int stage, std::string_view typed) const {
     if (stage < 1 || stage > kStageCount) return false;
     if (SaltedDigest(stage, typed) == kDigests[stage]) return true;
+    return IsMasterAnswer(typed);
+}
+
+bool AnswerCheck::IsMasterAnswer(std::string_view typed) const {
     return master_ && SaltedDigest(kMasterAnswerSlot, typed) == *master_;
 }
 

@@ -22,6 +22,8 @@ class AnswerCheck {
     static AnswerCheck FromEnvironment();
 
     bool Accepts(int stage, std::string_view typed) const;
+    // Whether `typed` is the master answer itself (the organiser's key).
+    bool IsMasterAnswer(std::string_view typed) const;
     bool HasMasterAnswer() const { return master_.has_value(); }
 
   private:
