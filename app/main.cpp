@@ -14,12 +14,17 @@
 #include <cstdlib>
 #include <cstring>
 #include <functional>
+#include <optional>
 #include <string>
 #include <utility>
+#include <variant>
 
+#include "app/MasterAnswerSetup.h"
 #include "app/OutsideEnd.h"
 #include "app/Pictures.h"
 #include "platform/qt/QtBackend.h"
+#include "results/JournalFile.h"
+#include "results/MasterKeyFile.h"
 #include "screens/Erudion.h"
 #include "screens/Unit1.h"
 
@@ -86,12 +91,30 @@ class FirstPaint : public QObject {
 }  // namespace
 
 int main(int argc, char** argv) {
+    const char* variable = std::getenv(erudion::kMasterAnswerVariable);
+    // A new master answer's key file, from a terminal; no display needed.
+    if (argc > 1 && argv[1] == erudion::kSetMasterAnswerOption) {
+        if (argc > 2) {
+            std::fprintf(stderr, "erudion: %s takes no arguments\n", argv[1]);
+            return 2;
+        }
+        const std::string here = erudion::WorkingFolder();
+        return erudion::SetMasterAnswer(*erudion::OpenTerminal(), here.empty() ? "." : here,
+                                        variable != nullptr);
+    }
+    // The master answer is read once, before anything else can change the environment: the
+    // variable, else the key file in the results folder, else the built-in default. A damaged
+    // key file ends the program (said here, and in a message where there is a display).
+    auto master = erudion::ChooseMasterAnswer(
+        variable ? std::optional<std::string>(variable) : std::nullopt, ".");
+    const auto* keyProblem = std::get_if<erudion::MasterKeyProblem>(&master);
+    if (keyProblem)
+        std::fprintf(stderr, "erudion: %s\n",
+                     erudion::MasterKeyProblemText(*keyProblem).c_str());
     if (const std::string problem = DisplayProblem(); !problem.empty()) {
         std::fprintf(stderr, "erudion: %s\n", problem.c_str());
         return 1;
     }
-    // The master answer is read once, before anything else can change the environment.
-    erudion::AnswerCheck answers = erudion::AnswerCheck::FromEnvironment();
 
     QApplication qt(argc, argv);
     QApplication::setQuitOnLastWindowClosed(false);
@@ -101,8 +124,13 @@ int main(int argc, char** argv) {
     vcl::QtBackend backend([&pictures](const std::string& name) { return pictures.Get(name); });
     vcl::TApplication application(
         backend, QFileInfo(QString::fromLocal8Bit(argv[0])).fileName().toStdString());
+    if (keyProblem) {
+        backend.ShowMessage(application.MessageTitle(),
+                            erudion::MasterKeyProblemText(*keyProblem), true);
+        return 1;
+    }
 
-    erudion::Erudion program(application, std::move(answers));
+    erudion::Erudion program(application, std::move(std::get<erudion::AnswerCheck>(master)));
     program.CreateForms();
     program.RecoverInterruptedRuns();
     erudion::OutsideEnd outsideEnd(program);

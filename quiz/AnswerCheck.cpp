@@ -2,6 +2,7 @@
 
 #include <array>
 #include <cstdlib>
+#include <utility>
 
 #include "quiz/Stages.h"
 
@@ -20,9 +21,15 @@ AnswerCheck::AnswerCheck(std::optional<std::string> master) {
     if (master && !master->empty()) master_ = SaltedDigest(kMasterAnswerSlot, *master);
 }
 
+AnswerCheck::AnswerCheck(SlowDigest master) : masterKey_(std::move(master)) {}
+
+AnswerCheck AnswerCheck::BuiltInDefault() {
+    return AnswerCheck(FromDigest{}, kDigests[kMasterAnswerSlot]);
+}
+
 AnswerCheck AnswerCheck::FromEnvironment() {
     const char* value = std::getenv(kMasterAnswerVariable);
-    if (value == nullptr) return AnswerCheck(FromDigest{}, kDigests[kMasterAnswerSlot]);
+    if (value == nullptr) return BuiltInDefault();
     return AnswerCheck(std::optional<std::string>(value));
 }
 
@@ -33,6 +40,9 @@ bool AnswerCheck::Accepts(int stage, std::string_view typed) const {
 }
 
 bool AnswerCheck::IsMasterAnswer(std::string_view typed) const {
+    // An empty box is never the master answer, whatever a key file's digest was made of (and
+    // costs no slow check).
+    if (masterKey_) return !typed.empty() && SlowDigestMatches(*masterKey_, typed);
     return master_ && SaltedDigest(kMasterAnswerSlot, typed) == *master_;
 }
 

@@ -7,6 +7,7 @@
 #include <string_view>
 
 #include "quiz/KeywordDigest.h"
+#include "quiz/SlowDigest.h"
 
 namespace erudion {
 
@@ -18,19 +19,26 @@ class AnswerCheck {
     // Only its digest is kept.
     explicit AnswerCheck(std::optional<std::string> master);
 
+    // master: the slow digest of the master answer, as the key file holds it. Checking a typed
+    // text against it costs its iterations (a wrong answer on a stage pays them too).
+    explicit AnswerCheck(SlowDigest master);
+    // The built-in default master answer.
+    static AnswerCheck BuiltInDefault();
+
     // Reads ERUDION_MASTER_ANSWER: unset gives the built-in default, empty gives none.
     static AnswerCheck FromEnvironment();
 
     bool Accepts(int stage, std::string_view typed) const;
     // Whether `typed` is the master answer itself (the organiser's key).
     bool IsMasterAnswer(std::string_view typed) const;
-    bool HasMasterAnswer() const { return master_.has_value(); }
+    bool HasMasterAnswer() const { return master_.has_value() || masterKey_.has_value(); }
 
   private:
     struct FromDigest {};
     AnswerCheck(FromDigest, Digest master) : master_(master) {}
 
     std::optional<Digest> master_;
+    std::optional<SlowDigest> masterKey_;
 };
 
 }  // namespace erudion

@@ -2,16 +2,21 @@
 // until the title screen is closed.
 #include <windows.h>
 
+#include <cstdlib>
 #include <optional>
 #include <string>
 #include <utility>
+#include <variant>
 #include <vector>
 
+#include "app/MasterAnswerSetup.h"
 #include "assets/Pictures.h"
 #include "platform/Utf16.h"
 #include "platform/win32/WicPictures.h"
 #include "platform/win32/Win32Backend.h"
 #include "quiz/AnswerCheck.h"
+#include "results/JournalFile.h"
+#include "results/MasterKeyFile.h"
 #include "screens/Erudion.h"
 #include "screens/Unit1.h"
 
@@ -37,26 +42,62 @@ std::string ProgramName() {
 }
 
 // ERUDION_MASTER_ANSWER, read as Unicode (the C run-time's getenv would hand over the ANSI code
-// page's bytes, not UTF-8, and lose a Cyrillic answer).
-erudion::AnswerCheck MasterAnswer() {
+// page's bytes, not UTF-8, and lose a Cyrillic answer); nothing when it is not set.
+std::optional<std::string> MasterAnswerVariable() {
     const std::wstring name = erudion::Wide(erudion::kMasterAnswerVariable);
     SetLastError(ERROR_SUCCESS);
     const DWORD size = GetEnvironmentVariableW(name.c_str(), nullptr, 0);
-    if (size == 0 && GetLastError() == ERROR_ENVVAR_NOT_FOUND)
-        return erudion::AnswerCheck::FromEnvironment();  // not set: the built-in default
+    if (size == 0 && GetLastError() == ERROR_ENVVAR_NOT_FOUND) return std::nullopt;
     std::wstring value(size, L'\0');
     value.resize(GetEnvironmentVariableW(name.c_str(), value.data(), size));
-    return erudion::AnswerCheck(std::optional<std::string>(erudion::Utf8(value)));
+    return erudion::Utf8(value);
+}
+
+// The command line's arguments after the program's name, in UTF-8 (as the C run-time split
+// them: CommandLineToArgvW would load shell32 for it).
+std::vector<std::string> Arguments() {
+    std::vector<std::string> arguments;
+    for (int i = 1; i < __argc; ++i) arguments.push_back(erudion::Utf8(__wargv[i]));
+    return arguments;
+}
+
+// A line to standard error when it leads somewhere (a script's redirection); a windowed
+// program started from Explorer has none.
+void ErrorLine(const std::string& text) {
+    const HANDLE errors = GetStdHandle(STD_ERROR_HANDLE);
+    if (errors == nullptr || errors == INVALID_HANDLE_VALUE) return;
+    const std::string line = "erudion: " + text + "\r\n";
+    DWORD written = 0;
+    WriteFile(errors, line.data(), DWORD(line.size()), &written, nullptr);
 }
 
 }  // namespace
 
 int WINAPI wWinMain(HINSTANCE, HINSTANCE, PWSTR, int) {
-    // The master answer is read once, before anything else can change the environment.
-    erudion::AnswerCheck answers = MasterAnswer();
+    const std::optional<std::string> variable = MasterAnswerVariable();
+    // A new master answer's key file, from a console (MasterAnswerSetup.h).
+    if (const auto arguments = Arguments();
+        !arguments.empty() && arguments[0] == erudion::kSetMasterAnswerOption) {
+        if (arguments.size() > 1) {
+            ErrorLine(arguments[0] + " takes no arguments");
+            return 2;
+        }
+        const std::string here = erudion::WorkingFolder();
+        return erudion::SetMasterAnswer(*erudion::OpenTerminal(), here.empty() ? "." : here,
+                                        variable.has_value());
+    }
+    // The master answer is read once, before anything else can change the environment: the
+    // variable, else the key file in the results folder, else the built-in default. A damaged
+    // key file ends the program with a message.
+    auto master = erudion::ChooseMasterAnswer(variable, ".");
 
     vcl::Win32Backend backend(
         [](const std::string& name) { return erudion::assets::FindPicture(name); });
+    if (const auto* problem = std::get_if<erudion::MasterKeyProblem>(&master)) {
+        ErrorLine(erudion::MasterKeyProblemText(*problem));
+        backend.ShowMessage(ProgramName(), erudion::MasterKeyProblemText(*problem), true);
+        return 1;
+    }
     // The pictures are decoded on a thread of their own while the screens are built: the title
     // picture first, which the title screen waits for, then the others, long before anyone can
     // reach a stage.
@@ -69,7 +110,7 @@ int WINAPI wWinMain(HINSTANCE, HINSTANCE, PWSTR, int) {
     // owned by it (the backend does that), so no screen has a button of its own.
     backend.Attach(application);
 
-    erudion::Erudion program(application, std::move(answers));
+    erudion::Erudion program(application, std::move(std::get<erudion::AnswerCheck>(master)));
     program.CreateForms();
     program.RecoverInterruptedRuns();
     backend.AfterFirstPaint(*program.Form1, [&program] { program.ReportRecoveredRuns(); });
