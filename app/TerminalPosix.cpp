@@ -59,9 +59,11 @@ class PosixTerminal final : public Terminal {
 
     TypedLine ReadLine(std::string_view prompt) override {
         if (!interactive_) return Read();
-        WriteAll(STDERR_FILENO, prompt);
         struct termios settings;
-        if (tcgetattr(STDIN_FILENO, &settings) != 0) return Read();
+        if (tcgetattr(STDIN_FILENO, &settings) != 0) {
+            WriteAll(STDERR_FILENO, prompt);
+            return Read();
+        }
         savedSettings = settings;
         // Nothing typed is shown; the Enter that ends the line still moves to the next one.
         settings.c_lflag &= ~tcflag_t(ECHO | ECHOE | ECHOK);
@@ -72,6 +74,8 @@ class PosixTerminal final : public Terminal {
         for (int i = 0; i < 3; ++i) sigaction(signals[i], &restore, &old[i]);
         echoIsOff = 1;
         tcsetattr(STDIN_FILENO, TCSAFLUSH, &settings);
+        // The prompt only once echo is off: nothing typed after it shows.
+        WriteAll(STDERR_FILENO, prompt);
         TypedLine line = Read();
         tcsetattr(STDIN_FILENO, TCSAFLUSH, &savedSettings);
         echoIsOff = 0;

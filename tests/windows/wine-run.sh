@@ -5,7 +5,9 @@
 #
 #   wine-run.sh PREFIX PROGRAM [ARGS...]
 #   wine-run.sh --unprivileged PREFIX PROGRAM [ARGS...]
+#   wine-run.sh --stdin PREFIX PROGRAM [ARGS...]
 #
+# --stdin: the program reads this script's standard input (else it reads nothing: /dev/null).
 # --unprivileged: when run as root, runs PROGRAM as user nobody (copied to a folder of its own,
 # with a prefix of its own), so that file permissions bind as for a teacher's account: Wine run
 # by root writes to read-only files and folders.
@@ -17,6 +19,11 @@ source "$(dirname "$0")/russian-windows.sh"
 unprivileged=0
 if [ "${1:-}" = "--unprivileged" ]; then
   unprivileged=1
+  shift
+fi
+input=/dev/null
+if [ "${1:-}" = "--stdin" ]; then
+  input=/dev/stdin
   shift
 fi
 prefix=$1
@@ -61,7 +68,7 @@ out=$(mktemp)
 err=$(mktemp)
 trap 'rm -f "$out" "$err"' EXIT
 status=0
-"${run_as[@]}" wine "$program" "$@" </dev/null >"$out" 2>"$err" || status=$?
+"${run_as[@]}" wine "$program" "$@" <"$input" >"$out" 2>"$err" || status=$?
 cat "$out"
 cat "$err" >&2
 exit $status
