@@ -1,20 +1,18 @@
 #!/usr/bin/env python3
-"""The organisers' master-answer file, a .cmd file that sets ERUDION_MASTER_ANSWER and starts
-erudion.exe, as the guide in the zip and README.md show it.
+"""The master answer on Windows as the guide in the zip and README.md show it, and how cmd
+treats the variable ERUDION_MASTER_ANSWER.
 
-cmd reads a batch file a line at a time, each line in the console's code page of that moment:
-the OEM one (866 on Russian Windows) until a `chcp` line changes it. Notepad saves in another
-code page (ANSI, 1251, or UTF-8), so a Russian answer arrives garbled unless the file switches
-cmd to the code page it was saved in before the answer's line. Wine's cmd (Debian 12's Wine 8)
-reads every line in the OEM code page, chcp or not; its later versions follow the console's, as
-Windows does. So:
-  - the examples, saved as they say (ANSI, which Notepad writes in 1251 on Russian Windows), are
-    read line by line as cmd on Windows reads them, and must give the Russian answer intact;
-  - under Wine, in a Russian locale, a file without chcp gives exactly the garbled text that
-    reading predicts (cmd starts in 866, as on Russian Windows); the guide's example, run by cmd
-    with its answer in Latin letters (what Wine can show), starts erudion.exe (a stand-in that
-    writes what it was given) with the answer; and the empty value the guide once offered to
-    turn the answer off removes the variable instead, so the built-in default would apply.
+The guides set the answer with the key file (`erudion.exe --set-master-answer`, typed in a
+command prompt) and no longer show a file that holds the answer in the clear. The variable still
+comes first where it is set, so what cmd does with it matters:
+  - cmd reads a batch file a line at a time, each line in the console's code page of that
+    moment: the OEM one (866 on Russian Windows) until a `chcp` line changes it, so a Russian
+    answer in a .cmd file saved by Notepad arrives garbled; under Wine, in a Russian locale, a
+    file without chcp gives exactly the garbled text that reading predicts;
+  - an empty value removes the variable instead of setting it (so the key file or the built-in
+    default applies);
+  - the guide's commands, run by cmd under Wine, start erudion.exe (a stand-in that writes what
+    it was given) and wait for it.
 
 Usage: master_answer_cmd_test.py GUIDE README.md STAND_IN.exe WINE_RUN...
   GUIDE is README-ru.txt as packed; WINE_RUN runs a Windows program (tests/windows/wine-run.sh
@@ -43,9 +41,9 @@ FILE = "erudion-master.cmd"  # the guide's name for the file (a file named start
 
 
 def guide_example():
-    """The first indented lines after the guide names the file."""
+    """The first indented lines after the guide says to open a command prompt."""
     text = GUIDE.read_bytes().decode("utf-8-sig").replace("\r\n", "\n")
-    after = text[text.index(FILE):].split("\n")
+    after = text[text.index("(cmd)"):].split("\n")
     start = next(i for i, line in enumerate(after) if line.startswith("    "))
     lines = []
     for line in after[start:]:
@@ -99,16 +97,16 @@ def answer_set(lines):
     raise AssertionError("the example never starts erudion.exe")
 
 
-class Examples(unittest.TestCase):
-    def test_saved_as_they_say_they_give_the_russian_answer(self):
+class Guides(unittest.TestCase):
+    def test_set_the_key_file_and_keep_no_answer_in_a_file(self):
         guide = GUIDE.read_bytes().decode("utf-8-sig")
         for name, lines, text in [("guide", guide_example(), guide),
                                   ("README.md", readme_example(), README.read_text("utf-8"))]:
             with self.subTest(name):
-                self.assertIn("ANSI", text)
-                self.assertIn(ANSWER, "\n".join(lines))
-                self.assertEqual(answer_set(as_cmd_reads(saved(lines, NOTEPAD_ANSI))), ANSWER,
-                                 "\n".join(lines))
+                self.assertIn("--set-master-answer", lines[-1])
+                self.assertTrue(lines[-1].startswith("start /wait "), lines[-1])
+                # No example gives the variable an answer (a trial's `VAR='…' erudion` aside).
+                self.assertIsNone(re.search(r"set\s+\"?" + VARIABLE + r"=[^\"\s`]", text, re.I))
 
     def test_guide_and_readme_show_one_example(self):
         self.assertEqual(guide_example(), readme_example())
@@ -127,8 +125,9 @@ class UnderWine(unittest.TestCase):
     def tearDown(self):
         self.temp.cleanup()
 
-    def run_cmd(self, data):
-        """What the program started by a .cmd file of these bytes was given."""
+    def run_cmd(self, data, wait=True):
+        """What the program started by a .cmd file of these bytes was given (wait=False: it
+        must have been given it by the time cmd ends)."""
         (self.folder / FILE).write_bytes(data)
         given = self.folder / "master-answer.txt"
         given.unlink(missing_ok=True)
@@ -136,7 +135,7 @@ class UnderWine(unittest.TestCase):
                        check=True, stdout=subprocess.DEVNULL, timeout=300)
         # `start` does not wait for the program; a start under load may take long.
         deadline = time.monotonic() + 120
-        while not given.exists():
+        while wait and not given.exists():
             self.assertLess(time.monotonic(), deadline, "the program was not started")
             time.sleep(0.1)
         shown = given.read_text(encoding="utf-8")
@@ -151,9 +150,14 @@ class UnderWine(unittest.TestCase):
                 self.assertNotEqual(garbled, ANSWER)
                 self.assertEqual(self.run_cmd(data), garbled)
 
-    def test_guide_example_starts_the_program_with_the_answer(self):
-        lines = [line.replace(ANSWER, "answer-2012") for line in guide_example()]
-        self.assertEqual(self.run_cmd(saved(lines, NOTEPAD_ANSI)), "answer-2012")
+    def test_guide_example_starts_the_program_and_waits_for_it(self):
+        # The guide's folders are the test's own; its erudion.exe the stand-in.
+        folder = "Z:" + str(self.folder.resolve()).replace("/", "\\")
+        lines = ["@echo off"] + [
+            re.sub(r"^cd /d .*", lambda _: f'cd /d "{folder}"', line)
+            .replace('"C:\\Program Files\\Erudion\\erudion.exe"', "erudion.exe")
+            for line in guide_example()]
+        self.assertEqual(self.run_cmd(saved(lines, "ascii"), wait=False), None)
 
     def test_setting_nothing_removes_the_variable(self):
         self.env[VARIABLE] = "from-before"
