@@ -10,11 +10,11 @@ namespace erudion::standings {
 
 namespace {
 
-// Sized by the screen's height (rem = 2.2 % of it): 30 rows, the heading and the title fill a
-// 1920×1080 screen without scrolling, at about 24 pixels a letter. Light text on black, the
+// Sized by the screen's height (rem = 2.3 % of it): 30 rows, the heading and the title fill a
+// 1920×1080 screen without scrolling, at about 25 pixels a letter. Light text on black, the
 // states in colours that stay apart on a washed-out projector.
 constexpr std::string_view kStyle = R"(
-html { font-size: 2.2vh; background: #000; }
+html { font-size: 2.3vh; background: #000; }
 * { box-sizing: border-box; }
 body { margin: 0; padding: 0.3rem 0.8rem; background: #000; color: #fff;
        font-family: "Segoe UI", Arial, "DejaVu Sans", sans-serif; font-size: 1rem; }

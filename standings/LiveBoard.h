@@ -16,6 +16,8 @@
 
 #include "standings/Board.h"
 #include "standings/BoardPage.h"
+#include "standings/FileNames.h"
+#include "standings/Ranking.h"
 
 namespace erudion::standings {
 
