@@ -94,8 +94,8 @@ void MakeBoard(const std::vector<ResultEntry>& lines, const std::vector<SeenJour
         const RunState& texts = journal.Record.run;
         ParsedRun parsed = ReadRun(texts.CurrentStage, texts.RecordedTime, texts.FinishNote);
         if (const LineError* error = std::get_if<LineError>(&parsed)) {
-            board.Problems.push_back(journal.Name + ": журнал не прочитать: " +
-                                     std::string(Describe(*error)));
+            board.Problems.push_back(journal.Name +
+                                     ": журнал не прочитать: " + std::string(Describe(*error)));
             continue;
         }
         const RunRecord run = std::get<RunRecord>(parsed);
@@ -106,10 +106,11 @@ void MakeBoard(const std::vector<ResultEntry>& lines, const std::vector<SeenJour
         row.State = StateOfJournal(run);
         row.Seconds = run.Seconds;
         if (row.State == BoardState::Playing) {
-            const int journaled = ClockSeconds(journal.Record.clock).value_or(std::max(run.Seconds, 0));
+            const int journaled =
+                ClockSeconds(journal.Record.clock).value_or(std::max(run.Seconds, 0));
             // A file time ahead of this clock (another machine's clock) counts as just now.
-            const milliseconds age = std::max(duration_cast<milliseconds>(now - journal.Written),
-                                              milliseconds(0));
+            const milliseconds age =
+                std::max(duration_cast<milliseconds>(now - journal.Written), milliseconds(0));
             if (age > kLostAfter) {
                 row.State = BoardState::Lost;
                 row.Seconds = journaled;

@@ -159,7 +159,8 @@ void WriteBoardPage(std::ostream& out, const Board& board, const PageOptions& op
         text.append("</span>");
     }
     if (options.Stopped)
-        text.append("<span class=\"stopped\">Табло остановлено: страница больше не обновляется</span>");
+        text.append(
+            "<span class=\"stopped\">Табло остановлено: страница больше не обновляется</span>");
     if (!board.Problems.empty())
         text.append("<span class=\"notice\">Не прочитано: ")
             .append(std::to_string(board.Problems.size()))
@@ -204,7 +205,9 @@ void WriteBoardPage(std::ostream& out, const Board& board, const PageOptions& op
             text.append(" data-clock=\"").append(std::to_string(*row.ClockMs)).append("\"");
         text.append(">");
         if (row.Seconds >= 0) text.append(ClockText(row.Seconds));
-        text.append("</td><td class=\"state\">").append(StateText(row.State)).append("</td></tr>\n");
+        text.append("</td><td class=\"state\">")
+            .append(StateText(row.State))
+            .append("</td></tr>\n");
     }
     text.append("</tbody>\n</table>\n");
 
@@ -218,7 +221,9 @@ void WriteBoardPage(std::ostream& out, const Board& board, const PageOptions& op
         }
         text.append("</ul>\n");
         if (board.Problems.size() > listed)
-            text.append("<p>и ещё ").append(std::to_string(board.Problems.size() - listed)).append("</p>\n");
+            text.append("<p>и ещё ")
+                .append(std::to_string(board.Problems.size() - listed))
+                .append("</p>\n");
         text.append("</section>\n");
     }
     text.append("<script>");

@@ -2,7 +2,6 @@
 #include <shellapi.h>
 #include <windows.h>
 
-
 #include "platform/Utf16.h"
 #include "standings/BoardSystem.h"
 

@@ -72,9 +72,9 @@ Board LiveBoard::Read(std::chrono::system_clock::time_point now) const {
                                  std::to_string(problem.Line) + ": " +
                                  std::string(Describe(problem.Error)));
     for (const auto& [source, count] : parsed.Unlisted)
-        board.Problems.push_back(shown(scan.Files[source].Path) +
-                                 ": не показаны ещё непрочитанные строки этого файла: " +
-                                 std::to_string(count));
+        board.Problems.push_back(
+            shown(scan.Files[source].Path) +
+            ": не показаны ещё непрочитанные строки этого файла: " + std::to_string(count));
 
     std::vector<SeenJournal> journals;
     journals.reserve(scan.Journals.size());
@@ -98,8 +98,9 @@ Board LiveBoard::Read(std::chrono::system_clock::time_point now) const {
         }
         std::optional<JournalRecord> record = ParseJournal(text);
         if (!record) {
-            board.Problems.push_back(name + ": журнал не прочитать: это не журнал Эрудиона "
-                                            "или он записан не целиком");
+            board.Problems.push_back(name +
+                                     ": журнал не прочитать: это не журнал Эрудиона "
+                                     "или он записан не целиком");
             continue;
         }
         journals.push_back({name, std::move(*record), *written});

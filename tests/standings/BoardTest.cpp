@@ -93,7 +93,13 @@ const StateCase kStateCases[] = {
      BoardState::Interrupted,
      300,
      {}},
-    {"line_not_started", {LineEntry("Ли  8  27 - Эрудион не начат")}, {}, 0, BoardState::Early, -1, {}},
+    {"line_not_started",
+     {LineEntry("Ли  8  27 - Эрудион не начат")},
+     {},
+     0,
+     BoardState::Early,
+     -1,
+     {}},
     {"line_hour_before_the_start",
      {LineEntry("Ли  8  27  Этап №  Время:   Время истекло!")},
      {},
@@ -171,20 +177,20 @@ INSTANTIATE_TEST_SUITE_P(Board, BoardStates, testing::ValuesIn(kStateCases),
                          [](const auto& info) { return std::string(info.param.Name); });
 
 TEST(Board, RanksLinesAndRunsInPlayAsTheStandingsDo) {
-    Board board = Make(
-        {LineEntry("Не начали  8  27 - Эрудион не начат"),
-         LineEntry("Этап15позже  8  27  Этап №15  Время:00:35:00   досрочно"),
-         LineEntry("Финиш40  8  27  Этап №Эрудион завершен  Время:00:40:00   досрочно"),
-         LineEntry("Ровня  8  27  Этап №15  Время:00:30:00   прервано")},
-        {Journal("ИграЭтап15", "15", "00:30:00", "00:31:00", 5s),
-         Journal("ИграФиниш", std::string(kStageCompleted), "00:45:00", "00:45:00", 5s),
-         Journal("Потерян", "3", "00:02:00", "00:04:00", 5min)});
+    Board board =
+        Make({LineEntry("Не начали  8  27 - Эрудион не начат"),
+              LineEntry("Этап15позже  8  27  Этап №15  Время:00:35:00   досрочно"),
+              LineEntry("Финиш40  8  27  Этап №Эрудион завершен  Время:00:40:00   досрочно"),
+              LineEntry("Ровня  8  27  Этап №15  Время:00:30:00   прервано")},
+             {Journal("ИграЭтап15", "15", "00:30:00", "00:31:00", 5s),
+              Journal("ИграФиниш", std::string(kStageCompleted), "00:45:00", "00:45:00", 5s),
+              Journal("Потерян", "3", "00:02:00", "00:04:00", 5min)});
     std::vector<std::pair<size_t, std::string>> order;
     for (const BoardRow& row : board.Rows) order.emplace_back(row.Place, row.Who.Names);
     // Equal stage and recorded time share a place; the ranking knows no state.
     const std::vector<std::pair<size_t, std::string>> expected = {
-        {1, "Финиш40"}, {2, "ИграФиниш"}, {3, "Ровня"},    {3, "ИграЭтап15"},
-        {5, "Этап15позже"}, {6, "Потерян"}, {7, "Не начали"}};
+        {1, "Финиш40"},     {2, "ИграФиниш"}, {3, "Ровня"},    {3, "ИграЭтап15"},
+        {5, "Этап15позже"}, {6, "Потерян"},   {7, "Не начали"}};
     EXPECT_EQ(order, expected);
 }
 
@@ -268,8 +274,7 @@ INSTANTIATE_TEST_SUITE_P(Board, JournalNames, testing::ValuesIn(kNameCases),
 TEST(Board, NeverWritesItsPageOverAFileItReads) {
     for (const char* name : {"res_27.txt", "RES_27.TXT", "res_лицей 2.txt",
                              ".erudion-PC12-3f09a1c4e5b2d7f0.run", ".erudion-PC12-1.lock"}) {
-        EXPECT_TRUE(RefusedPageName(std::filesystem::path("results") / PathFromUtf8(name)))
-            << name;
+        EXPECT_TRUE(RefusedPageName(std::filesystem::path("results") / PathFromUtf8(name))) << name;
     }
     for (const char* name : {"board.html", "табло.html", "res_27.html", "results.txt"})
         EXPECT_FALSE(RefusedPageName(PathFromUtf8(name))) << name;
