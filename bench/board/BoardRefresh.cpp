@@ -93,6 +93,7 @@ int main(int argc, char** argv) {
 
     std::vector<double> cpu, wall;
     double residentEarly = 0, residentPeak = 0;
+    std::vector<double> samples;  // resident memory after each eighth of the refreshes
     for (int i = 0; i < refreshes; ++i) {
         // The quizzes' part, not measured: three journals replaced as the quiz replaces them.
         for (int k = 0; k < 3; ++k) {
@@ -120,6 +121,7 @@ int main(int argc, char** argv) {
         const double resident = ResidentMiB();
         if (i == 9) residentEarly = resident;
         residentPeak = std::max(residentPeak, resident);
+        if ((i + 1) % (refreshes / 8 > 0 ? refreshes / 8 : 1) == 0) samples.push_back(resident);
         if (pauseMs > 0) std::this_thread::sleep_for(std::chrono::milliseconds(pauseMs));
     }
     auto report = [](const char* what, std::vector<double> ms) {
@@ -135,6 +137,9 @@ int main(int argc, char** argv) {
         "resident memory            after 10 refreshes %.2f MiB   at the end %.2f MiB   "
         "peak %.2f MiB\n",
         residentEarly, ResidentMiB(), residentPeak);
+    std::printf("resident memory, MiB, after each eighth of the refreshes:");
+    for (double mib : samples) std::printf(" %.2f", mib);
+    std::printf("\n");
     if (argc <= 3) fs::remove_all(folder);
     return 0;
 }
