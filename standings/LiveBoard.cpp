@@ -147,9 +147,9 @@ int RunLiveBoard(const LiveOptions& options, std::ostream& out, std::ostream& er
     }
     StopRequest stop;  // before the first reading starts any thread
     std::error_code ec;
-    fs::path shownPage = fs::absolute(board.Page(), ec);
+    fs::path shownPage = fs::absolute(board.Page(), ec).lexically_normal();
     if (ec) shownPage = board.Page();
-    out << "Табло: " << Utf8Of(shownPage.lexically_normal())
+    out << "Табло: " << Utf8Of(shownPage)
         << " (обновляется каждые 2 с); остановить: " << StopRequest::How() << '\n'
         << std::flush;
 

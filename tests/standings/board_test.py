@@ -93,8 +93,9 @@ def snapshot(root):
 class Board:
     """erudion-standings --live running in the background."""
 
-    def __init__(self, folder, *options, env=None):
-        self.process = subprocess.Popen([PROGRAM, "--live", *options, str(folder)],
+    def __init__(self, folder, *options, env=None, cwd=None):
+        folder = [str(folder)] if folder else []  # none: the working folder
+        self.process = subprocess.Popen([PROGRAM, "--live", *options, *folder], cwd=cwd,
                                         stdout=subprocess.PIPE, stderr=subprocess.PIPE, env=env)
 
     def stop(self):
@@ -151,8 +152,8 @@ class LiveBoard(unittest.TestCase):
             board.kill()
         self.temp.cleanup()
 
-    def start(self, *options, folder=None, env=None):
-        board = Board(folder or self.root, *options, env=env)
+    def start(self, *options, folder=None, env=None, cwd=None):
+        board = Board(None if cwd else folder or self.root, *options, env=env, cwd=cwd)
         self.boards.append(board)
         return board
 
@@ -253,7 +254,9 @@ class LiveBoard(unittest.TestCase):
         fake.write_text(f"#!/bin/sh\necho \"$@\" >> '{calls}'\n")
         fake.chmod(0o755)
         env = dict(os.environ, PATH=f"{bin_dir}:{os.environ['PATH']}")
-        board = self.start(env=env)
+        # Started in the results folder, as the menu entry and the shortcut start it: the
+        # browser gets the page's whole path.
+        board = self.start(env=env, cwd=self.root)
         wait_for(calls.exists)
         page_when(self.root / "board.html", lambda p: True)
         time.sleep(5)  # two more updates
@@ -286,5 +289,5 @@ class LiveBoard(unittest.TestCase):
 
 
 if __name__ == "__main__":
-    PROGRAM = sys.argv.pop(1)
+    PROGRAM = str(Path(sys.argv.pop(1)).resolve())
     unittest.main()
