@@ -144,7 +144,8 @@ void WriteBoardPage(std::ostream& out, const Board& board, const PageOptions& op
         "<html xmlns=\"http://www.w3.org/1999/xhtml\" lang=\"ru\" xml:lang=\"ru\">\n"
         "<head>\n<meta charset=\"utf-8\"/>\n"
         "<meta name=\"viewport\" content=\"width=device-width, initial-scale=1\"/>\n"
-        "<title>Эрудион — табло</title>\n<style>");
+        "<title>Эрудион — табло</title>\n"
+        "<noscript><meta http-equiv=\"refresh\" content=\"2\"/></noscript>\n<style>");
     text.append(kStyle);
     text.append("</style>\n</head>\n<body data-updated=\"")
         .append(std::to_string(options.UpdatedMs))

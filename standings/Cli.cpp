@@ -128,12 +128,11 @@ std::optional<std::string> ParseOptions(const std::vector<std::string>& args, Op
         if (options.Inputs.empty()) options.Inputs.push_back(".");
         return std::nullopt;
     }
-    for (std::string_view liveOnly : {"--out", "--no-open", "--no-names"}) {
-        const bool given = liveOnly == "--out"       ? options.Out.has_value()
-                           : liveOnly == "--no-open" ? options.NoOpen
-                                                     : options.NoNames;
-        if (given) return std::string(liveOnly) + " - параметр табло, только вместе с --live";
-    }
+    const char* liveOnly = options.Out       ? "--out"
+                           : options.NoOpen  ? "--no-open"
+                           : options.NoNames ? "--no-names"
+                                             : nullptr;
+    if (liveOnly) return std::string(liveOnly) + " - параметр табло, только вместе с --live";
     if (options.Inputs.empty()) return "не указаны файлы или папки с результатами";
     return std::nullopt;
 }
