@@ -87,14 +87,23 @@ constexpr std::string_view kScript = R"(//<![CDATA[
   function go(y) { window.scrollTo(0, y); expected = window.scrollY; state.y = expected; }
   var expected = 0;
   if (state.y) go(state.y);
+  var pause = 4000, at = window.scrollY;
+  // Whether the page was scrolled other than by this script since it last looked; if so, the
+  // scrolling by itself waits. Asked first by everything that scrolls or saves the place.
+  function byHand() {
+    if (Math.abs(window.scrollY - expected) <= 1) return false;
+    state.handUntil = Date.now() + 30000;
+    expected = at = state.y = window.scrollY;
+    save();
+    return true;
+  }
   window.addEventListener('scroll', function () {
-    if (Math.abs(window.scrollY - expected) > 1) state.handUntil = Date.now() + 30000;
-    expected = window.scrollY;
-    state.y = expected;
+    if (byHand()) return;
+    state.y = window.scrollY;
     save();
   });
-  var pause = 4000, at = window.scrollY;
   setInterval(function () {
+    if (byHand()) return;
     var max = root.scrollHeight - window.innerHeight, now = Date.now();
     if (max <= 1 || now < (state.handUntil || 0) || now < (state.waitUntil || 0)) {
       at = window.scrollY;
@@ -110,7 +119,12 @@ constexpr std::string_view kScript = R"(//<![CDATA[
     at = Math.min(max, at + 2);
     go(Math.round(at));
   }, 50);
-  setTimeout(function () { state.y = window.scrollY; save(); location.reload(); }, 2000);
+  setTimeout(function () {
+    byHand();
+    state.y = window.scrollY;
+    save();
+    location.reload();
+  }, 2000);
 })();
 //]]>)";
 

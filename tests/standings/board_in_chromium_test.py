@@ -253,13 +253,17 @@ class BoardInChromium(unittest.TestCase):
         self.chrome.navigate(self.board(30))
         read = "[...document.querySelectorAll('td[data-clock]')].map(td => td.textContent)"
         seconds = lambda t: int(t[0:2]) * 3600 + int(t[3:5]) * 60 + int(t[6:8])
+        before = time.monotonic()
         first = self.chrome.js(read)
         self.assertEqual(len(first), 10)
         time.sleep(2.2)
         second = self.chrome.js(read)
+        # At least the 2 seconds slept; at most what passed from the first look to the second
+        # (more on a loaded machine), and a second for where in its second each look fell.
+        most = int(time.monotonic() - before) + 1
         self.assertEqual(len(second), 10)
         for a, b in zip(first, second):
-            self.assertIn(seconds(b) - seconds(a), (2, 3), (a, b))
+            self.assertTrue(2 <= seconds(b) - seconds(a) <= most, (a, b, most))
 
     def test_reload_keeps_the_scroll_position(self):
         self.chrome.navigate(self.board(60))
