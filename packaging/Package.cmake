@@ -4,7 +4,7 @@ if(TARGET erudion-standings)
   install(TARGETS erudion-standings RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
 endif()
 install(PROGRAMS ${CMAKE_CURRENT_LIST_DIR}/erudion-launcher DESTINATION ${CMAKE_INSTALL_BINDIR})
-install(FILES ${CMAKE_CURRENT_LIST_DIR}/erudion.desktop
+install(FILES ${CMAKE_CURRENT_LIST_DIR}/erudion.desktop ${CMAKE_CURRENT_LIST_DIR}/erudion-board.desktop
         DESTINATION ${CMAKE_INSTALL_DATADIR}/applications)
 foreach(size 48 128 256)
   install(FILES ${PROJECT_SOURCE_DIR}/assets/icons/erudion-${size}.png

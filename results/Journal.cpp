@@ -173,6 +173,22 @@ std::string JournalStem(std::string_view host, std::string_view runId) {
     return std::string(kJournalPrefix) + HostForFileName(host) + "-" + std::string(runId);
 }
 
+bool IsJournalFileName(std::string_view name) {
+    if (!name.starts_with(kJournalPrefix) || !name.ends_with(kJournalSuffix)) return false;
+    name.remove_prefix(kJournalPrefix.size());
+    name.remove_suffix(kJournalSuffix.size());
+    // The host has no '-' (HostForFileName), so the identifier follows the last one.
+    const size_t dash = name.rfind('-');
+    if (dash == std::string_view::npos || dash == 0) return false;
+    const std::string_view id = name.substr(dash + 1);
+    auto only = [](std::string_view text, std::string_view set) {
+        return !text.empty() && text.find_first_not_of(set) == std::string_view::npos;
+    };
+    const size_t dot = id.find('.');
+    if (dot == std::string_view::npos) return only(id, "0123456789abcdef");
+    return only(id.substr(0, dot), "0123456789") && only(id.substr(dot + 1), "0123456789");
+}
+
 std::string JournalFailureMessage(std::string_view file, int error) {
     return "Журнал прохождения " + std::string(file) + " не записывается: " + IoErrorText(error) +
            ".\nПрохождение продолжается, и его результат будет записан при выходе; но если "

@@ -70,6 +70,9 @@ std::string HostForFileName(std::string_view host);
 std::string RunIdText(std::uint64_t id);
 // ".erudion-<host>-<run id>", the common start of a run's file names.
 std::string JournalStem(std::string_view host, std::string_view runId);
+// Whether `name` (a file name, no folder) is a journal's, of any host: ".erudion-<host>-<run
+// id>.run", or a name an earlier version gave (process id, process id and number).
+bool IsJournalFileName(std::string_view name);
 
 // Where a run's identifiers come from: the system's random numbers, unless a test says
 // otherwise.

@@ -10,5 +10,6 @@ packages=(
   faketime imagemagick libimage-exiftool-perl hyperfine
   desktop-file-utils dpkg-dev file python3 bc
   libreoffice-calc-nogui  # a test opens the standings CSV in Calc (about 200 MB installed)
+  chromium  # a test shows the live board's page in a real browser (about 300 MB installed)
 )
 install_missing_packages "${packages[@]}"

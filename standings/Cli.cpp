@@ -8,6 +8,7 @@
 #include "standings/CsvFile.h"
 #include "standings/FileNames.h"
 #include "standings/HtmlPage.h"
+#include "standings/LiveBoard.h"
 #include "standings/Ranking.h"
 #include "standings/ResultsInput.h"
 #include "standings/Standings.h"
@@ -32,6 +33,13 @@ constexpr std::string_view kHelp =
     "  --csv ФАЙЛ      таблица для Excel/Calc (Windows-1251, разделитель ';')\n"
     "  --html ФАЙЛ     страница для проектора\n"
     "\n"
+    "Табло во время соревнования (--live): каждые 2 секунды читает файлы\n"
+    "результатов и журналы прохождений в ПАПКЕ (по умолчанию текущей)\n"
+    "и переписывает страницу board.html в ней; работает до Ctrl+C.\n"
+    "  --out ФАЙЛ      страница табло в другом месте\n"
+    "  --no-open       не открывать страницу в браузере\n"
+    "  --no-names      без имён участников: только класс и школа\n"
+    "\n"
     "Код выхода: 0 - всё прочитано, 1 - есть непрочитанные строки,\n"
     "2 - ошибка запуска или недоступный файл.\n";
 
@@ -41,6 +49,11 @@ struct Options {
     std::optional<std::string> HtmlFile;
     std::vector<std::string> Inputs;
     bool Help = false;
+    // The live board.
+    bool Live = false;
+    bool NoOpen = false;
+    bool NoNames = false;
+    std::optional<std::string> Out;
 };
 
 // Fills `options`, or returns the problem in one line.
@@ -52,7 +65,15 @@ std::optional<std::string> ParseOptions(const std::vector<std::string>& args, Op
     const ValueOption valueOptions[] = {{"--school", &options.Select.School},
                                         {"--class", &options.Select.Class},
                                         {"--csv", &options.CsvFile},
-                                        {"--html", &options.HtmlFile}};
+                                        {"--html", &options.HtmlFile},
+                                        {"--out", &options.Out}};
+    struct FlagOption {
+        std::string_view Name;
+        bool* Target;
+    };
+    const FlagOption flagOptions[] = {{"--live", &options.Live},
+                                      {"--no-open", &options.NoOpen},
+                                      {"--no-names", &options.NoNames}};
     bool optionsEnded = false;
     for (size_t i = 0; i < args.size(); ++i) {
         std::string_view arg = args[i];
@@ -73,6 +94,13 @@ std::optional<std::string> ParseOptions(const std::vector<std::string>& args, Op
             options.Help = true;
             continue;
         }
+        bool flag = false;
+        for (const FlagOption& option : flagOptions) {
+            if (arg != option.Name) continue;
+            if (*option.Target) return "параметр " + std::string(arg) + " задан дважды";
+            *option.Target = flag = true;
+        }
+        if (flag) continue;
         const ValueOption* match = nullptr;
         std::optional<std::string> value;
         for (const ValueOption& option : valueOptions) {
@@ -92,7 +120,20 @@ std::optional<std::string> ParseOptions(const std::vector<std::string>& args, Op
             return "параметр " + std::string(match->Name) + " задан дважды";
         *match->Target = std::move(value);
     }
-    if (!options.Help && options.Inputs.empty()) return "не указаны файлы или папки с результатами";
+    if (options.Help) return std::nullopt;
+    if (options.Live) {
+        if (options.CsvFile || options.HtmlFile)
+            return "--live пишет только страницу табло (--out), без --csv и --html";
+        if (options.Inputs.size() > 1) return "--live показывает одну папку";
+        if (options.Inputs.empty()) options.Inputs.push_back(".");
+        return std::nullopt;
+    }
+    const char* liveOnly = options.Out       ? "--out"
+                           : options.NoOpen  ? "--no-open"
+                           : options.NoNames ? "--no-names"
+                                             : nullptr;
+    if (liveOnly) return std::string(liveOnly) + " - параметр табло, только вместе с --live";
+    if (options.Inputs.empty()) return "не указаны файлы или папки с результатами";
     return std::nullopt;
 }
 
@@ -148,6 +189,22 @@ int RunStandings(const std::vector<std::string>& args, std::ostream& out, std::o
     if (options.Help) {
         out << kUsage << "\n\n" << kHelp;
         return kExitOk;
+    }
+
+    if (options.Live) {
+        std::error_code ec;
+        if (!std::filesystem::is_directory(PathFromUtf8(options.Inputs.front()), ec)) {
+            err << kProgram << ": " << options.Inputs.front() << ": нет такой папки\n";
+            return kExitFailure;
+        }
+        LiveOptions live;
+        live.Folder = options.Inputs.front();
+        live.Out = options.Out;
+        live.Open = !options.NoOpen;
+        live.Names = !options.NoNames;
+        live.Select = options.Select;
+        live.Subtitle = SelectionText(options.Select);
+        return RunLiveBoard(live, out, err);
     }
 
     InputScan scan = FindResultsFiles(options.Inputs);

@@ -4,8 +4,6 @@
 
 namespace erudion::standings {
 
-namespace {
-
 void AppendXml(std::string& out, std::string_view text) {
     for (char c : text) {
         switch (c) {
@@ -28,6 +26,8 @@ void AppendXml(std::string& out, std::string_view text) {
         }
     }
 }
+
+namespace {
 
 constexpr std::string_view kStyle = R"(
 body { font-family: "Segoe UI", Arial, sans-serif; font-size: 28px; margin: 1em 2em;

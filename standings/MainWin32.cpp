@@ -3,12 +3,14 @@
 // subfolders), writes standings.html and standings.csv there and opens the page in the default
 // browser. When the console window is its own (a double-click, or a folder dropped on the
 // program) it waits for a key before the window closes, so neither the table nor an error
-// flashes by unread. The arguments and the console are UTF-16; the program's text is UTF-8.
+// flashes by unread (not after the live board, which a key stops). The arguments and the
+// console are UTF-16; the program's text is UTF-8.
 #include <conio.h>
 #include <objbase.h>
 #include <shellapi.h>
 #include <windows.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <iostream>
 #include <string>
@@ -146,6 +148,9 @@ int main() {
     }
     out.flush();
     err.flush();
-    if (OwnConsole()) WaitForKey(out);
+    // The live board stops by a key already: its window may close then.
+    const bool liveBoardStopped = std::find(args.begin(), args.end(), "--live") != args.end() &&
+                                  status == erudion::standings::kExitOk;
+    if (OwnConsole() && !liveBoardStopped) WaitForKey(out);
     return status;
 }

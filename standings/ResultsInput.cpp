@@ -10,6 +10,7 @@
 #include <thread>
 
 #include "results/Cp1251.h"
+#include "results/Journal.h"
 #include "standings/FileIdentity.h"
 #include "standings/FileNames.h"
 
@@ -256,8 +257,11 @@ InputScan FindResultsFiles(const std::vector<std::string>& paths) {
                 if (fs::is_directory(it->symlink_status(typeError))) {
                     folders.push_back(it->path());
                 } else if (it->is_regular_file(typeError)) {
-                    if (auto school = SchoolFromFileName(Utf8Of(it->path().filename())))
+                    const std::string name = Utf8Of(it->path().filename());
+                    if (auto school = SchoolFromFileName(name))
                         add(it->path(), std::move(*school));
+                    else if (IsJournalFileName(name))
+                        scan.Journals.push_back(it->path());
                 }
             }
             if (ec) scan.Errors.push_back(Utf8Of(folder) + ": папку не прочитать: " + ec.message());

@@ -28,6 +28,9 @@ struct InputFile {
 struct InputScan {
     std::vector<InputFile> Files;     // sorted by path, each file once
     std::vector<std::string> Errors;  // one line each, naming the path: missing, unreadable...
+    // The run journals (IsJournalFileName) met in the folders searched, for the live board;
+    // in the order met.
+    std::vector<std::filesystem::path> Journals;
 };
 
 // A file is taken as named (its name must be a results file name); a folder means every

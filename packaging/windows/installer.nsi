@@ -114,6 +114,8 @@ Section "Эрудион"
   CreateShortCut "$DESKTOP\${PRODUCT}.lnk" "$INSTDIR\erudion.exe" "" "$INSTDIR\erudion.exe" 0
   CreateShortCut "$SMPROGRAMS\${PRODUCT} - таблица мест.lnk" "$INSTDIR\erudion-standings.exe" \
       "" "$INSTDIR\erudion-standings.exe" 0 SW_SHOWNORMAL "" "Сводит результаты в этой папке в таблицу мест"
+  CreateShortCut "$SMPROGRAMS\${PRODUCT} - табло.lnk" "$INSTDIR\erudion-standings.exe" "--live" \
+      "$INSTDIR\erudion-standings.exe" 0 SW_SHOWNORMAL "" "Табло для проектора: этапы и время команд во время соревнования"
   SetOutPath "$INSTDIR"
 
   WriteRegStr HKLM "${UNINSTKEY}" "DisplayName" "${PRODUCT}"
@@ -139,6 +141,7 @@ FunctionEnd
 Section "Uninstall"
   Delete "$SMPROGRAMS\${PRODUCT}.lnk"
   Delete "$SMPROGRAMS\${PRODUCT} - таблица мест.lnk"
+  Delete "$SMPROGRAMS\${PRODUCT} - табло.lnk"
   Delete "$DESKTOP\${PRODUCT}.lnk"
   Delete "$INSTDIR\erudion.exe"
   Delete "$INSTDIR\erudion-standings.exe"

@@ -31,6 +31,28 @@ desktop="$root/usr/share/applications/erudion.desktop"
 desktop-file-validate "$desktop" || fail "desktop entry does not validate"
 grep -q '^Name=Эрудион$' "$desktop" || fail "menu name"
 grep -q '^Categories=.*Education;' "$desktop" || fail "menu category"
+board="$root/usr/share/applications/erudion-board.desktop"
+desktop-file-validate "$board" || fail "the board's menu entry does not validate"
+grep -q '^Name=Эрудион — табло$' "$board" || fail "the board's menu name"
+grep -q '^Exec=erudion-launcher --board$' "$board" || fail "the board's menu command"
+grep -q '^Categories=.*Education;' "$board" || fail "the board's menu category"
+# The board's entry runs the unpacked board in the launcher's results folder, until SIGTERM.
+mkdir "$work/board-results" "$work/bin"
+ln -s "$root/usr/bin/erudion-standings" "$work/bin/erudion-standings"
+printf '#!/bin/sh\necho "$@" >>"%s"\n' "$work/opened" >"$work/bin/xdg-open"
+chmod +x "$work/bin/xdg-open"
+ERUDION_RESULTS_DIR="$work/board-results" PATH="$work/bin:$PATH" \
+    "$root/usr/bin/erudion-launcher" --board >"$work/board.log" 2>&1 &
+board_pid=$!
+pids+=($board_pid)
+for _ in $(seq 100); do [ -s "$work/opened" ] && break; sleep 0.1; done
+[ "$(cat "$work/opened" 2>/dev/null)" = "$work/board-results/board.html" ] ||
+    { cat "$work/board.log"; fail "the board did not open its page in the results folder"; }
+kill -TERM "$board_pid"
+wait "$board_pid" || fail "the board ended with status $?"
+grep -q 'data-stopped="1"' "$work/board-results/board.html" || fail "no last page"
+[ "$(ls -A "$work/board-results")" = board.html ] || fail "the board left more than its page"
+
 for size in 48 128 256; do
     icon="$root/usr/share/icons/hicolor/${size}x${size}/apps/erudion.png"
     [ "$(identify -format '%wx%h' "$icon")" = "${size}x${size}" ] || fail "icon $size"

@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # The installer under Wine, as an organiser would use it on a school PC:
 #  1. a silent install (/S) puts both programs and the guide under Program Files, and the
-#     shortcuts «Эрудион» in the Start menu and on the desktop, working in the results folder
-#     (by default "Эрудион" in the public documents);
+#     shortcuts «Эрудион» in the Start menu and on the desktop and the board's «Эрудион - табло»
+#     (erudion-standings.exe --live), working in the results folder (by default "Эрудион" in the
+#     public documents);
 #  2. the installed quiz, started as the shortcut starts it, shows its title screen; registering and
 #     leaving by «Выход» on the registration screen writes the not-started line into the results
 #     folder, and the program ends;
@@ -43,6 +44,11 @@ for lnk in "$start_menu/Эрудион.lnk" "$desktop/Эрудион.lnk"; do
     holds "$lnk" 'C:\Program Files\Erudion\erudion.exe' || fail "$lnk does not start erudion.exe"
 done
 [ -f "$start_menu/Эрудион - таблица мест.lnk" ] || fail "no standings shortcut"
+board_lnk="$start_menu/Эрудион - табло.lnk"
+[ -f "$board_lnk" ] || fail "no board shortcut"
+holds "$board_lnk" 'C:\users\Public\Documents\Эрудион' || fail "the board shortcut does not work in the results folder"
+holds "$board_lnk" 'C:\Program Files\Erudion\erudion-standings.exe' || fail "the board shortcut does not start erudion-standings.exe"
+holds "$board_lnk" '--live' || fail "the board shortcut does not start the board"
 echo "installed: programs, guide, shortcuts working in the results folder"
 
 # ---- 2. The installed quiz as its shortcut starts it (the target in the working folder read
@@ -74,7 +80,8 @@ for _ in $(seq 300); do
     sleep 0.1
 done
 [ ! -e "$program_dir" ] || fail "program folder left: $(ls "$program_dir")"
-for lnk in "$start_menu/Эрудион.lnk" "$start_menu/Эрудион - таблица мест.lnk" "$desktop/Эрудион.lnk"; do
+for lnk in "$start_menu/Эрудион.lnk" "$start_menu/Эрудион - таблица мест.lnk" "$board_lnk" \
+    "$desktop/Эрудион.lnk"; do
     [ ! -e "$lnk" ] || fail "shortcut left: $lnk"
 done
 cmp "$scratch/res_27.txt" "$results_dir/res_27.txt" || fail "uninstall changed res_27.txt"

@@ -1,0 +1,293 @@
+#!/usr/bin/env python3
+"""The live board's page in a real browser: headless Chromium at 1920×1080, driven through its
+DevTools protocol over a pipe (--remote-debugging-pipe: JSON messages ended by NUL on fds 3 and
+4, no other library needed), the board running on a folder of 30 runs.
+
+- all 30 rows are on the screen without scrolling, each inside the screen and none over
+  another, in letters big enough for a projector; checked on the laid-out page and on the
+  screenshot itself (decoded by ImageMagick): every row's stage bar shows its stage in colour
+  where the layout puts it, the lost run's state has its red ground;
+- the clock of a run in play moves on by two seconds in two seconds;
+- with more runs than fit, the page scrolls by itself, and a reload (every 2 s) keeps a
+  position scrolled to by hand.
+
+Usage: board_in_chromium_test.py ERUDION_STANDINGS CHROMIUM [SCREENSHOT.png]
+"""
+import base64
+import json
+import os
+import select
+import shutil
+import subprocess
+import sys
+import tempfile
+import time
+import unittest
+from pathlib import Path
+
+PROGRAM = CHROMIUM = SCREENSHOT = None
+WIDTH, HEIGHT = 1920, 1080
+
+SURNAMES = ["Иванов", "Петрова", "Сидоров", "Кузнецова", "Смирнов", "Попова", "Волков",
+            "Лебедева", "Козлов", "Новикова", "Морозов", "Соколова", "Щербаков", "Шишкина"]
+NOTES = ["   досрочно", "   Время истекло!", "   прервано"]
+
+
+def journal(names, cls, school, stage, recorded, clock):
+    return (f"erudion-journal 1\nnames={names}\nclass={cls}\nschool={school}\nstage={stage}\n"
+            f"time={recorded}\nnote=   досрочно\nclock={clock}\nupdated=2026-12-15T09:20:00Z\nend\n")
+
+
+def make_folder(root, runs, lost=()):
+    """`runs` runs: two in three ended (results lines), one in three in play (journals); the
+    journals numbered in `lost` last written two minutes ago. Long names and the widest
+    letters, so the columns are tried."""
+    lines = {}
+    now = time.time()
+    for i in range(runs):
+        names = f"{SURNAMES[i % 14]} {SURNAMES[(i * 5 + 3) % 14]}, команда «Ш{'Щ' * (i % 7)}»"
+        if i % 3 == 2:
+            name = root / f".erudion-PC{i:02d}-{i:016x}.run"
+            stage = 1 + i % 20
+            name.write_text(journal(names, f"{5 + i % 7} Б", "лицей № 1543", stage,
+                                    f"00:{i % 50:02d}:00", f"00:{i % 50 + 1:02d}:00"), "utf-8")
+            age = 120 if i in lost else 0
+            os.utime(name, (now - age, now - age))
+            continue
+        school = ["27", "113", "1543"][i % 3]
+        stage = "Эрудион завершен" if i % 5 == 0 else str(1 + (i * 7) % 20)
+        line = (f"{names}  {5 + i % 7}  {school}  Этап №{stage}  "
+                f"Время:00:{10 + i % 49:02d}:{i % 60:02d}{NOTES[i // 3 % 3]}")
+        lines.setdefault(school, []).append(line)
+    for school, text in lines.items():
+        (root / f"res_{school}.txt").write_bytes(
+            "".join(l + "\r\n" for l in text).encode("cp1251"))
+
+
+class DevTools:
+    """Chromium, headless, with one page, spoken to over its debugging pipe."""
+
+    def __init__(self, profile):
+        to_chrome_r, self.to_chrome = os.pipe()
+        self.from_chrome, from_chrome_w = os.pipe()
+        args = [CHROMIUM, "--headless", "--remote-debugging-pipe", f"--user-data-dir={profile}",
+                f"--window-size={WIDTH},{HEIGHT}", "--hide-scrollbars", "--no-first-run",
+                "--no-default-browser-check", "--disable-extensions", "--disable-gpu",
+                "--disable-dev-shm-usage", "--mute-audio", "about:blank"]
+        if os.geteuid() == 0:
+            args.insert(1, "--no-sandbox")  # Chromium refuses to run as root with its sandbox
+        # Chromium takes the pipe as its fds 3 (commands in) and 4 (answers out).
+        def child_fds():
+            os.dup2(to_chrome_r, 3)
+            os.dup2(from_chrome_w, 4)
+        self.process = subprocess.Popen(args, pass_fds=(3, 4), preexec_fn=child_fds,
+                                        stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        os.close(to_chrome_r)
+        os.close(from_chrome_w)
+        self.buffer, self.next_id, self.events = b"", 0, []
+        targets = self.call("Target.getTargets")["targetInfos"]
+        page = [t for t in targets if t["type"] == "page"][0]
+        self.session = self.call("Target.attachToTarget", targetId=page["targetId"],
+                                 flatten=True)["sessionId"]
+        self.call("Emulation.setDeviceMetricsOverride", session=True, width=WIDTH,
+                  height=HEIGHT, deviceScaleFactor=1, mobile=False)
+        self.call("Page.enable", session=True)
+
+    def close(self):
+        self.process.kill()
+        self.process.wait()
+        os.close(self.to_chrome)
+        os.close(self.from_chrome)
+
+    def _message(self, timeout):
+        deadline = time.monotonic() + timeout
+        while b"\0" not in self.buffer:
+            left = deadline - time.monotonic()
+            if left <= 0 or not select.select([self.from_chrome], [], [], left)[0]:
+                raise AssertionError("Chromium did not answer")
+            chunk = os.read(self.from_chrome, 1 << 20)
+            if not chunk:
+                raise AssertionError("Chromium ended")
+            self.buffer += chunk
+        message, _, self.buffer = self.buffer.partition(b"\0")
+        return json.loads(message)
+
+    def call(self, method, session=False, timeout=60, **params):
+        self.next_id += 1
+        message = {"id": self.next_id, "method": method, "params": params}
+        if session:
+            message["sessionId"] = self.session
+        os.write(self.to_chrome, json.dumps(message).encode() + b"\0")
+        while True:
+            answer = self._message(timeout)
+            if answer.get("id") == self.next_id:
+                if "error" in answer:
+                    raise AssertionError(f"{method}: {answer['error']}")
+                return answer.get("result", {})
+            self.events.append(answer)
+
+    def navigate(self, url):
+        self.events.clear()
+        self.call("Page.navigate", session=True, url=url)
+        deadline = time.monotonic() + 60
+        while not any(e.get("method") == "Page.loadEventFired" for e in self.events):
+            self.events.append(self._message(deadline - time.monotonic()))
+
+    def js(self, expression):
+        answer = self.call("Runtime.evaluate", session=True, expression=expression,
+                           returnByValue=True, awaitPromise=True)
+        if "exceptionDetails" in answer:
+            raise AssertionError(f"{expression}: {answer['exceptionDetails']}")
+        return answer["result"].get("value")
+
+    def screenshot(self):
+        shot = self.call("Page.captureScreenshot", session=True, format="png")
+        return base64.b64decode(shot["data"])
+
+
+# The page as laid out: every row's box, its cells' boxes, its bar's cells' centres, the font.
+LAYOUT = """(() => {
+  const box = e => { const r = e.getBoundingClientRect();
+                     return {left: r.left, top: r.top, right: r.right, bottom: r.bottom}; };
+  return {
+    inner: [window.innerWidth, window.innerHeight],
+    scrollHeight: document.scrollingElement.scrollHeight,
+    rows: [...document.querySelectorAll('tbody tr')].map(tr => ({
+      stage: Number(tr.dataset.stage), state: tr.dataset.state, box: box(tr),
+      cells: [...tr.querySelectorAll('td')].map(td => ({
+        box: box(td), cls: td.className,
+        font: parseFloat(getComputedStyle(td).fontSize),
+        clipped: td.scrollWidth > td.clientWidth + 1,
+        ellipsis: getComputedStyle(td).textOverflow === 'ellipsis'})),
+      bar: [...tr.querySelectorAll('.bar i')].map(i => { const b = box(i);
+        return [Math.round((b.left + b.right) / 2), Math.round((b.top + b.bottom) / 2)]; })
+    }))
+  };
+})()"""
+
+
+def pixels(png):
+    """The screenshot as rows of RGB bytes, decoded by ImageMagick."""
+    raw = subprocess.run(["convert", "png:-", "-depth", "8", "rgb:-"], input=png,
+                         capture_output=True, check=True).stdout
+    assert len(raw) == WIDTH * HEIGHT * 3, len(raw)
+    return lambda x, y: tuple(raw[(y * WIDTH + x) * 3:(y * WIDTH + x) * 3 + 3])
+
+
+def near(colour, expected, tolerance=40):
+    return all(abs(a - b) <= tolerance for a, b in zip(colour, expected))
+
+
+GREEN, YELLOW, BLACK, RED = (0x33, 0xCC, 0x33), (0xFF, 0xCC, 0x00), (0, 0, 0), (0xCC, 0, 0)
+
+
+class BoardInChromium(unittest.TestCase):
+    @classmethod
+    def setUpClass(cls):
+        cls.temp = tempfile.TemporaryDirectory()
+        cls.chrome = DevTools(Path(cls.temp.name) / "profile")
+
+    @classmethod
+    def tearDownClass(cls):
+        cls.chrome.close()
+        cls.temp.cleanup()
+
+    def board(self, runs, lost=()):
+        """A folder of `runs` runs with the board running on it; the page's file URL."""
+        root = Path(tempfile.mkdtemp(dir=self.temp.name))
+        make_folder(root, runs, lost)
+        board = subprocess.Popen([PROGRAM, "--live", "--no-open", str(root)],
+                                 stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        self.addCleanup(lambda: (board.kill(), board.wait()))
+        page = root / "board.html"
+        deadline = time.monotonic() + 30
+        while not page.exists():
+            self.assertLess(time.monotonic(), deadline, "no page")
+            time.sleep(0.1)
+        return page.as_uri()
+
+    def test_thirty_runs_fit_the_screen(self):
+        self.chrome.navigate(self.board(30, lost={5}))
+        layout = self.chrome.js(LAYOUT)
+        self.assertEqual(layout["inner"], [WIDTH, HEIGHT])
+        rows = layout["rows"]
+        self.assertEqual(len(rows), 30)
+        self.assertLessEqual(layout["scrollHeight"], HEIGHT, "nothing to scroll")
+        previous_bottom = 0
+        for n, row in enumerate(rows):
+            box = row["box"]
+            self.assertGreaterEqual(box["top"], previous_bottom - 0.5, f"row {n} over row {n - 1}")
+            self.assertLessEqual(box["bottom"], HEIGHT, f"row {n} below the screen")
+            previous_bottom = box["bottom"]
+            last_right = box["left"]
+            for cell in row["cells"]:
+                c = cell["box"]
+                self.assertGreaterEqual(c["left"], last_right - 0.5, f"row {n}: cells overlap")
+                self.assertGreaterEqual(c["top"], box["top"] - 0.5)
+                self.assertLessEqual(c["bottom"], box["bottom"] + 0.5)
+                last_right = c["right"]
+                # Readable from the back of a classroom, and never cut without its «…».
+                self.assertGreaterEqual(cell["font"], 24, f"row {n}: {cell['cls']}")
+                self.assertTrue(not cell["clipped"] or cell["ellipsis"], f"row {n}: {cell['cls']}")
+            self.assertLessEqual(last_right, WIDTH)
+
+        png = self.chrome.screenshot()
+        if SCREENSHOT:
+            Path(SCREENSHOT).write_bytes(png)
+        at = pixels(png)
+        for n, row in enumerate(rows):
+            colours = [at(x, y) for x, y in row["bar"]]
+            self.assertEqual(len(colours), 20)
+            stage = row["stage"]
+            for cell, colour in enumerate(colours, start=1):
+                expected = GREEN if cell < stage else YELLOW if cell == stage else BLACK
+                self.assertTrue(near(colour, expected),
+                                f"row {n} (stage {stage}), bar cell {cell}: {colour}")
+            state = row["cells"][-1]["box"]
+            ground = at(int(state["right"]) - 3, int((state["top"] + state["bottom"]) / 2))
+            self.assertTrue(near(ground, RED if row["state"] == "lost" else BLACK),
+                            f"row {n} ({row['state']}): {ground}")
+        self.assertEqual(sum(r["state"] == "lost" for r in rows), 1)
+
+    def test_the_clock_ticks(self):
+        self.chrome.navigate(self.board(30))
+        read = "[...document.querySelectorAll('td[data-clock]')].map(td => td.textContent)"
+        seconds = lambda t: int(t[0:2]) * 3600 + int(t[3:5]) * 60 + int(t[6:8])
+        before = time.monotonic()
+        first = self.chrome.js(read)
+        self.assertEqual(len(first), 10)
+        time.sleep(2.2)
+        second = self.chrome.js(read)
+        # At least the 2 seconds slept; at most what passed from the first look to the second
+        # (more on a loaded machine), and a second for where in its second each look fell.
+        most = int(time.monotonic() - before) + 1
+        self.assertEqual(len(second), 10)
+        for a, b in zip(first, second):
+            self.assertTrue(2 <= seconds(b) - seconds(a) <= most, (a, b, most))
+
+    def test_reload_keeps_the_scroll_position(self):
+        self.chrome.navigate(self.board(60))
+        # More than fit: the page scrolls down by itself.
+        y0 = self.chrome.js("window.scrollY")
+        time.sleep(3)
+        self.assertGreater(self.chrome.js("window.scrollY"), y0)
+        # Scrolled by hand, then reloaded: the same place, however many reloads.
+        self.chrome.js("window.scrollTo(0, 333); window.notReloaded = true; 0")
+        for _ in range(2):
+            deadline = time.monotonic() + 10
+            while self.chrome.js("window.notReloaded === true || "
+                                 "document.readyState !== 'complete'"):
+                self.assertLess(time.monotonic(), deadline, "no reload")
+                time.sleep(0.1)
+            self.assertEqual(self.chrome.js("document.querySelectorAll('tbody tr').length"), 60)
+            self.assertEqual(self.chrome.js("window.scrollY"), 333)
+            self.chrome.js("window.notReloaded = true; 0")
+
+
+if __name__ == "__main__":
+    PROGRAM, CHROMIUM = sys.argv.pop(1), sys.argv.pop(1)
+    if len(sys.argv) > 1 and not sys.argv[1].startswith("-"):
+        SCREENSHOT = sys.argv.pop(1)
+    if not shutil.which("convert"):
+        sys.exit("ImageMagick's convert is needed")
+    unittest.main()
