@@ -60,7 +60,7 @@ std::string Lines(const std::vector<std::string>& lines, const std::string& end 
 // keywords.txt in UTF-8, which each case then spoils or changes.
 class Source {
   public:
-    Source() : dir_(scratch_.Path() / "Весенний тур") {
+    Source() : dir_(scratch_.Path() / PathFromUtf8("Весенний тур")) {
         fs::create_directory(dir_);
         for (int stage = 1; stage <= kStageCount; ++stage)
             Picture(Name(stage, ".jpg"), Drawn(480, 320, stage), PictureFormat::Jpeg);
