@@ -16,7 +16,7 @@ inline constexpr int kExitUsage = 2;    // bad usage; no set to try an answer on
 // PBKDF2 rounds of each keyword's digest in a new set: one answer check takes about 20 ms on
 // a school PC (bench/riddles measures it), so trying guesses against riddles.txt is slow and
 // an answer in the quiz is still checked at once.
-inline constexpr std::uint32_t kSetIterations = 60'000;
+inline constexpr std::uint32_t kSetIterations = 85'000;
 
 // `args` are the arguments after the program name, in UTF-8.
 int RunRiddles(const std::vector<std::string>& args, std::ostream& out, std::ostream& err);
