@@ -2,6 +2,9 @@
 // nothing written), a set's pictures and names, what the set folder gives away, and check, try
 // and sheet on whole and damaged sets.
 #include <gtest/gtest.h>
+#ifdef _WIN32
+#include <windows.h>
+#endif
 
 #include <cstdlib>
 #include <filesystem>
@@ -394,6 +397,81 @@ TEST(Pictures, TransparentPartsOfAPngAreWhite) {
     EXPECT_EQ(std::vector<int>(image.rgb.begin(), image.rgb.end()),
               (std::vector<int>{255, 0, 0, 255, 255, 255}));
 }
+
+// A photo's Exif orientation: the picture comes out as the camera meant it. The stored
+// picture is 40 x 20 in four quadrants, red, green / blue, white; each row gives the colours of
+// the upright picture's quadrants, top left, top right, bottom left, bottom right.
+struct OrientationCase {
+    const char* name;
+    std::uint16_t orientation;
+    PictureSize size;
+    const char* quadrants;  // R, G, B, W
+};
+void PrintTo(const OrientationCase& row, std::ostream* out) { *out << row.name; }
+class Orientation : public testing::TestWithParam<OrientationCase> {};
+
+// The JPEG with an Exif segment holding only the orientation, right after its start marker.
+std::string WithOrientation(std::string jpeg, std::uint16_t orientation) {
+    const std::string tiff = std::string("MM\0*\0\0\0\x08", 8) +   // big-endian, IFD at 8
+                             std::string("\0\x01", 2) +             // one entry
+                             std::string("\x01\x12\0\x03\0\0\0\x01", 8) +  // 0x0112, SHORT, 1
+                             std::string{char(orientation >> 8), char(orientation & 0xFF), 0, 0} +
+                             std::string(4, '\0');                  // no next IFD
+    const std::string payload = std::string("Exif\0\0", 6) + tiff;
+    const std::size_t length = payload.size() + 2;
+    const std::string segment = std::string("\xFF\xE1", 2) +
+                                std::string{char(length >> 8), char(length & 0xFF)} + payload;
+    return jpeg.insert(2, segment);
+}
+
+// Wine's WIC has no JPEG metadata (its decoder's jpeg_decoder_get_metadata_blocks is a stub), so
+// there a photo's orientation cannot be read; a real Windows reads it.
+bool WicWithoutJpegMetadata() {
+#ifdef _WIN32
+    return GetProcAddress(GetModuleHandleW(L"ntdll.dll"), "wine_get_version") != nullptr;
+#else
+    return false;
+#endif
+}
+
+TEST_P(Orientation, PhotosComeOutUpright) {
+    if (GetParam().orientation != 1 && WicWithoutJpegMetadata())
+        GTEST_SKIP() << "Wine's WIC reads no JPEG metadata";
+    Image stored{40, 20, std::vector<std::uint8_t>(40 * 20 * 3)};
+    for (int y = 0; y < 20; ++y)
+        for (int x = 0; x < 40; ++x) {
+            static const std::uint8_t kQuadrants[4][3] = {
+                {255, 0, 0}, {0, 255, 0}, {0, 0, 255}, {255, 255, 255}};
+            const std::uint8_t* colour = kQuadrants[(y >= 10) * 2 + (x >= 20)];
+            std::copy(colour, colour + 3, &stored.rgb[(std::size_t(y) * 40 + x) * 3]);
+        }
+    const std::string jpeg =
+        WithOrientation(AsBytes(EncodePicture(stored, PictureFormat::Jpeg)), GetParam().orientation);
+    const auto decoded =
+        DecodePicture(std::span(reinterpret_cast<const std::uint8_t*>(jpeg.data()), jpeg.size()));
+    ASSERT_TRUE(std::holds_alternative<Image>(decoded));
+    const Image& image = std::get<Image>(decoded);
+    ASSERT_EQ((PictureSize{image.width, image.height}), GetParam().size);
+    std::string seen;
+    for (auto [fx, fy] : {std::pair{1, 1}, {3, 1}, {1, 3}, {3, 3}}) {
+        const std::uint8_t* pixel =
+            &image.rgb[(std::size_t(image.height * fy / 4) * image.width + image.width * fx / 4) * 3];
+        const bool r = pixel[0] > 128, g = pixel[1] > 128, b = pixel[2] > 128;
+        seen += r && g && b ? 'W' : r ? 'R' : g ? 'G' : b ? 'B' : '?';
+    }
+    EXPECT_EQ(seen, GetParam().quadrants);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, Orientation,
+    testing::Values(OrientationCase{"Upright", 1, {40, 20}, "RGBW"},
+                    OrientationCase{"Mirrored", 2, {40, 20}, "GRWB"},
+                    OrientationCase{"UpsideDown", 3, {40, 20}, "WBGR"},
+                    OrientationCase{"UpsideDownMirrored", 4, {40, 20}, "BWRG"},
+                    OrientationCase{"Transposed", 5, {20, 40}, "RBGW"},
+                    OrientationCase{"TurnedLeft", 6, {20, 40}, "BRWG"},
+                    OrientationCase{"Transversed", 7, {20, 40}, "WGBR"},
+                    OrientationCase{"TurnedRight", 8, {20, 40}, "GWRB"}));
 
 // ---- The set gives no keyword away ---------------------------------------------------------
 
