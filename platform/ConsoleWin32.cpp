@@ -1,8 +1,7 @@
-#include "platform/Console.h"
-
 #include <conio.h>
 #include <shellapi.h>
 
+#include "platform/Console.h"
 #include "platform/Utf16.h"
 
 namespace erudion {

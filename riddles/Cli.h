@@ -9,9 +9,9 @@
 
 namespace erudion::riddles {
 
-inline constexpr int kExitOk = 0;       // made; whole and readable; the answer passes; written
-inline constexpr int kExitNo = 1;       // problems (nothing made); damaged set; does not pass
-inline constexpr int kExitUsage = 2;    // bad usage; no set to try an answer on
+inline constexpr int kExitOk = 0;     // made; whole and readable; the answer passes; written
+inline constexpr int kExitNo = 1;     // problems (nothing made); damaged set; does not pass
+inline constexpr int kExitUsage = 2;  // bad usage; no set to try an answer on
 
 // PBKDF2 rounds of each keyword's digest in a new set: one answer check takes about 20 ms on
 // a school PC (bench/riddles measures it), so trying guesses against riddles.txt is slow and

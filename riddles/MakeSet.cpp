@@ -286,9 +286,9 @@ MakeResult MakeSet(const fs::path& source, const fs::path& out,
             continue;
         }
         if (files.size() > 1) {
-            problems.push_back({Kind::TwoPictures, Utf8Path(files[0]), 0,
-                                Utf8Path(files[0].filename()) + " и " +
-                                    Utf8Path(files[1].filename())});
+            problems.push_back(
+                {Kind::TwoPictures, Utf8Path(files[0]), 0,
+                 Utf8Path(files[0].filename()) + " и " + Utf8Path(files[1].filename())});
             continue;
         }
         const std::string file = Utf8Path(files[0]);
@@ -297,8 +297,8 @@ MakeResult MakeSet(const fs::path& source, const fs::path& out,
             problems.push_back({Kind::UnreadableFile, file, 0, error});
             continue;
         }
-        const auto decoded = DecodePicture(std::span(
-            reinterpret_cast<const std::uint8_t*>(bytes->data()), bytes->size()));
+        const auto decoded = DecodePicture(
+            std::span(reinterpret_cast<const std::uint8_t*>(bytes->data()), bytes->size()));
         if (const auto* fault = std::get_if<PictureError>(&decoded)) {
             problems.push_back({fault->kind == PictureError::Kind::NotJpegOrPng
                                     ? Kind::NotAPicture
@@ -311,10 +311,10 @@ MakeResult MakeSet(const fs::path& source, const fs::path& out,
         made.source = Utf8Path(files[0].filename());
         made.original = {image.width, image.height};
         made.written = FitInBox(made.original);
-        jpegs[stage - 1] = EncodePicture(made.written == made.original
-                                             ? image
-                                             : Scaled(image, made.written.width, made.written.height),
-                                         PictureFormat::Jpeg);
+        jpegs[stage - 1] = EncodePicture(
+            made.written == made.original ? image
+                                          : Scaled(image, made.written.width, made.written.height),
+            PictureFormat::Jpeg);
     }
 
     // Where the set goes: a new or empty folder, or a set made before.
@@ -354,8 +354,8 @@ MakeResult MakeSet(const fs::path& source, const fs::path& out,
         std::snprintf(name, sizeof name, "stage%02d.jpg", stage);
         const fs::path file = out / name;
         const auto& jpeg = jpegs[stage - 1];
-        if (!WriteFile(file, std::string_view(reinterpret_cast<const char*>(jpeg.data()),
-                                              jpeg.size()))) {
+        if (!WriteFile(file,
+                       std::string_view(reinterpret_cast<const char*>(jpeg.data()), jpeg.size()))) {
             problems.push_back({Kind::CannotWrite, Utf8Path(file)});
             return result;
         }

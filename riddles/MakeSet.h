@@ -34,14 +34,14 @@ inline constexpr std::string_view kNameFileName = "name.txt";
 // writes on a Russian Windows. A file in neither can still be read as Windows-1251, where
 // every byte is some character, so the check of each keyword decides.
 struct KeywordList {
-    std::string encoding;             // "UTF-8" or "Windows-1251"
-    std::vector<std::string> words;   // UTF-8, one per stage when there are no errors
-    std::vector<Problem> problems;    // each with `file` and its line
+    std::string encoding;            // "UTF-8" or "Windows-1251"
+    std::vector<std::string> words;  // UTF-8, one per stage when there are no errors
+    std::vector<Problem> problems;   // each with `file` and its line
 };
 KeywordList ReadKeywordList(std::string_view bytes, const std::string& file);
 
 struct MadeStage {
-    std::string source;          // the source picture's file name
+    std::string source;  // the source picture's file name
     PictureSize original;
     PictureSize written;
 };

@@ -84,8 +84,8 @@ std::variant<PictureSize, PictureError> DecodeSetPicture(std::span<const std::ui
 }
 
 Image Scaled(const Image& image, int width, int height) {
-    return FromQImage(AsQImage(image).scaled(width, height, Qt::IgnoreAspectRatio,
-                                             Qt::SmoothTransformation));
+    return FromQImage(
+        AsQImage(image).scaled(width, height, Qt::IgnoreAspectRatio, Qt::SmoothTransformation));
 }
 
 std::vector<std::uint8_t> EncodePicture(const Image& image, PictureFormat format) {

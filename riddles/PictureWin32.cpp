@@ -79,16 +79,24 @@ WICBitmapTransformOptions Orientation(IWICBitmapFrameDecode* frame) {
         orientation = value.uiVal;
     PropVariantClear(&value);
     switch (orientation) {
-        case 2: return WICBitmapTransformFlipHorizontal;
-        case 3: return WICBitmapTransformRotate180;
-        case 4: return WICBitmapTransformFlipVertical;
-        case 5: return WICBitmapTransformOptions(WICBitmapTransformRotate90 |
-                                                 WICBitmapTransformFlipHorizontal);
-        case 6: return WICBitmapTransformRotate90;
-        case 7: return WICBitmapTransformOptions(WICBitmapTransformRotate270 |
-                                                 WICBitmapTransformFlipHorizontal);
-        case 8: return WICBitmapTransformRotate270;
-        default: return WICBitmapTransformRotate0;
+        case 2:
+            return WICBitmapTransformFlipHorizontal;
+        case 3:
+            return WICBitmapTransformRotate180;
+        case 4:
+            return WICBitmapTransformFlipVertical;
+        case 5:
+            return WICBitmapTransformOptions(WICBitmapTransformRotate90 |
+                                             WICBitmapTransformFlipHorizontal);
+        case 6:
+            return WICBitmapTransformRotate90;
+        case 7:
+            return WICBitmapTransformOptions(WICBitmapTransformRotate270 |
+                                             WICBitmapTransformFlipHorizontal);
+        case 8:
+            return WICBitmapTransformRotate270;
+        default:
+            return WICBitmapTransformRotate0;
     }
 }
 
@@ -121,8 +129,7 @@ std::variant<Image, PictureError> DecodePicture(std::span<const std::uint8_t> by
     hr = factory->CreateFormatConverter(&converter);
     if (SUCCEEDED(hr))
         hr = converter->Initialize(source.Get(), GUID_WICPixelFormat32bppPBGRA,
-                                   WICBitmapDitherTypeNone, nullptr, 0,
-                                   WICBitmapPaletteTypeCustom);
+                                   WICBitmapDitherTypeNone, nullptr, 0, WICBitmapPaletteTypeCustom);
     UINT width = 0, height = 0;
     if (SUCCEEDED(hr)) hr = converter->GetSize(&width, &height);
     if (SUCCEEDED(hr) && (width == 0 || height == 0)) hr = E_FAIL;
@@ -133,7 +140,8 @@ std::variant<Image, PictureError> DecodePicture(std::span<const std::uint8_t> by
     }
     if (FAILED(hr)) return PictureError{PictureError::Kind::Broken, ErrorText(hr)};
 
-    Image image{int(width), int(height), std::vector<std::uint8_t>(std::size_t(width) * height * 3)};
+    Image image{int(width), int(height),
+                std::vector<std::uint8_t>(std::size_t(width) * height * 3)};
     for (std::size_t i = 0, pixels = std::size_t(width) * height; i < pixels; ++i) {
         const std::uint8_t* in = &bgra[i * 4];
         std::uint8_t* out = &image.rgb[i * 3];
@@ -156,8 +164,7 @@ std::variant<PictureSize, PictureError> DecodeSetPicture(std::span<const std::ui
     if (SUCCEEDED(hr)) hr = com.Factory()->CreateFormatConverter(&converter);
     if (SUCCEEDED(hr))
         hr = converter->Initialize(opened.frame.Get(), GUID_WICPixelFormat32bppBGR,
-                                   WICBitmapDitherTypeNone, nullptr, 0,
-                                   WICBitmapPaletteTypeCustom);
+                                   WICBitmapDitherTypeNone, nullptr, 0, WICBitmapPaletteTypeCustom);
     UINT width = 0, height = 0;
     if (SUCCEEDED(hr)) hr = converter->GetSize(&width, &height);
     if (SUCCEEDED(hr) && (width == 0 || height == 0)) hr = E_FAIL;
@@ -174,23 +181,21 @@ Image Scaled(const Image& image, int width, int height) {
     ComPtr<IWICBitmap> source;
     ComPtr<IWICBitmapScaler> scaler;
     Image out{width, height, std::vector<std::uint8_t>(std::size_t(width) * height * 3)};
-    const HRESULT hr =
-        [&] {
-            HRESULT r = com.Factory()->CreateBitmapFromMemory(
-                UINT(image.width), UINT(image.height), GUID_WICPixelFormat24bppRGB,
-                UINT(image.width) * 3, UINT(image.rgb.size()),
-                const_cast<BYTE*>(image.rgb.data()), &source);
-            if (SUCCEEDED(r)) r = com.Factory()->CreateBitmapScaler(&scaler);
-            // Fant: every source pixel a result pixel covers has its share, as a photo needs
-            // when it is made a fifth of its size.
-            if (SUCCEEDED(r))
-                r = scaler->Initialize(source.Get(), UINT(width), UINT(height),
-                                       WICBitmapInterpolationModeFant);
-            if (SUCCEEDED(r))
-                r = scaler->CopyPixels(nullptr, UINT(width) * 3, UINT(out.rgb.size()),
-                                       out.rgb.data());
-            return r;
-        }();
+    const HRESULT hr = [&] {
+        HRESULT r = com.Factory()->CreateBitmapFromMemory(
+            UINT(image.width), UINT(image.height), GUID_WICPixelFormat24bppRGB,
+            UINT(image.width) * 3, UINT(image.rgb.size()), const_cast<BYTE*>(image.rgb.data()),
+            &source);
+        if (SUCCEEDED(r)) r = com.Factory()->CreateBitmapScaler(&scaler);
+        // Fant: every source pixel a result pixel covers has its share, as a photo needs
+        // when it is made a fifth of its size.
+        if (SUCCEEDED(r))
+            r = scaler->Initialize(source.Get(), UINT(width), UINT(height),
+                                   WICBitmapInterpolationModeFant);
+        if (SUCCEEDED(r))
+            r = scaler->CopyPixels(nullptr, UINT(width) * 3, UINT(out.rgb.size()), out.rgb.data());
+        return r;
+    }();
     if (FAILED(hr)) throw std::runtime_error("WIC cannot scale a picture: " + ErrorText(hr));
     return out;
 }

@@ -48,7 +48,8 @@ SetCheck CheckSet(const fs::path& dir) {
     }
     std::error_code ec;
     const fs::path keywords = dir / fs::path(kKeywordFileName);
-    if (fs::exists(keywords, ec)) check.problems.push_back({Kind::KeywordsInSet, Utf8Path(keywords)});
+    if (fs::exists(keywords, ec))
+        check.problems.push_back({Kind::KeywordsInSet, Utf8Path(keywords)});
     for (int stage = 1; stage <= kStageCount; ++stage) {
         const fs::path file = dir / SetPictureName(stage);
         if (!fs::exists(file, ec)) {
@@ -81,11 +82,20 @@ std::string HtmlEscaped(std::string_view text) {
     std::string out;
     for (char c : text) {
         switch (c) {
-            case '&': out += "&amp;"; break;
-            case '<': out += "&lt;"; break;
-            case '>': out += "&gt;"; break;
-            case '"': out += "&quot;"; break;
-            default: out += c;
+            case '&':
+                out += "&amp;";
+                break;
+            case '<':
+                out += "&lt;";
+                break;
+            case '>':
+                out += "&gt;";
+                break;
+            case '"':
+                out += "&quot;";
+                break;
+            default:
+                out += c;
         }
     }
     return out;
@@ -97,7 +107,9 @@ std::string SheetPage(const fs::path& dir, const RiddleSetText& text) {
     const std::string name = HtmlEscaped(text.name);
     std::string page =
         "<!DOCTYPE html>\n<html lang=\"ru\">\n<head>\n<meta charset=\"utf-8\">\n"
-        "<title>" + name + "</title>\n"
+        "<title>" +
+        name +
+        "</title>\n"
         "<style>\n"
         "body { font-family: Tahoma, sans-serif; margin: 1.5em; }\n"
         "h1 { font-size: 1.6em; }\n"
@@ -106,17 +118,19 @@ std::string SheetPage(const fs::path& dir, const RiddleSetText& text) {
         "figcaption { font-size: 1.2em; font-weight: bold; margin-bottom: 0.3em; }\n"
         "img { border: 1px solid #999; max-width: 100%; }\n"
         "</style>\n</head>\n<body>\n"
-        "<h1>" + name + "</h1>\n";
+        "<h1>" +
+        name + "</h1>\n";
     for (int stage = 1; stage <= kStageCount; ++stage) {
         std::string error;
         const auto bytes = ReadWholeFile(dir / SetPictureName(stage), error);
-        const std::string data = bytes ? Base64(std::span(reinterpret_cast<const std::uint8_t*>(
-                                                              bytes->data()),
-                                                          bytes->size()))
-                                       : std::string();
-        page += "<figure>\n<figcaption>" + HtmlEscaped(StageHeading(stage)) + "</figcaption>\n"
-                "<img src=\"data:image/jpeg;base64," + data + "\" alt=\"" +
-                SetPictureName(stage) + "\">\n</figure>\n";
+        const std::string data =
+            bytes ? Base64(std::span(reinterpret_cast<const std::uint8_t*>(bytes->data()),
+                                     bytes->size()))
+                  : std::string();
+        page += "<figure>\n<figcaption>" + HtmlEscaped(StageHeading(stage)) +
+                "</figcaption>\n"
+                "<img src=\"data:image/jpeg;base64," +
+                data + "\" alt=\"" + SetPictureName(stage) + "\">\n</figure>\n";
     }
     page += "</body>\n</html>\n";
     return page;

@@ -21,7 +21,7 @@ std::string SetPictureName(int stage);
 std::variant<RiddleSetText, Problem> ReadSetText(const std::filesystem::path& dir);
 
 struct SetCheck {
-    std::vector<Problem> problems;           // empty when the set is whole and readable
+    std::vector<Problem> problems;  // empty when the set is whole and readable
     std::optional<RiddleSetText> text;
     std::array<std::optional<PictureSize>, kStageCount> sizes;  // of the pictures that decode
 };

@@ -1,4 +1,5 @@
 #include <windows.h>
+// wincrypt.h needs windows.h before it.
 #include <wincrypt.h>
 
 #include <climits>

@@ -26,8 +26,8 @@ double ThreadMs() {
 }  // namespace
 
 int main(int argc, char** argv) {
-    const std::uint32_t iterations =
-        argc > 1 ? std::uint32_t(std::strtoul(argv[1], nullptr, 10)) : erudion::riddles::kSetIterations;
+    const std::uint32_t iterations = argc > 1 ? std::uint32_t(std::strtoul(argv[1], nullptr, 10))
+                                              : erudion::riddles::kSetIterations;
     const int checks = argc > 2 ? std::atoi(argv[2]) : 50;
     const erudion::SlowDigest digest = erudion::MakeSlowDigest("подсолнух", iterations);
     std::vector<double> ms;
@@ -39,9 +39,10 @@ int main(int argc, char** argv) {
     }
     std::sort(ms.begin(), ms.end());
     const double median = ms[ms.size() / 2];
-    std::printf("%u iterations, %d checks (%d passed): fastest %.2f ms, median %.2f ms, "
-                "slowest %.2f ms\n",
-                iterations, checks, passed, ms.front(), median, ms.back());
+    std::printf(
+        "%u iterations, %d checks (%d passed): fastest %.2f ms, median %.2f ms, "
+        "slowest %.2f ms\n",
+        iterations, checks, passed, ms.front(), median, ms.back());
     std::printf("about 20 ms here: %.0f iterations\n", iterations * 20.0 / median);
     return median < 50.0 ? EXIT_SUCCESS : EXIT_FAILURE;
 }

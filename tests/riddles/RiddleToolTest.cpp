@@ -31,10 +31,10 @@ using Kind = Problem::Kind;
 // Windows-1251 keeps outside the alphabet's run), each long enough not to turn up by chance
 // in a picture's bytes.
 const std::vector<std::string> kKeywords = {
-    "подсолнух", "Ёлка-2027",  "квадрат",   "Pythagoras", "№ 512",    "бесконечность",
-    "ЛИСТОПАД",  "3,14159",    "снегирь",   "журавль",    "Magnitude", "перпендикуляр",
-    "ёжик в тумане", "Менделеев", "123456",  "алгоритм",   "Ломоносов", "параллель",
-    "хамелеон",  "эврика!"};
+    "подсолнух",     "Ёлка-2027",     "квадрат",       "Pythagoras", "№ 512",
+    "бесконечность", "ЛИСТОПАД",      "3,14159",       "снегирь",    "журавль",
+    "Magnitude",     "перпендикуляр", "ёжик в тумане", "Менделеев",  "123456",
+    "алгоритм",      "Ломоносов",     "параллель",     "хамелеон",   "эврика!"};
 
 // A picture of some size with a colour of its stage's own, so the set's pictures differ.
 Image Drawn(int width, int height, int stage) {
@@ -97,8 +97,8 @@ Outcome Riddles(const std::vector<std::string>& args) {
 
 std::optional<PictureSize> JpegSize(const fs::path& file) {
     const std::string bytes = ReadBytes(file);
-    const auto decoded =
-        DecodeSetPicture(std::span(reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size()));
+    const auto decoded = DecodeSetPicture(
+        std::span(reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size()));
     if (!std::holds_alternative<PictureSize>(decoded)) return std::nullopt;
     return std::get<PictureSize>(decoded);
 }
@@ -148,7 +148,8 @@ TEST_P(Sources, MakeSaysWhatIsWrongAndWritesOnlyAWholeSet) {
     const Outcome run = Riddles({"make", Utf8Path(source.Dir()), Utf8Path(source.Out())});
     for (const std::string& message : row.messages)
         EXPECT_NE(run.err.find(WithDir(message, source) + "\n"), std::string::npos)
-            << "expected: " << WithDir(message, source) << "\nstderr:\n" << run.err;
+            << "expected: " << WithDir(message, source) << "\nstderr:\n"
+            << run.err;
     // Which problems, and none besides.
     const MakeResult made = MakeSet(source.Dir(), source.Out(), std::nullopt, 1000);
     std::vector<Kind> kinds;
@@ -203,15 +204,16 @@ INSTANTIATE_TEST_SUITE_P(
                    false,
                    {Kind::TooFewKeywords},
                    {"{dir}/keywords.txt: ключевых слов 0, а этапов 20: нужна одна строка на этап"}},
-        SourceCase{"KeywordMissing",
-                   [](Source& s) {
-                       auto words = kKeywords;
-                       words.erase(words.begin() + 9);
-                       s.Keywords(Lines(words));
-                   },
-                   false,
-                   {Kind::TooFewKeywords},
-                   {"{dir}/keywords.txt: ключевых слов 19, а этапов 20: нужна одна строка на этап"}},
+        SourceCase{
+            "KeywordMissing",
+            [](Source& s) {
+                auto words = kKeywords;
+                words.erase(words.begin() + 9);
+                s.Keywords(Lines(words));
+            },
+            false,
+            {Kind::TooFewKeywords},
+            {"{dir}/keywords.txt: ключевых слов 19, а этапов 20: нужна одна строка на этап"}},
         SourceCase{"DoubledUpLine",
                    [](Source& s) {
                        auto words = kKeywords;
@@ -279,10 +281,14 @@ INSTANTIATE_TEST_SUITE_P(
                            text += testsupport::ExpectedCp1251(word) + "\r\n";
                        s.Keywords(text);
                    },
-                   true, {}, {}},
+                   true,
+                   {},
+                   {}},
         SourceCase{"Utf8WithByteOrderMarkAndLfAndEmptyLinesAtTheEnd",
                    [](Source& s) { s.Keywords("\xEF\xBB\xBF" + Lines(kKeywords, "\n") + "\n\n"); },
-                   true, {}, {}},
+                   true,
+                   {},
+                   {}},
         SourceCase{"PngAndJpegOfAnyCaseAndSize",
                    [](Source& s) {
                        fs::remove(s.Dir() / "06.jpg");
@@ -290,14 +296,18 @@ INSTANTIATE_TEST_SUITE_P(
                        fs::remove(s.Dir() / "07.jpg");
                        s.Picture("07.JPEG", Drawn(20, 10, 7), PictureFormat::Jpeg);
                    },
-                   true, {}, {}},
+                   true,
+                   {},
+                   {}},
         SourceCase{"OtherFilesAreLeftAlone",
                    [](Source& s) {
                        WriteBytes(s.Dir() / "Thumbs.db", "x");
                        WriteBytes(s.Dir() / "5.jpg", "не этап");
                        fs::create_directory(s.Dir() / "21.jpg");
                    },
-                   true, {}, {}},
+                   true,
+                   {},
+                   {}},
         SourceCase{"OutputFolderHoldsOtherFiles",
                    [](Source& s) {
                        fs::create_directory(s.Out());
@@ -334,16 +344,15 @@ class Box : public testing::TestWithParam<BoxCase> {};
 TEST_P(Box, LargerPicturesAreScaledDownWithTheirProportions) {
     EXPECT_EQ(FitInBox(GetParam().in), GetParam().out);
 }
-INSTANTIATE_TEST_SUITE_P(
-    Table, Box,
-    testing::Values(BoxCase{"Photo4x3", {4000, 3000}, {720, 540}},
-                    BoxCase{"PortraitPhoto", {3000, 4000}, {405, 540}},
-                    BoxCase{"Panorama", {4000, 1000}, {810, 203}},
-                    BoxCase{"TheBoxItself", {810, 540}, {810, 540}},
-                    BoxCase{"TwiceTheBox", {1620, 1080}, {810, 540}},
-                    BoxCase{"SmallStaysSmall", {300, 200}, {300, 200}},
-                    BoxCase{"WideByOnePixel", {811, 100}, {810, 100}},
-                    BoxCase{"ThinLine", {8000, 1}, {810, 1}}));
+INSTANTIATE_TEST_SUITE_P(Table, Box,
+                         testing::Values(BoxCase{"Photo4x3", {4000, 3000}, {720, 540}},
+                                         BoxCase{"PortraitPhoto", {3000, 4000}, {405, 540}},
+                                         BoxCase{"Panorama", {4000, 1000}, {810, 203}},
+                                         BoxCase{"TheBoxItself", {810, 540}, {810, 540}},
+                                         BoxCase{"TwiceTheBox", {1620, 1080}, {810, 540}},
+                                         BoxCase{"SmallStaysSmall", {300, 200}, {300, 200}},
+                                         BoxCase{"WideByOnePixel", {811, 100}, {810, 100}},
+                                         BoxCase{"ThinLine", {8000, 1}, {810, 1}}));
 
 TEST(Pictures, PhotoOf4000x3000ComesOut720x540AndPngAsJpeg) {
     Source source;
@@ -374,7 +383,9 @@ TEST(Pictures, PhotoOf4000x3000ComesOut720x540AndPngAsJpeg) {
         DecodePicture(std::span(reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size()));
     ASSERT_TRUE(std::holds_alternative<Image>(decoded));
     const Image& image = std::get<Image>(decoded);
-    auto at = [&](int x, int y, int c) { return int(image.rgb[(std::size_t(y) * image.width + x) * 3 + c]); };
+    auto at = [&](int x, int y, int c) {
+        return int(image.rgb[(std::size_t(y) * image.width + x) * 3 + c]);
+    };
     EXPECT_LT(at(2, 2, 0), 30);
     EXPECT_GT(at(image.width - 3, 2, 0), 225);
     EXPECT_LT(at(2, 2, 1), 30);
@@ -385,9 +396,12 @@ TEST(Pictures, TransparentPartsOfAPngAreWhite) {
     // A PNG with an alpha channel cannot be made with EncodePicture (RGB only): this one is
     // written out here, 2 x 1 pixels, the left opaque red, the right fully transparent black.
     const std::string png(
-        "\x89\x50\x4e\x47\x0d\x0a\x1a\x0a\x00\x00\x00\x0d\x49\x48\x44\x52\x00\x00\x00\x02\x00\x00\x00\x01"
-        "\x08\x06\x00\x00\x00\xf4\x22\x7f\x8a\x00\x00\x00\x0f\x49\x44\x41\x54\x78\xda\x63\xf8\xcf\xc0\x00"
-        "\x44\x0c\x0c\x00\x0c\xfc\x01\xff\xe5\x86\xa8\xd2\x00\x00\x00\x00\x49\x45\x4e\x44\xae\x42\x60\x82",
+        "\x89\x50\x4e\x47\x0d\x0a\x1a\x0a\x00\x00\x00\x0d\x49\x48\x44\x52\x00\x00\x00\x02\x00\x00"
+        "\x00\x01"
+        "\x08\x06\x00\x00\x00\xf4\x22\x7f\x8a\x00\x00\x00\x0f\x49\x44\x41\x54\x78\xda\x63\xf8\xcf"
+        "\xc0\x00"
+        "\x44\x0c\x0c\x00\x0c\xfc\x01\xff\xe5\x86\xa8\xd2\x00\x00\x00\x00\x49\x45\x4e\x44\xae\x42"
+        "\x60\x82",
         72);
     const auto decoded =
         DecodePicture(std::span(reinterpret_cast<const std::uint8_t*>(png.data()), png.size()));
@@ -412,15 +426,15 @@ class Orientation : public testing::TestWithParam<OrientationCase> {};
 
 // The JPEG with an Exif segment holding only the orientation, right after its start marker.
 std::string WithOrientation(std::string jpeg, std::uint16_t orientation) {
-    const std::string tiff = std::string("MM\0*\0\0\0\x08", 8) +   // big-endian, IFD at 8
-                             std::string("\0\x01", 2) +             // one entry
+    const std::string tiff = std::string("MM\0*\0\0\0\x08", 8) +           // big-endian, IFD at 8
+                             std::string("\0\x01", 2) +                    // one entry
                              std::string("\x01\x12\0\x03\0\0\0\x01", 8) +  // 0x0112, SHORT, 1
                              std::string{char(orientation >> 8), char(orientation & 0xFF), 0, 0} +
-                             std::string(4, '\0');                  // no next IFD
+                             std::string(4, '\0');  // no next IFD
     const std::string payload = std::string("Exif\0\0", 6) + tiff;
     const std::size_t length = payload.size() + 2;
-    const std::string segment = std::string("\xFF\xE1", 2) +
-                                std::string{char(length >> 8), char(length & 0xFF)} + payload;
+    const std::string segment =
+        std::string("\xFF\xE1", 2) + std::string{char(length >> 8), char(length & 0xFF)} + payload;
     return jpeg.insert(2, segment);
 }
 
@@ -445,8 +459,8 @@ TEST_P(Orientation, PhotosComeOutUpright) {
             const std::uint8_t* colour = kQuadrants[(y >= 10) * 2 + (x >= 20)];
             std::copy(colour, colour + 3, &stored.rgb[(std::size_t(y) * 40 + x) * 3]);
         }
-    const std::string jpeg =
-        WithOrientation(AsBytes(EncodePicture(stored, PictureFormat::Jpeg)), GetParam().orientation);
+    const std::string jpeg = WithOrientation(AsBytes(EncodePicture(stored, PictureFormat::Jpeg)),
+                                             GetParam().orientation);
     const auto decoded =
         DecodePicture(std::span(reinterpret_cast<const std::uint8_t*>(jpeg.data()), jpeg.size()));
     ASSERT_TRUE(std::holds_alternative<Image>(decoded));
@@ -455,23 +469,23 @@ TEST_P(Orientation, PhotosComeOutUpright) {
     std::string seen;
     for (auto [fx, fy] : {std::pair{1, 1}, {3, 1}, {1, 3}, {3, 3}}) {
         const std::uint8_t* pixel =
-            &image.rgb[(std::size_t(image.height * fy / 4) * image.width + image.width * fx / 4) * 3];
+            &image.rgb[(std::size_t(image.height * fy / 4) * image.width + image.width * fx / 4) *
+                       3];
         const bool r = pixel[0] > 128, g = pixel[1] > 128, b = pixel[2] > 128;
         seen += r && g && b ? 'W' : r ? 'R' : g ? 'G' : b ? 'B' : '?';
     }
     EXPECT_EQ(seen, GetParam().quadrants);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Table, Orientation,
-    testing::Values(OrientationCase{"Upright", 1, {40, 20}, "RGBW"},
-                    OrientationCase{"Mirrored", 2, {40, 20}, "GRWB"},
-                    OrientationCase{"UpsideDown", 3, {40, 20}, "WBGR"},
-                    OrientationCase{"UpsideDownMirrored", 4, {40, 20}, "BWRG"},
-                    OrientationCase{"Transposed", 5, {20, 40}, "RBGW"},
-                    OrientationCase{"TurnedLeft", 6, {20, 40}, "BRWG"},
-                    OrientationCase{"Transversed", 7, {20, 40}, "WGBR"},
-                    OrientationCase{"TurnedRight", 8, {20, 40}, "GWRB"}));
+INSTANTIATE_TEST_SUITE_P(Table, Orientation,
+                         testing::Values(OrientationCase{"Upright", 1, {40, 20}, "RGBW"},
+                                         OrientationCase{"Mirrored", 2, {40, 20}, "GRWB"},
+                                         OrientationCase{"UpsideDown", 3, {40, 20}, "WBGR"},
+                                         OrientationCase{"UpsideDownMirrored", 4, {40, 20}, "BWRG"},
+                                         OrientationCase{"Transposed", 5, {20, 40}, "RBGW"},
+                                         OrientationCase{"TurnedLeft", 6, {20, 40}, "BRWG"},
+                                         OrientationCase{"Transversed", 7, {20, 40}, "WGBR"},
+                                         OrientationCase{"TurnedRight", 8, {20, 40}, "GWRB"}));
 
 // ---- The set gives no keyword away ---------------------------------------------------------
 
@@ -479,8 +493,9 @@ TEST(SetFolder, HoldsNoKeywordInUtf8OrWindows1251) {
     Source source;
     const Outcome run = Riddles({"make", Utf8Path(source.Dir()), Utf8Path(source.Out())});
     ASSERT_EQ(run.status, kExitOk) << run.err;
-    ASSERT_EQ(Riddles({"sheet", Utf8Path(source.Out()), Utf8Path(source.Out() / "sheet.html")}).status,
-              kExitOk);
+    ASSERT_EQ(
+        Riddles({"sheet", Utf8Path(source.Out()), Utf8Path(source.Out() / "sheet.html")}).status,
+        kExitOk);
     std::vector<fs::path> files;
     for (const auto& entry : fs::directory_iterator(source.Out())) files.push_back(entry.path());
     ASSERT_EQ(files.size(), 22u);  // 20 pictures, riddles.txt, and the page put there for this test
@@ -512,8 +527,8 @@ TEST_F(MadeSet, EveryKeywordPassesItsStageAndNoOther) {
     for (int stage = 1; stage <= kStageCount; ++stage) {
         const Outcome run = Riddles({"try", Out(), std::to_string(stage), kKeywords[stage - 1]});
         EXPECT_EQ(run.status, kExitOk) << stage << run.out << run.err;
-        EXPECT_EQ(run.out, "Этап " + std::to_string(stage) + ": «" + kKeywords[stage - 1] +
-                               "» подходит.\n");
+        EXPECT_EQ(run.out,
+                  "Этап " + std::to_string(stage) + ": «" + kKeywords[stage - 1] + "» подходит.\n");
     }
     const Outcome other = Riddles({"try", Out(), "4", kKeywords[4]});
     EXPECT_EQ(other.status, kExitNo);
@@ -545,7 +560,8 @@ TEST_F(MadeSet, StageOutOfRangeOrNoSetIsAUsageError) {
     EXPECT_EQ(Riddles({"try", Out(), "01", "подсолнух"}).status, kExitOk);
     const Outcome noSet = Riddles({"try", Utf8Path(source_.Dir()), "1", "подсолнух"});
     EXPECT_EQ(noSet.status, kExitUsage);
-    EXPECT_EQ(noSet.err, Utf8Path(source_.Dir()) + ": нет набора загадок (нет файла riddles.txt)\n");
+    EXPECT_EQ(noSet.err,
+              Utf8Path(source_.Dir()) + ": нет набора загадок (нет файла riddles.txt)\n");
 }
 
 // ---- check -----------------------------------------------------------------------------
@@ -618,16 +634,17 @@ TEST(SetName, FromTheOptionElseNameTxtElseTheFolder) {
     ASSERT_EQ(Riddles({"make", Utf8Path(source.Dir()), Utf8Path(source.Out())}).status, kExitOk);
     EXPECT_EQ(nameOf(), "Весенний тур");
     // A set made before is replaced.
-    WriteBytes(source.Dir() / "name.txt", testsupport::ExpectedCp1251(" Весна 2027, 7 классы \r\n"));
+    WriteBytes(source.Dir() / "name.txt",
+               testsupport::ExpectedCp1251(" Весна 2027, 7 классы \r\n"));
     ASSERT_EQ(Riddles({"make", Utf8Path(source.Dir()), Utf8Path(source.Out())}).status, kExitOk);
     EXPECT_EQ(nameOf(), "Весна 2027, 7 классы");
-    ASSERT_EQ(Riddles({"make", Utf8Path(source.Dir()), Utf8Path(source.Out()), "--name", "Финал"})
-                  .status,
-              kExitOk);
+    ASSERT_EQ(
+        Riddles({"make", Utf8Path(source.Dir()), Utf8Path(source.Out()), "--name", "Финал"}).status,
+        kExitOk);
     EXPECT_EQ(nameOf(), "Финал");
 
-    const Outcome twoLines = Riddles({"make", Utf8Path(source.Dir()), Utf8Path(source.Out()), "--name",
-                                  "Финал\nвторая строка"});
+    const Outcome twoLines = Riddles(
+        {"make", Utf8Path(source.Dir()), Utf8Path(source.Out()), "--name", "Финал\nвторая строка"});
     EXPECT_EQ(twoLines.status, kExitNo);
     EXPECT_NE(twoLines.err.find("--name: название набора занимает несколько строк\n"),
               std::string::npos)
@@ -660,9 +677,8 @@ TEST_F(MadeSet, SheetShowsTheTwentyPicturesUnderTheirStages) {
     const std::string page = ReadBytes("riddles.html");
     EXPECT_NE(page.find("<h1>Весенний тур</h1>"), std::string::npos);
     std::size_t images = 0;
-    for (std::size_t at = 0; (at = page.find("<img src=\"data:image/jpeg;base64,/9j/", at)) !=
-                             std::string::npos;
-         ++at)
+    for (std::size_t at = 0;
+         (at = page.find("<img src=\"data:image/jpeg;base64,/9j/", at)) != std::string::npos; ++at)
         ++images;
     EXPECT_EQ(images, 20u);
     for (int stage = 1; stage <= kStageCount; ++stage)
@@ -671,9 +687,12 @@ TEST_F(MadeSet, SheetShowsTheTwentyPicturesUnderTheirStages) {
 }
 
 TEST(Usage, UnknownOrMissingCommandShowsHowToUseIt) {
-    for (const std::vector<std::string>& args :
-         {std::vector<std::string>{}, {"build"}, {"make"}, {"check"}, {"try", "riddles", "1"},
-          {"make", "a", "b", "c"}}) {
+    for (const std::vector<std::string>& args : {std::vector<std::string>{},
+                                                 {"build"},
+                                                 {"make"},
+                                                 {"check"},
+                                                 {"try", "riddles", "1"},
+                                                 {"make", "a", "b", "c"}}) {
         const Outcome run = Riddles(args);
         EXPECT_EQ(run.status, kExitUsage);
         EXPECT_NE(run.err.find("Использование:"), std::string::npos);

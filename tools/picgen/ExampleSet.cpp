@@ -23,7 +23,7 @@ using erudion::picgen::U8;
 
 struct Card {
     const char* question;
-    const char* form;     // how the answer is to be typed, shown under the question
+    const char* form;  // how the answer is to be typed, shown under the question
     const char* keyword;
 };
 
@@ -60,23 +60,18 @@ QImage Render(int number, const Card& card, QSize size) {
     p.setRenderHint(QPainter::TextAntialiasing);
     const qreal scale = size.width() / 480.0;
     const int margin = int(24 * scale);
-    erudion::picgen::Panel(p, QRectF(margin / 2, margin / 2, size.width() - margin,
-                                     size.height() - margin),
-                           Qt::white);
+    erudion::picgen::Panel(
+        p, QRectF(margin / 2, margin / 2, size.width() - margin, size.height() - margin),
+        Qt::white);
     erudion::picgen::Line(p, QPointF(margin, margin), U8("Вопрос " + std::to_string(number)),
-                          erudion::picgen::Sans(int(18 * scale), true),
-                          QColor(90, 90, 90));
-    erudion::picgen::Paragraph(p,
-                               QRectF(margin, 80 * scale, size.width() - 2 * margin,
-                                      150 * scale),
-                               U8(card.question), erudion::picgen::Sans(int(30 * scale), true),
-                               Qt::black, Qt::AlignHCenter);
-    erudion::picgen::Paragraph(p,
-                               QRectF(margin, 240 * scale, size.width() - 2 * margin,
-                                      50 * scale),
-                               U8(std::string("Ответ: ") + card.form),
-                               erudion::picgen::Sans(int(17 * scale), false, true),
-                               QColor(60, 60, 120), Qt::AlignHCenter);
+                          erudion::picgen::Sans(int(18 * scale), true), QColor(90, 90, 90));
+    erudion::picgen::Paragraph(
+        p, QRectF(margin, 80 * scale, size.width() - 2 * margin, 150 * scale), U8(card.question),
+        erudion::picgen::Sans(int(30 * scale), true), Qt::black, Qt::AlignHCenter);
+    erudion::picgen::Paragraph(
+        p, QRectF(margin, 240 * scale, size.width() - 2 * margin, 50 * scale),
+        U8(std::string("Ответ: ") + card.form), erudion::picgen::Sans(int(17 * scale), false, true),
+        QColor(60, 60, 120), Qt::AlignHCenter);
     p.end();
     return image;
 }
@@ -104,7 +99,8 @@ int main(int argc, char** argv) {
             const QImage image = Render(number, card, size);
             if (number == 9 || number == 16) {
                 const QString path = out.filePath(QString::fromLatin1(stem) + ".png");
-                if (!image.save(path, "PNG")) throw std::runtime_error("cannot write " + path.toStdString());
+                if (!image.save(path, "PNG"))
+                    throw std::runtime_error("cannot write " + path.toStdString());
             } else {
                 const auto bytes = erudion::picgen::EncodeJpeg(
                     image, erudion::picgen::JpegKind::Jfif420, number == 4 ? 80 : 85);
