@@ -1,3 +1,5 @@
+#include <windows.h>
+// shellapi.h needs windows.h before it.
 #include <conio.h>
 #include <shellapi.h>
 
