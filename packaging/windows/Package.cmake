@@ -1,4 +1,4 @@
-# The Windows distribution, both made from the two programs and the organisers' guide:
+# The Windows distribution, both made from the three programs and the organisers' guide:
 #   windows-zip        erudion-<version>-windows-<arch>.zip
 #   windows-installer  erudion-<version>-windows-<arch>-setup.exe (NSIS; needs makensis)
 set(win_dir ${CMAKE_CURRENT_LIST_DIR})
@@ -10,14 +10,15 @@ set(ERUDION_WINDOWS_SETUP ${CMAKE_BINARY_DIR}/${win_base}-setup.exe)
 # The guide: UTF-8 with a byte-order mark and CR LF, so Notepad on every Windows shows it.
 configure_file(${win_dir}/README-ru.txt ${win_stage}/README-ru.txt @ONLY NEWLINE_STYLE CRLF)
 
-if(TARGET erudion AND TARGET erudion-standings)
+if(TARGET erudion AND TARGET erudion-standings AND TARGET erudion-riddles)
   set(win_staged ${win_stage}/erudion.exe ${win_stage}/erudion-standings.exe
-                 ${win_stage}/README-ru.txt)
+                 ${win_stage}/erudion-riddles.exe ${win_stage}/README-ru.txt)
   add_custom_command(
     OUTPUT ${win_stage}/erudion.exe ${win_stage}/erudion-standings.exe
+           ${win_stage}/erudion-riddles.exe
     COMMAND ${CMAKE_COMMAND} -E copy $<TARGET_FILE:erudion> $<TARGET_FILE:erudion-standings>
-            ${win_stage}
-    DEPENDS erudion erudion-standings
+            $<TARGET_FILE:erudion-riddles> ${win_stage}
+    DEPENDS erudion erudion-standings erudion-riddles
     VERBATIM)
   add_custom_target(windows-stage DEPENDS ${win_staged})
 
@@ -25,7 +26,7 @@ if(TARGET erudion AND TARGET erudion-standings)
     OUTPUT ${ERUDION_WINDOWS_ZIP}
     COMMAND ${CMAKE_COMMAND} -E rm -f ${ERUDION_WINDOWS_ZIP}
     COMMAND ${CMAKE_COMMAND} -E tar cf ${ERUDION_WINDOWS_ZIP} --format=zip erudion.exe
-            erudion-standings.exe README-ru.txt
+            erudion-standings.exe erudion-riddles.exe README-ru.txt
     WORKING_DIRECTORY ${win_stage}
     DEPENDS ${win_staged}
     COMMENT "Packing ${win_base}.zip"

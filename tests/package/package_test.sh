@@ -24,7 +24,7 @@ grep -q '^Recommends: fonts-wine' <<<"$info" || fail "fonts-wine not recommended
 
 root="$work/root"
 dpkg -x "$deb" "$root"
-for f in usr/bin/erudion usr/bin/erudion-standings usr/bin/erudion-launcher; do
+for f in usr/bin/erudion usr/bin/erudion-standings usr/bin/erudion-riddles usr/bin/erudion-launcher; do
     [ -x "$root/$f" ] || fail "$f missing or not executable"
 done
 desktop="$root/usr/share/applications/erudion.desktop"

@@ -7,7 +7,7 @@ set -euo pipefail
 objdump=$1
 shift
 # System DLLs present on every Windows since 7 (case-insensitive).
-allowed=(advapi32 bcrypt comctl32 comdlg32 dwmapi gdi32 imm32 kernel32 msvcrt ole32 oleaut32
+allowed=(advapi32 bcrypt comctl32 comdlg32 crypt32 dwmapi gdi32 imm32 kernel32 msvcrt ole32 oleaut32
   shell32 shlwapi user32 uxtheme version windowscodecs winmm ws2_32)
 failed=0
 for exe in "$@"; do

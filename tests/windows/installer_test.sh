@@ -32,11 +32,13 @@ holds() { LC_ALL=C grep -qaP "$(utf16 "$2")" "$1"; }
 
 # ---- 1. Silent install.
 wine "$SETUP" /S >"$scratch/setup.log" 2>&1 || fail "setup /S failed: $(cat "$scratch/setup.log")"
-for f in erudion.exe erudion-standings.exe README-ru.txt uninstall.exe; do
+for f in erudion.exe erudion-standings.exe erudion-riddles.exe README-ru.txt uninstall.exe; do
     [ -f "$program_dir/$f" ] || fail "not installed: $f"
 done
 cmp "$program_dir/erudion-standings.exe" "$(dirname "$SETUP")/package-stage/erudion-standings.exe" ||
     fail "the installed erudion-standings.exe is not the one built"
+cmp "$program_dir/erudion-riddles.exe" "$(dirname "$SETUP")/package-stage/erudion-riddles.exe" ||
+    fail "the installed erudion-riddles.exe is not the one built"
 [ -d "$results_dir" ] || fail "no results folder $results_dir"
 for lnk in "$start_menu/Эрудион.lnk" "$desktop/Эрудион.lnk"; do
     [ -f "$lnk" ] || fail "no shortcut $lnk"

@@ -1,9 +1,9 @@
 #!/usr/bin/env python3
-"""The zip an organiser downloads: the two programs as built, for the processor the zip's name
+"""The zip an organiser downloads: the three programs as built, for the processor the zip's name
 says (x64 or x86), and the guide, which Notepad on any Windows shows right (UTF-8 with a
 byte-order mark, CR LF line ends).
 
-Usage: zip_test.py ZIP ERUDION.exe ERUDION-STANDINGS.exe
+Usage: zip_test.py ZIP ERUDION.exe ERUDION-STANDINGS.exe ERUDION-RIDDLES.exe
 """
 import re
 import sys
@@ -14,8 +14,8 @@ from pathlib import Path
 sys.dont_write_bytecode = True  # no __pycache__ left in the source tree
 import pe
 
-ZIP, ERUDION, STANDINGS = (Path(p) for p in sys.argv[1:4])
-del sys.argv[1:4]
+ZIP, ERUDION, STANDINGS, RIDDLES = (Path(p) for p in sys.argv[1:5])
+del sys.argv[1:5]
 
 
 class Zip(unittest.TestCase):
@@ -24,14 +24,16 @@ class Zip(unittest.TestCase):
 
     def test_holds_the_programs_as_built_and_the_guide(self):
         self.assertEqual(sorted(self.zip.namelist()),
-                         ["README-ru.txt", "erudion-standings.exe", "erudion.exe"])
+                         ["README-ru.txt", "erudion-riddles.exe", "erudion-standings.exe",
+                          "erudion.exe"])
         self.assertEqual(self.zip.read("erudion.exe"), ERUDION.read_bytes())
         self.assertEqual(self.zip.read("erudion-standings.exe"), STANDINGS.read_bytes())
+        self.assertEqual(self.zip.read("erudion-riddles.exe"), RIDDLES.read_bytes())
         self.assertIsNone(self.zip.testzip())
 
     def test_programs_are_for_the_zips_processor(self):
         processor = re.search(r"-windows-(\w+)\.zip$", ZIP.name).group(1)
-        for name in ["erudion.exe", "erudion-standings.exe"]:
+        for name in ["erudion.exe", "erudion-standings.exe", "erudion-riddles.exe"]:
             self.assertEqual(pe.machine(self.zip.read(name)), processor, name)
 
     def test_guide_is_for_notepad(self):
@@ -45,7 +47,7 @@ class Zip(unittest.TestCase):
         version = re.search(r"erudion-(\d+\.\d+\.\d+)-windows", ZIP.name).group(1)
         self.assertIn("Эрудион " + version + " для Windows", text)
         for needed in ["res_<номер школы>.txt", "erudion-standings.exe", "/S", "ERUDION_MASTER_ANSWER",
-                       "standings.csv"]:
+                       "standings.csv", "erudion-riddles.exe make", "keywords.txt"]:
             self.assertIn(needed, text)
 
 

@@ -1,0 +1,56 @@
+#pragma once
+// What can be wrong with a teacher's source folder or a riddle set, as values, and their one
+// mapping to text. Each names the file it is about and, in a text file, the line.
+#include <string>
+#include <vector>
+
+namespace erudion::riddles {
+
+struct Problem {
+    enum class Kind {
+        // The source folder (make)
+        NoFolder,             // file: the folder
+        NoKeywordFile,        // file: keywords.txt
+        UnreadableFile,       // file; detail: the system's words
+        Utf16KeywordFile,     // saved as "Unicode" by Notepad
+        TooFewKeywords,       // detail: how many there are
+        TooManyKeywords,      // line: the first one too many
+        EmptyKeyword,         // line
+        LineBreakInKeyword,   // line: a carriage return inside it
+        ControlCharacter,     // line: a tab or another character nobody can type in the box
+        NotInCp1251,          // line; detail: the character
+        SameKeyword,          // line; detail: the line that has it already
+        SpacesAroundKeyword,  // line (a warning: the set is still made)
+        NoPicture,            // file: the folder; detail: the stage's number ("05")
+        TwoPictures,          // file, detail: the two names
+        NotAPicture,          // file; detail: the decoder's words, if any
+        BrokenPicture,        // file; detail: the decoder's words
+        BadName,              // file: where the name came from; detail: why
+        // The set folder (make's output; check, try, sheet)
+        OutputIsSource,     // file: the folder
+        OutputNotASet,      // file: a folder that holds other things
+        CannotWrite,        // file; detail: the system's words
+        NoSet,              // file: the folder
+        BadRiddlesText,     // file: riddles.txt, line; detail: RiddleSetTextErrorMessage's text
+        MissingSetPicture,  // file
+        KeywordsInSet,      // file: keywords.txt found in a set
+    };
+    Kind kind;
+    std::string file = {};
+    int line = 0;
+    std::string detail = {};
+};
+
+// A problem that leaves the set usable: reported, and the set made all the same.
+bool IsWarning(Problem::Kind kind);
+
+// "<file>, строка <line>: <what is wrong>" (without the line where there is none), in Russian.
+std::string ProblemText(const Problem& problem);
+
+inline bool HasErrors(const std::vector<Problem>& problems) {
+    for (const Problem& p : problems)
+        if (!IsWarning(p.kind)) return true;
+    return false;
+}
+
+}  // namespace erudion::riddles
