@@ -2,9 +2,11 @@
 // until the title screen is closed.
 #include <windows.h>
 
+#include <cstdlib>
 #include <optional>
 #include <string>
 #include <utility>
+#include <variant>
 #include <vector>
 
 #include "assets/Pictures.h"
@@ -12,7 +14,9 @@
 #include "platform/win32/WicPictures.h"
 #include "platform/win32/Win32Backend.h"
 #include "quiz/AnswerCheck.h"
+#include "results/RiddleFolder.h"
 #include "screens/Erudion.h"
+#include "screens/StageForm.h"
 #include "screens/Unit1.h"
 
 namespace {
@@ -49,14 +53,41 @@ erudion::AnswerCheck MasterAnswer() {
     return erudion::AnswerCheck(std::optional<std::string>(erudion::Utf8(value)));
 }
 
+// The folder after "--riddles" (or in "--riddles=DIR"), in UTF-8; nothing when it is not given.
+// The C run-time has split the command line already (__wargv, with -municode).
+std::optional<std::string> RiddlesOption() {
+    const std::wstring option = L"--riddles";
+    for (int i = 1; i < __argc; ++i) {
+        const std::wstring argument = __wargv[i];
+        if (argument == option && i + 1 < __argc) return erudion::Utf8(__wargv[i + 1]);
+        if (argument.rfind(option + L"=", 0) == 0 && argument.size() > option.size() + 1)
+            return erudion::Utf8(argument.substr(option.size() + 1));
+    }
+    return std::nullopt;
+}
+
 }  // namespace
 
 int WINAPI wWinMain(HINSTANCE, HINSTANCE, PWSTR, int) {
     // The master answer is read once, before anything else can change the environment.
     erudion::AnswerCheck answers = MasterAnswer();
 
-    vcl::Win32Backend backend(
-        [](const std::string& name) { return erudion::assets::FindPicture(name); });
+    // A riddle set of the teacher's own (RiddleFolder.h): its files read now; its pictures are
+    // decoded ahead with the others, and the title screen waits until they all have been (the
+    // set is checked whole before it shows).
+    std::optional<erudion::RiddleFolderRead> riddles;
+    if (auto folder = erudion::RiddleFolderToUse(RiddlesOption()))
+        riddles = erudion::ReadRiddleFolder(*folder);
+    const erudion::RiddleFolder* set =
+        riddles ? std::get_if<erudion::RiddleFolder>(&*riddles) : nullptr;
+
+    vcl::Win32Backend backend([set](const std::string& name) -> std::span<const unsigned char> {
+        for (int k = 1; set && k <= erudion::kStageCount; ++k)
+            if (name == erudion::StagePictureName(k))
+                return {reinterpret_cast<const unsigned char*>(set->pictures[k - 1].data()),
+                        set->pictures[k - 1].size()};
+        return erudion::assets::FindPicture(name);
+    });
     // The pictures are decoded on a thread of their own while the screens are built: the title
     // picture first, which the title screen waits for, then the others, long before anyone can
     // reach a stage.
@@ -70,6 +101,11 @@ int WINAPI wWinMain(HINSTANCE, HINSTANCE, PWSTR, int) {
     backend.Attach(application);
 
     erudion::Erudion program(application, std::move(answers));
+    // A damaged set: its message, and the program ends before anything is written.
+    if (riddles && !program.UseRiddleSet(*riddles, [&backend](int k) {
+            return backend.Pictures().Problem(erudion::StagePictureName(k));
+        }))
+        return 1;
     program.CreateForms();
     program.RecoverInterruptedRuns();
     backend.AfterFirstPaint(*program.Form1, [&program] { program.ReportRecoveredRuns(); });

@@ -124,6 +124,11 @@ WicPictures::Entry* WicPictures::Find(const std::string& name) {
     return found->second.decoded.pixels.empty() ? nullptr : &found->second;
 }
 
+std::string WicPictures::Problem(const std::string& name) {
+    if (Find(name)) return {};
+    return entries_.at(name).decoded.error;
+}
+
 std::optional<SIZE> WicPictures::NativeSize(const std::string& name) {
     Entry* entry = Find(name);
     if (!entry) return std::nullopt;
