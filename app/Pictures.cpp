@@ -13,7 +13,8 @@ namespace {
 
 constexpr const char* kFirstPicture = "title.jpg";
 
-// The picture, or a null image and why (`problem`, said on stderr as well).
+// The picture, or a null image and why (`problem`, said on stderr as well). With `problem`, a
+// picture whose data is damaged counts as one that cannot be had.
 QImage Decode(const assets::EmbeddedPicture& picture, std::string* problem = nullptr) {
     auto result = assets::DecodeJpeg(picture.bytes);
     if (auto* error = std::get_if<assets::DecodeError>(&result)) {
@@ -23,6 +24,14 @@ QImage Decode(const assets::EmbeddedPicture& picture, std::string* problem = nul
         return {};
     }
     auto& rgb = std::get<assets::RgbImage>(result);
+    // A riddle set's picture must be whole: one cut short on its way to the set's folder is
+    // refused with the set, before the title screen. (A built-in one shows what there is.)
+    if (problem && !rgb.damage.empty()) {
+        std::fprintf(stderr, "erudion: picture %.*s is damaged: %s\n", int(picture.name.size()),
+                     picture.name.data(), rgb.damage.c_str());
+        *problem = rgb.damage;
+        return {};
+    }
     QImage image(rgb.width, rgb.height, QImage::Format_RGB888);
     for (int y = 0; y < rgb.height; ++y)
         std::memcpy(image.scanLine(y), rgb.pixels.data() + size_t(y) * rgb.width * 3,
