@@ -438,9 +438,11 @@ make_riddle_set() {
 
 set_keyword() { "$RIDDLE_SET" keyword "$1"; }
 
-# The share of the picture's pixels (in per mille) that differ by more than 8% between JPEG $1,
-# as ImageMagick decodes it, and the region of the screenshot $2 where the picture box (810 x 540
-# at 20,47 of the window) shows a picture of that size: centred, never enlarged.
+# The share of the picture's pixels (in per mille) that differ by more than $picture_fuzz percent
+# between JPEG $1, as ImageMagick decodes it, and the region of the screenshot $2 where the
+# picture box (810 x 540 at 20,47 of the window) shows a picture of that size: centred, never
+# enlarged. Qt decodes with libjpeg-turbo as ImageMagick does.
+picture_fuzz=8
 differing_per_mille() {
     local width height x y count
     read -r width height < <(identify -format '%w %h\n' "$1")
@@ -448,7 +450,7 @@ differing_per_mille() {
     y=$((47 + (540 - height) / 2))
     convert "$2" -crop "${width}x$height+$x+$y" +repage "$scratch/region.png" ||
         fail "cannot cut the picture out of the screenshot"
-    count=$(compare -metric AE -fuzz 8% "$1" "$scratch/region.png" null: 2>&1 || true)
+    count=$(compare -metric AE -fuzz "$picture_fuzz%" "$1" "$scratch/region.png" null: 2>&1 || true)
     [[ $count =~ ^[0-9]+$ ]] || fail "cannot compare pictures: $count"
     echo $((count * 1000 / (width * height)))
 }
