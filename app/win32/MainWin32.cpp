@@ -2,6 +2,7 @@
 // until the title screen is closed.
 #include <windows.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <optional>
 #include <string>
@@ -91,10 +92,15 @@ int WINAPI wWinMain(HINSTANCE, HINSTANCE, PWSTR, int) {
     // The pictures are decoded on a thread of their own while the screens are built: the title
     // picture first, which the title screen waits for, then the others, long before anyone can
     // reach a stage.
+    // A riddle set's pictures come right after it: they are checked before the title screen.
     std::vector<std::string> pictures{"title.jpg"};
+    for (int k = 1; set && k <= erudion::kStageCount; ++k)
+        pictures.push_back(erudion::StagePictureName(k));
     for (const auto& picture : erudion::assets::AllPictures())
-        if (picture.name != pictures.front()) pictures.emplace_back(picture.name);
-    backend.Pictures().DecodeAhead(std::move(pictures));
+        if (std::find(pictures.begin(), pictures.end(), picture.name) == pictures.end())
+            pictures.emplace_back(picture.name);
+    const size_t awaited = set ? 1 + erudion::kStageCount : 1;
+    backend.Pictures().DecodeAhead(std::move(pictures), awaited);
     vcl::TApplication application(backend, ProgramName());
     // The main window carries the program's taskbar button; every other screen's window is
     // owned by it (the backend does that), so no screen has a button of its own.
