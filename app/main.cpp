@@ -15,9 +15,12 @@
 #include <cstring>
 #include <functional>
 #include <optional>
+#include <span>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <variant>
+#include <vector>
 
 #include "app/MasterAnswerSetup.h"
 #include "app/OutsideEnd.h"
@@ -25,7 +28,9 @@
 #include "platform/qt/QtBackend.h"
 #include "results/JournalFile.h"
 #include "results/MasterKeyFile.h"
+#include "results/RiddleFolder.h"
 #include "screens/Erudion.h"
+#include "screens/StageForm.h"
 #include "screens/Unit1.h"
 
 namespace {
@@ -88,6 +93,24 @@ class FirstPaint : public QObject {
     std::function<void()> then_;
 };
 
+// The folder after "--riddles" (or in "--riddles=DIR"); nothing when it is not given. Exits
+// with a usage line when the option has no folder.
+std::optional<std::string> RiddlesOption(int argc, char** argv) {
+    constexpr std::string_view kOption = "--riddles";
+    for (int i = 1; i < argc; ++i) {
+        const std::string_view argument = argv[i];
+        if (argument == kOption && i + 1 < argc) return std::string(argv[i + 1]);
+        if (argument.substr(0, kOption.size() + 1) == "--riddles=" &&
+            argument.size() > kOption.size() + 1)
+            return std::string(argument.substr(kOption.size() + 1));
+        if (argument.substr(0, kOption.size()) == kOption) {
+            std::fprintf(stderr, "usage: erudion [--riddles FOLDER]\n");
+            std::exit(2);
+        }
+    }
+    return std::nullopt;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -116,11 +139,28 @@ int main(int argc, char** argv) {
         return 1;
     }
 
+    // A riddle set of the teacher's own (RiddleFolder.h): its files read now, its pictures
+    // decoded on a thread of their own while the window system starts; the title screen waits
+    // until they all have been (the set is checked whole before it shows).
+    erudion::PictureStore pictures;
+    std::optional<erudion::RiddleFolderRead> riddles;
+    if (auto folder = erudion::RiddleFolderToUse(RiddlesOption(argc, argv))) {
+        riddles = erudion::ReadRiddleFolder(*folder);
+        if (auto* set = std::get_if<erudion::RiddleFolder>(&*riddles)) {
+            std::vector<erudion::PictureStore::SetPicture> setPictures;
+            for (int k = 1; k <= erudion::kStageCount; ++k) {
+                const std::string& bytes = set->pictures[k - 1];
+                setPictures.push_back({erudion::StagePictureName(k), std::span(
+                    reinterpret_cast<const unsigned char*>(bytes.data()), bytes.size())});
+            }
+            pictures.UseSetPictures(std::move(setPictures));
+        }
+    }
+
     QApplication qt(argc, argv);
     QApplication::setQuitOnLastWindowClosed(false);
     vcl::QtBackend::EnsureTahoma();
 
-    erudion::PictureStore pictures;
     vcl::QtBackend backend([&pictures](const std::string& name) { return pictures.Get(name); });
     vcl::TApplication application(
         backend, QFileInfo(QString::fromLocal8Bit(argv[0])).fileName().toStdString());
@@ -131,6 +171,11 @@ int main(int argc, char** argv) {
     }
 
     erudion::Erudion program(application, std::move(std::get<erudion::AnswerCheck>(master)));
+    // A damaged set: its message, and the program ends before anything is written.
+    if (riddles && !program.UseRiddleSet(*riddles, [&pictures](int k) {
+            return pictures.Problem(erudion::StagePictureName(k));
+        }))
+        return 1;
     program.CreateForms();
     program.RecoverInterruptedRuns();
     erudion::OutsideEnd outsideEnd(program);

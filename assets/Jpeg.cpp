@@ -14,6 +14,7 @@ struct ErrorManager {
     jpeg_error_mgr base;
     std::jmp_buf jump;
     char message[JMSG_LENGTH_MAX];
+    std::string damage;  // the first warning about the data
 };
 
 void OnError(j_common_ptr info) {
@@ -22,7 +23,14 @@ void OnError(j_common_ptr info) {
     std::longjmp(manager->jump, 1);
 }
 
-void OnWarning(j_common_ptr, int) {}
+// Level -1: the data is damaged, and libjpeg goes on with what it has; higher levels are traces.
+void OnWarning(j_common_ptr info, int level) {
+    auto* manager = reinterpret_cast<ErrorManager*>(info->err);
+    if (level != -1 || !manager->damage.empty()) return;
+    char text[JMSG_LENGTH_MAX];
+    (*info->err->format_message)(info, text);
+    manager->damage = text;
+}
 
 }  // namespace
 
@@ -54,6 +62,7 @@ std::variant<RgbImage, DecodeError> DecodeJpeg(std::span<const unsigned char> by
     }
     jpeg_finish_decompress(&info);
     jpeg_destroy_decompress(&info);
+    image.damage = errors.damage;
     return image;
 }
 

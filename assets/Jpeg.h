@@ -13,6 +13,9 @@ struct RgbImage {
     int width = 0;
     int height = 0;
     std::vector<std::uint8_t> pixels;  // rows of width * 3 bytes, top to bottom
+    // libjpeg's warning when the data is damaged (a file cut short, corrupt data): the pixels
+    // are then what could be had, grey or garbled where the data was missing. Empty otherwise.
+    std::string damage;
 };
 
 struct DecodeError {

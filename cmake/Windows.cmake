@@ -41,8 +41,8 @@ function(erudion_windows_version_info target description name)
 endfunction()
 
 # Programs that the build runs, built for this machine from the same sources (build-windows/host):
-# the keyword digest generator, the keyword printer for the shell-driven tests, and the Linux
-# erudion-standings that the Windows one is compared with. Rebuilt when
+# the keyword digest generator, the keyword printer and the riddle-set maker for the shell-driven
+# tests, and the Linux erudion-standings that the Windows one is compared with. Rebuilt when
 # their sources change; cache ERUDION_KEYWORD_DIGESTS_TOOL to name a generator built elsewhere.
 if(CMAKE_CROSSCOMPILING AND NOT ERUDION_KEYWORD_DIGESTS_TOOL)
   include(ExternalProject)
@@ -53,6 +53,7 @@ if(CMAKE_CROSSCOMPILING AND NOT ERUDION_KEYWORD_DIGESTS_TOOL)
   endif()
   set(ERUDION_KEYWORD_DIGESTS_TOOL ${ERUDION_HOST_DIR}/quiz/erudion-keyword-digests)
   set(ERUDION_HOST_TEST_KEYWORDS ${ERUDION_HOST_DIR}/tests/erudion-test-keywords)
+  set(ERUDION_HOST_TEST_RIDDLE_SET ${ERUDION_HOST_DIR}/tests/erudion-test-riddle-set)
   set(ERUDION_HOST_STANDINGS ${ERUDION_HOST_DIR}/standings/erudion-standings)
   ExternalProject_Add(erudion_host_tools
     SOURCE_DIR ${PROJECT_SOURCE_DIR}
@@ -60,9 +61,9 @@ if(CMAKE_CROSSCOMPILING AND NOT ERUDION_KEYWORD_DIGESTS_TOOL)
     CMAKE_ARGS -DERUDION_QT=OFF -DBUILD_TESTING=ON -DERUDION_SKIP= -DCMAKE_BUILD_TYPE=Release
                ${host_launcher}
     BUILD_COMMAND ${CMAKE_COMMAND} --build <BINARY_DIR> --target erudion-keyword-digests
-                  erudion-test-keywords erudion-standings
+                  erudion-test-keywords erudion-test-riddle-set erudion-standings
     BUILD_BYPRODUCTS ${ERUDION_KEYWORD_DIGESTS_TOOL} ${ERUDION_HOST_TEST_KEYWORDS}
-                     ${ERUDION_HOST_STANDINGS}
+                     ${ERUDION_HOST_TEST_RIDDLE_SET} ${ERUDION_HOST_STANDINGS}
     INSTALL_COMMAND ""
     BUILD_ALWAYS ON
     USES_TERMINAL_BUILD ON)

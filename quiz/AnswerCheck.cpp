@@ -35,7 +35,11 @@ AnswerCheck AnswerCheck::FromEnvironment() {
 
 bool AnswerCheck::Accepts(int stage, std::string_view typed) const {
     if (stage < 1 || stage > kStageCount) return false;
-    if (SaltedDigest(stage, typed) == kDigests[stage]) return true;
+    if (setKeywords_) {
+        if (!typed.empty() && SlowDigestMatches((*setKeywords_)[stage - 1], typed)) return true;
+    } else if (SaltedDigest(stage, typed) == kDigests[stage]) {
+        return true;
+    }
     return IsMasterAnswer(typed);
 }
 

@@ -1,13 +1,16 @@
 #pragma once
 // Whether a typed answer passes a stage: the stage's keyword or the master answer, compared as
 // whole texts, byte for byte (through their salted digests, see KeywordDigest.h). Nothing is
-// trimmed or folded. It does not move the run on.
+// trimmed or folded. It does not move the run on. The stages' keywords are the built-in ones, or
+// a riddle set's (its slow digests, RiddleSet.h); the master answer passes every stage of either.
+#include <array>
 #include <optional>
 #include <string>
 #include <string_view>
 
 #include "quiz/KeywordDigest.h"
 #include "quiz/SlowDigest.h"
+#include "quiz/Stages.h"
 
 namespace erudion {
 
@@ -33,12 +36,18 @@ class AnswerCheck {
     bool IsMasterAnswer(std::string_view typed) const;
     bool HasMasterAnswer() const { return master_.has_value() || masterKey_.has_value(); }
 
+    // The stages' keywords from now on are a riddle set's, stage k at k - 1; the built-in ones
+    // no longer pass. Each check of a set's keyword costs the digest's iterations (some 20 ms):
+    // an empty answer, which no set's keyword is, is refused without one.
+    void UseKeywords(const std::array<SlowDigest, kStageCount>& keywords) { setKeywords_ = keywords; }
+
   private:
     struct FromDigest {};
     AnswerCheck(FromDigest, Digest master) : master_(master) {}
 
     std::optional<Digest> master_;
     std::optional<SlowDigest> masterKey_;
+    std::optional<std::array<SlowDigest, kStageCount>> setKeywords_;
 };
 
 }  // namespace erudion

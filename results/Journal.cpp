@@ -13,6 +13,8 @@ namespace {
 
 constexpr std::string_view kHeader = "erudion-journal 1";
 constexpr std::string_view kEnd = "end";
+// The optional line of the riddle set's name (JournalRecord::riddleSet).
+constexpr std::string_view kRiddleSetKey = "riddles";
 
 // One value a line: backslash, CR and LF escaped so that any typed text fits on one line.
 std::string Escape(std::string_view value) {
@@ -100,6 +102,7 @@ std::string FormatJournal(const JournalRecord& record) {
         text.append(Escape(Slot(const_cast<JournalRecord&>(record), field))).append("\n");
     }
     if (record.appendingAt) text += "appending=" + std::to_string(*record.appendingAt) + "\n";
+    if (!record.riddleSet.empty()) text += std::string(kRiddleSetKey) + "=" + Escape(record.riddleSet) + "\n";
     text.append(kEnd).append("\n");
     return text;
 }
@@ -123,6 +126,12 @@ std::optional<JournalRecord> ParseJournal(std::string_view text) {
         if (key == "appending") {
             if (record.appendingAt || !(record.appendingAt = ParseOffset(value)))
                 return std::nullopt;
+            continue;
+        }
+        if (key == kRiddleSetKey) {
+            std::optional<std::string> name = Unescape(value);
+            if (!record.riddleSet.empty() || !name || name->empty()) return std::nullopt;
+            record.riddleSet = std::move(*name);
             continue;
         }
         bool known = false;
@@ -257,7 +266,7 @@ void RunJournal::BeforeSave(const Registration& who, const RunState& run) {
 void RunJournal::Queue(const RunState& run, const std::string& clock, bool wait) {
     ticks_ = 0;
     clock_ = clock;
-    std::string bytes = FormatJournal({who_, run, clock, UtcNow(), appendingAt_});
+    std::string bytes = FormatJournal({who_, run, clock, UtcNow(), appendingAt_, riddleSet_});
     std::unique_lock guard(mutex_);
     pending_ = std::move(bytes);
     const std::uint64_t mine = ++queued_;

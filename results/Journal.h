@@ -41,6 +41,10 @@ struct JournalRecord {
     // Set just before the results line is appended: the results file's size then. A line
     // formatted from this record found at or after that offset means the line was written.
     std::optional<std::uint64_t> appendingAt;
+    // The name of the riddle set in play; empty for the built-in set. Written only when not
+    // empty ("riddles=<name>"), so a run on the built-in set leaves the journal earlier versions
+    // wrote, and a journal without it is a run on the built-in set.
+    std::string riddleSet;
 
     bool operator==(const JournalRecord&) const = default;
 };
@@ -96,6 +100,9 @@ class RunJournal {
     RunJournal(const RunJournal&) = delete;
     RunJournal& operator=(const RunJournal&) = delete;
 
+    // The name of the riddle set in play, for every record from the start on; empty (the
+    // default) for the built-in set.
+    void SetRiddleSet(std::string name) { riddleSet_ = std::move(name); }
     // The run has started: the lock is taken and the first journal written (on the writer).
     void Start(const Registration& who, const RunState& run, const std::string& clock);
     bool Started() const { return started_; }
@@ -137,6 +144,7 @@ class RunJournal {
     bool started_ = false;
     bool finished_ = false;
     Registration who_;
+    std::string riddleSet_;
     std::string clock_;
     std::optional<std::uint64_t> appendingAt_;
     int ticks_ = 0;

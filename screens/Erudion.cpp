@@ -60,6 +60,25 @@ void Erudion::CreateForms() {
     Form22 = static_cast<TForm22*>(Stage(20));
 }
 
+bool Erudion::UseRiddleSet(const RiddleFolderRead& read,
+                           const std::function<std::string(int)>& whyNot) {
+    std::optional<RiddleFolderProblem> problem;
+    if (auto* found = std::get_if<RiddleFolderProblem>(&read))
+        problem = *found;
+    else
+        problem = CheckRiddlePictures(std::get<RiddleFolder>(read), whyNot);
+    if (problem) {
+        Application.ShowMessage(RiddleFolderProblemMessage(*problem));
+        Application.Terminate();
+        return false;
+    }
+    const RiddleSetText& set = std::get<RiddleFolder>(read).description;
+    Answers.UseKeywords(set.keywords);
+    riddleSetName_ = set.name;
+    Journal.SetRiddleSet(set.name);
+    return true;
+}
+
 std::string Erudion::ElapsedClock() const { return Form3->Caption(); }
 
 void Erudion::SetElapsedClock(std::string clock) { Form3->SetCaption(std::move(clock)); }

@@ -3,10 +3,13 @@
 // and the steps that more than one screen takes (the clock, the time limit, leaving).
 // Screens reach each other through the pointers here.
 #include <array>
+#include <functional>
+#include <string>
 
 #include "platform/Vcl.h"
 #include "quiz/AnswerCheck.h"
 #include "quiz/RunState.h"
+#include "results/RiddleFolder.h"
 #include "screens/Leaving.h"
 #include "screens/StageForm.h"
 
@@ -23,8 +26,18 @@ class Erudion {
     // Form1 (the main window) to Form23, each hidden; their timers start here.
     void CreateForms();
 
+    // The riddle set read before the title screen (RiddleFolder.h), and `whyNot(stage)`, the
+    // program's decoder's word on each of its pictures (empty: it shows). A whole set is put in
+    // play: its keywords pass the stages (the master answer still passes every one), its name
+    // shows on the registration screen and goes into the journal; true. A damaged set is
+    // reported in one message, and false: the program then ends, having written nothing. Called
+    // before CreateForms and RecoverInterruptedRuns; without it, the built-in set is in play.
+    bool UseRiddleSet(const RiddleFolderRead& read, const std::function<std::string(int)>& whyNot);
+    // The name of the set in play; empty for the built-in one.
+    const std::string& RiddleSetName() const { return riddleSetName_; }
+
     vcl::TApplication& Application;
-    const AnswerCheck Answers;
+    AnswerCheck Answers;  // its keywords changed only by UseRiddleSet
     RunState State;
     RunJournal Journal;  // in the working directory, from the start of the run
     Leaving Exit;
@@ -101,6 +114,7 @@ class Erudion {
     std::array<StageForm*, kStageCount> stages_{};
     bool hourOver_ = false;
     std::string recoveredMessage_;
+    std::string riddleSetName_;
 };
 
 }  // namespace erudion

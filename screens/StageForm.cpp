@@ -1,8 +1,7 @@
 #include "screens/StageForm.h"
 
-#include <cstdio>
-
 #include "quiz/Clock.h"
+#include "results/RiddleFolder.h"
 #include "screens/Erudion.h"
 #include "screens/Layout.h"
 #include "screens/Unit23.h"
@@ -11,11 +10,7 @@ namespace erudion {
 
 using namespace layout;
 
-std::string StagePictureName(int stage) {
-    char name[32];
-    std::snprintf(name, sizeof name, "stage%02d.jpg", stage);
-    return name;
-}
+std::string StagePictureName(int stage) { return RiddlePictureName(stage); }
 
 StageForm::StageForm(vcl::TApplication& application, Erudion& program, int stage)
     : vcl::TForm(application, "Form" + std::to_string(stage + 2)),

@@ -34,6 +34,13 @@ TForm2::TForm2(vcl::TApplication& application, Erudion& program)
     Button2 = Place(Add<vcl::TButton>("Button2"), 240, 112, 100, 25, 4);
     Button2->SetCaption("Выход");
     Button2->OnClick = Handler(this, &TForm2::Button2Click);
+
+    if (!program.RiddleSetName().empty()) {
+        // As wide as the names' box; a longer name is cut at the box's end.
+        Label4 = Place(Add<vcl::TLabel>("Label4"), 16, 97, 401, 13);
+        Label4->SetAutoSize(false);
+        Label4->SetCaption("Набор загадок: " + program.RiddleSetName());
+    }
 }
 
 void TForm2::Button1Click(vcl::TObject*) {

@@ -2,6 +2,7 @@
 // The registration screen: names, class and school number, "Пройти эрудион" and "Выход".
 // The results line takes the boxes as they stand; only the school number is checked, at the
 // start of the run: it must name the results file (CheckSchoolNumber), as every save needs.
+// With a riddle set of the teacher's own, its name shows below the boxes.
 #include "platform/Vcl.h"
 
 namespace erudion {
@@ -20,6 +21,9 @@ class TForm2 : public vcl::TForm {
     vcl::TLabel* Label3;
     vcl::TButton* Button1;
     vcl::TButton* Button2;
+    // The riddle set's name below the boxes, so that the pupils and the organiser see which set
+    // is in play; none with the built-in set.
+    vcl::TLabel* Label4 = nullptr;
 
     void Button1Click(vcl::TObject* sender);  // start the run at stage 1
     void Button2Click(vcl::TObject* sender);  // leave with the not-started line

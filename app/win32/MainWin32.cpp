@@ -2,6 +2,7 @@
 // until the title screen is closed.
 #include <windows.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <optional>
 #include <string>
@@ -17,7 +18,9 @@
 #include "quiz/AnswerCheck.h"
 #include "results/JournalFile.h"
 #include "results/MasterKeyFile.h"
+#include "results/RiddleFolder.h"
 #include "screens/Erudion.h"
+#include "screens/StageForm.h"
 #include "screens/Unit1.h"
 
 namespace {
@@ -71,6 +74,19 @@ void ErrorLine(const std::string& text) {
     WriteFile(errors, line.data(), DWORD(line.size()), &written, nullptr);
 }
 
+// The folder after "--riddles" (or in "--riddles=DIR"), in UTF-8; nothing when it is not given.
+// The C run-time has split the command line already (__wargv, with -municode).
+std::optional<std::string> RiddlesOption() {
+    const std::wstring option = L"--riddles";
+    for (int i = 1; i < __argc; ++i) {
+        const std::wstring argument = __wargv[i];
+        if (argument == option && i + 1 < __argc) return erudion::Utf8(__wargv[i + 1]);
+        if (argument.rfind(option + L"=", 0) == 0 && argument.size() > option.size() + 1)
+            return erudion::Utf8(argument.substr(option.size() + 1));
+    }
+    return std::nullopt;
+}
+
 }  // namespace
 
 int WINAPI wWinMain(HINSTANCE, HINSTANCE, PWSTR, int) {
@@ -91,8 +107,22 @@ int WINAPI wWinMain(HINSTANCE, HINSTANCE, PWSTR, int) {
     // key file ends the program with a message.
     auto master = erudion::ChooseMasterAnswer(variable, ".");
 
-    vcl::Win32Backend backend(
-        [](const std::string& name) { return erudion::assets::FindPicture(name); });
+    // A riddle set of the teacher's own (RiddleFolder.h): its files read now; its pictures are
+    // decoded ahead with the others, and the title screen waits until they all have been (the
+    // set is checked whole before it shows).
+    std::optional<erudion::RiddleFolderRead> riddles;
+    if (auto folder = erudion::RiddleFolderToUse(RiddlesOption()))
+        riddles = erudion::ReadRiddleFolder(*folder);
+    const erudion::RiddleFolder* set =
+        riddles ? std::get_if<erudion::RiddleFolder>(&*riddles) : nullptr;
+
+    vcl::Win32Backend backend([set](const std::string& name) -> std::span<const unsigned char> {
+        for (int k = 1; set && k <= erudion::kStageCount; ++k)
+            if (name == erudion::StagePictureName(k))
+                return {reinterpret_cast<const unsigned char*>(set->pictures[k - 1].data()),
+                        set->pictures[k - 1].size()};
+        return erudion::assets::FindPicture(name);
+    });
     if (const auto* problem = std::get_if<erudion::MasterKeyProblem>(&master)) {
         ErrorLine(erudion::MasterKeyProblemText(*problem));
         backend.ShowMessage(ProgramName(), erudion::MasterKeyProblemText(*problem), true);
@@ -101,16 +131,26 @@ int WINAPI wWinMain(HINSTANCE, HINSTANCE, PWSTR, int) {
     // The pictures are decoded on a thread of their own while the screens are built: the title
     // picture first, which the title screen waits for, then the others, long before anyone can
     // reach a stage.
+    // A riddle set's pictures come right after it: they are checked before the title screen.
     std::vector<std::string> pictures{"title.jpg"};
+    for (int k = 1; set && k <= erudion::kStageCount; ++k)
+        pictures.push_back(erudion::StagePictureName(k));
     for (const auto& picture : erudion::assets::AllPictures())
-        if (picture.name != pictures.front()) pictures.emplace_back(picture.name);
-    backend.Pictures().DecodeAhead(std::move(pictures));
+        if (std::find(pictures.begin(), pictures.end(), picture.name) == pictures.end())
+            pictures.emplace_back(picture.name);
+    const size_t awaited = set ? 1 + erudion::kStageCount : 1;
+    backend.Pictures().DecodeAhead(std::move(pictures), awaited);
     vcl::TApplication application(backend, ProgramName());
     // The main window carries the program's taskbar button; every other screen's window is
     // owned by it (the backend does that), so no screen has a button of its own.
     backend.Attach(application);
 
     erudion::Erudion program(application, std::move(std::get<erudion::AnswerCheck>(master)));
+    // A damaged set: its message, and the program ends before anything is written.
+    if (riddles && !program.UseRiddleSet(*riddles, [&backend](int k) {
+            return backend.Pictures().Problem(erudion::StagePictureName(k));
+        }))
+        return 1;
     program.CreateForms();
     program.RecoverInterruptedRuns();
     backend.AfterFirstPaint(*program.Form1, [&program] { program.ReportRecoveredRuns(); });

@@ -7,8 +7,11 @@
 #   Each run starts the program on a fresh X server (Xvfb, no window manager) and times from just
 #   before the process starts until its window shows the whole title picture; 3 s later (all
 #   pictures decoded) it reads the process's peak resident memory. The processor time the process had used by the first
-#   paint is printed too: on a loaded machine it varies less than the wall time. The floor and
-#   erudion alternate, N runs each (default 15); medians are printed.
+#   paint is printed too: on a loaded machine it varies less than the wall time. The floor,
+#   erudion and erudion with a riddle set (a folder riddles/ beside it, made with
+#   erudion-test-riddle-set from the built-in pictures in another order, so every picture is
+#   decoded and checked before the title screen) alternate, N runs each (default 15); medians are
+#   printed.
 #   --instructions: also runs each program once under callgrind (valgrind) until the end of its
 #   first paint and prints the instructions it executed by then, all threads: the same count
 #   whatever else loads the machine, where times vary with it. The program runs some 50 times
@@ -34,8 +37,12 @@ build=$(cd "$build" && pwd)
 erudion=$build/app/erudion
 floor=$build/bench/startup/erudion_bench_floor
 probe=$build/bench/startup/erudion_bench_probe
-for f in "$erudion" "$floor" "$probe"; do
-    [ -x "$f" ] || { echo "missing $f: build the erudion and bench targets in $build" >&2; exit 2; }
+setmaker=$build/tests/erudion-test-riddle-set
+for f in "$erudion" "$floor" "$probe" "$setmaker"; do
+    [ -x "$f" ] || {
+        echo "missing $f: build erudion, the bench targets and erudion-test-riddle-set in $build" >&2
+        exit 2
+    }
 done
 if ((instructions)) && ! command -v valgrind >/dev/null; then
     echo "--instructions needs valgrind" >&2
@@ -59,13 +66,24 @@ cd "$scratch"
 
 median() { sort -n | awk '{a[NR]=$1} END {print (NR % 2) ? a[(NR+1)/2] : (a[NR/2]+a[NR/2+1])/2}'; }
 
+# The riddle set: stage k shows the built-in picture of stage 21 - k.
+mkdir with-set
+"$setmaker" make with-set/riddles "Набор для замера"
+for k in $(seq 20); do
+    cp "$here/../../assets/$(printf 'stage%02d.jpg' $((21 - k)))" \
+        "with-set/riddles/$(printf 'stage%02d.jpg' "$k")"
+done
+
 : >floor.txt
 : >erudion.txt
+: >with-set.txt
 for i in $(seq "$runs"); do
     for program in floor erudion; do
         "$probe" paint "Эрудион 2012" 80 56 3000 -- "${!program}" >>$program.txt ||
             { echo "run $i: $program never showed the title picture" >&2; exit 1; }
     done
+    (cd with-set && "$probe" paint "Эрудион 2012" 80 56 3000 -- "$erudion") >>with-set.txt ||
+        { echo "run $i: erudion with a riddle set never showed the title picture" >&2; exit 1; }
 done
 floor_ms=$(cut -d' ' -f1 floor.txt | median)
 floor_kb=$(cut -d' ' -f2 floor.txt | median)
@@ -73,14 +91,20 @@ floor_cpu=$(cut -d' ' -f3 floor.txt | median)
 ours_ms=$(cut -d' ' -f1 erudion.txt | median)
 ours_kb=$(cut -d' ' -f2 erudion.txt | median)
 ours_cpu=$(cut -d' ' -f3 erudion.txt | median)
+set_ms=$(cut -d' ' -f1 with-set.txt | median)
+set_kb=$(cut -d' ' -f2 with-set.txt | median)
+set_cpu=$(cut -d' ' -f3 with-set.txt | median)
 mb() { echo "$1 / 1024" | bc -l; }
 printf '%-34s %14s %14s %16s\n' "" "first paint ms" "CPU until, ms" "peak memory MB"
 printf '%-34s %14.1f %14.1f %16.1f\n' "floor (Qt, picture, label, button)" "$floor_ms" "$floor_cpu" \
     "$(mb "$floor_kb")"
 printf '%-34s %14.1f %14.1f %16.1f\n' "erudion" "$ours_ms" "$ours_cpu" "$(mb "$ours_kb")"
+printf '%-34s %14.1f %14.1f %16.1f\n' "erudion with a riddle set" "$set_ms" "$set_cpu" "$(mb "$set_kb")"
 printf 'erudion / floor: %.2f x time (goal <= 1.1), %.2f x CPU, %+.1f MB (goal <= +40), median of %d runs\n' \
     "$(echo "$ours_ms / $floor_ms" | bc -l)" "$(echo "$ours_cpu / $floor_cpu" | bc -l)" \
     "$(mb "$((ours_kb - floor_kb))")" "$runs"
+printf 'with a riddle set / built-in set: %.2f x time (goal <= 1.1), %.2f x CPU\n' \
+    "$(echo "$set_ms / $ours_ms" | bc -l)" "$(echo "$set_cpu / $ours_cpu" | bc -l)"
 echo "(load average while measuring: $(cut -d' ' -f1-3 /proc/loadavg))"
 
 # Instructions until the end of the first paint, which is the one that shows the title picture:

@@ -8,8 +8,10 @@
 #   (build/bench/startup/erudion_bench_probe), which watches the X server from outside.
 #   Each run starts the program under Wine (its server kept running, so Wine's own start-up is
 #   the same for both) on an X server of its own (Xvfb, no window manager) and times from just
-#   before the start until the window shows the whole title picture. The floor and erudion.exe
-#   alternate, N runs each (default 15); medians are printed.
+#   before the start until the window shows the whole title picture. The floor, erudion.exe and
+#   erudion.exe with a riddle set (a folder riddles/ beside it, made with the build's host
+#   erudion-test-riddle-set from the built-in pictures in another order: every picture is decoded
+#   and checked before the title screen) alternate, N runs each (default 15); medians are printed.
 #   --drift M: registers with empty boxes, starts stage 1 and watches its title-bar clock for M
 #   minutes against the monotonic wall clock, with a busy loop keeping another core busy
 #   (--idle: without it, where the machine is busy enough already).
@@ -26,9 +28,11 @@ while (($#)); do
         *) echo "unknown argument $1" >&2; exit 2 ;;
     esac
 done
+build=$(cd "$build" && pwd)
 erudion=$build/app/erudion.exe
 floor=$build/bench/win32/erudion_bench_win32_floor.exe
-for f in "$erudion" "$floor" "$probe"; do
+setmaker=$build/host/tests/erudion-test-riddle-set
+for f in "$erudion" "$floor" "$probe" "$setmaker"; do
     [ -f "$f" ] || { echo "missing $f (build erudion and erudion_bench_win32_floor)" >&2; exit 2; }
 done
 
@@ -59,20 +63,34 @@ export PROBE_TOLERANCE=48
 
 median() { sort -n | awk '{a[NR]=$1} END {print (NR % 2) ? a[(NR+1)/2] : (a[NR/2]+a[NR/2+1])/2}'; }
 
+# The riddle set: stage k shows the built-in picture of stage 21 - k.
+mkdir with-set
+"$setmaker" make with-set/riddles "Набор для замера"
+for k in $(seq 20); do
+    cp "$here/../../assets/$(printf 'stage%02d.jpg' $((21 - k)))" \
+        "with-set/riddles/$(printf 'stage%02d.jpg' "$k")"
+done
+
 "$probe" paint "Эрудион 2012" 80 56 200 -- wine "$floor" >/dev/null || true  # warm the caches
 : >floor.txt
 : >erudion.txt
+: >with-set.txt
 for i in $(seq "$runs"); do
     "$probe" paint "Эрудион 2012" 80 56 200 -- wine "$floor" >>floor.txt
     "$probe" paint "Эрудион 2012" 80 56 200 -- wine "$erudion" >>erudion.txt
+    (cd with-set && "$probe" paint "Эрудион 2012" 80 56 200 -- wine "$erudion") >>with-set.txt
 done
 floor_ms=$(cut -d' ' -f1 floor.txt | median)
 ours_ms=$(cut -d' ' -f1 erudion.txt | median)
+set_ms=$(cut -d' ' -f1 with-set.txt | median)
 printf '%-34s %14s\n' "" "first paint ms"
 printf '%-34s %14.1f\n' "floor (bare Win32, picture, text)" "$floor_ms"
 printf '%-34s %14.1f\n' "erudion.exe" "$ours_ms"
+printf '%-34s %14.1f\n' "erudion.exe with a riddle set" "$set_ms"
 printf 'erudion.exe / floor: %.2f x time (goal <= 1.2), median of %d runs under Wine\n' \
     "$(echo "$ours_ms / $floor_ms" | bc -l)" "$runs"
+printf 'with a riddle set / built-in set: %.2f x time (goal <= 1.1)\n' \
+    "$(echo "$set_ms / $ours_ms" | bc -l)"
 printf 'erudion.exe: %d bytes (goal <= 4 MB)\n' "$(stat -L -c %s "$erudion")"
 
 if ((drift > 0)); then

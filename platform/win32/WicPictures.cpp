@@ -35,15 +35,15 @@ WicPictures::~WicPictures() {
     if (comStarted_) CoUninitialize();
 }
 
-void WicPictures::DecodeAhead(std::vector<std::string> names) {
+void WicPictures::DecodeAhead(std::vector<std::string> names, size_t awaited) {
     if (decoder_.joinable()) return;
     std::vector<std::promise<Decoded>> promises(names.size());
     for (size_t i = 0; i < names.size(); ++i)
         if (!entries_.count(names[i])) ahead_[names[i]] = promises[i].get_future();
     // The thread gets the names and the promises; no COM object crosses between the threads,
     // only pixels.
-    decoder_ =
-        std::thread([this, names = std::move(names), promises = std::move(promises)]() mutable {
+    decoder_ = std::thread([this, names = std::move(names), promises = std::move(promises),
+                            awaited]() mutable {
             const bool com = SUCCEEDED(CoInitializeEx(nullptr, COINIT_MULTITHREADED));
             {
                 ComPtr<IWICImagingFactory> factory = MakeFactory();
@@ -55,8 +55,9 @@ void WicPictures::DecodeAhead(std::vector<std::string> names) {
                         decoded = Decode(factory.Get(), source_ ? source_(names[i])
                                                                 : std::span<const unsigned char>{});
                     promises[i].set_value(std::move(decoded));
-                    // The first is awaited; the rest give way to the program showing it.
-                    if (i == 0) SetThreadPriority(GetCurrentThread(), THREAD_PRIORITY_BELOW_NORMAL);
+                    // The rest give way to the program showing its first screen.
+                    if (i + 1 == awaited)
+                        SetThreadPriority(GetCurrentThread(), THREAD_PRIORITY_BELOW_NORMAL);
                 }
             }
             if (com) CoUninitialize();
@@ -122,6 +123,11 @@ WicPictures::Entry* WicPictures::Find(const std::string& name) {
         found = entries_.emplace(name, std::move(entry)).first;
     }
     return found->second.decoded.pixels.empty() ? nullptr : &found->second;
+}
+
+std::string WicPictures::Problem(const std::string& name) {
+    if (Find(name)) return {};
+    return entries_.at(name).decoded.error;
 }
 
 std::optional<SIZE> WicPictures::NativeSize(const std::string& name) {

@@ -33,8 +33,12 @@ class WicPictures {
     WicPictures& operator=(const WicPictures&) = delete;
 
     // Starts decoding these pictures, in this order, on a thread of their own (once); the
-    // first at normal priority, the others below it.
-    void DecodeAhead(std::vector<std::string> names);
+    // first `awaited` (those the program waits for before its first screen) at normal priority,
+    // the others below it.
+    void DecodeAhead(std::vector<std::string> names, size_t awaited = 1);
+    // Why the picture cannot be shown (the decoder's words), waiting for it if it is being
+    // decoded ahead; empty when it can.
+    std::string Problem(const std::string& name);
     // The picture's own size in pixels; nothing when it is missing or cannot be decoded (said
     // once on stderr).
     std::optional<SIZE> NativeSize(const std::string& name);

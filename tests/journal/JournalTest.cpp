@@ -37,8 +37,12 @@ TEST(JournalText, KeepsEveryValueAsItWas) {
     appending.appendingAt = 4294967296123u;
     JournalRecord finished = Sample();
     finished.run.CurrentStage = "Эрудион завершен";
+    JournalRecord ownSet = Sample();
+    ownSet.riddleSet = "Осень\\2027\nвторой тур";
+    ownSet.appendingAt = 77;
     for (const Row& row : {Row{"plain", Sample()}, Row{"escapes and empty values", odd},
-                           Row{"appending mark", appending}, Row{"completed", finished}}) {
+                           Row{"appending mark", appending}, Row{"completed", finished},
+                           Row{"a riddle set's name", ownSet}}) {
         SCOPED_TRACE(row.name);
         const std::string text = FormatJournal(row.record);
         EXPECT_EQ(text.find('\r'), std::string::npos);
@@ -48,10 +52,27 @@ TEST(JournalText, KeepsEveryValueAsItWas) {
     }
 }
 
+// A run on the built-in set leaves the text earlier versions wrote and read, line for line; a
+// riddle set's name is one more line, before "end", which a journal without it does not need.
+TEST(JournalText, TheRiddleSetsNameIsALineOfItsOwnOnlyWhenASetIsInPlay) {
+    const std::string builtIn =
+        "erudion-journal 1\nnames=Петров Илья, Орлова Вера\nclass=8 Б\nschool=27\nstage=12\n"
+        "time=00:41:07\nnote=   досрочно\nclock=00:43:10\nupdated=2026-12-15T09:20:00Z\nend\n";
+    EXPECT_EQ(FormatJournal(Sample()), builtIn);
+    ASSERT_TRUE(ParseJournal(builtIn));
+    EXPECT_EQ(ParseJournal(builtIn)->riddleSet, "");
+    JournalRecord own = Sample();
+    own.riddleSet = "Осенний тур";
+    std::string withSet = builtIn;
+    withSet.insert(withSet.size() - 4, "riddles=Осенний тур\n");
+    EXPECT_EQ(FormatJournal(own), withSet);
+}
+
 // What a power cut may leave of a write: any first part of the text.
 TEST(JournalText, RefusesEveryTextCutShort) {
     JournalRecord r = Sample();
     r.appendingAt = 1234;
+    r.riddleSet = "Осенний тур";
     const std::string text = FormatJournal(r);
     for (size_t cut = 0; cut < text.size(); ++cut)
         EXPECT_FALSE(ParseJournal(text.substr(0, cut))) << "cut at byte " << cut;
@@ -75,6 +96,8 @@ TEST(JournalText, RefusesAlteredTexts) {
              Row{"unknown field", replaced("class=8 Б\n", "class=8 Б\ncolour=red\n")},
              Row{"bad escape", replaced("class=8 Б", "class=8\\x")},
              Row{"bad offset", replaced("end\n", "appending=12a\nend\n")},
+             Row{"riddle set twice", replaced("end\n", "riddles=a\nriddles=b\nend\n")},
+             Row{"riddle set without a name", replaced("end\n", "riddles=\nend\n")},
              Row{"no end line", replaced("end\n", "")},
              Row{"garbage after end", good + "x\n"},
              Row{"empty", ""},

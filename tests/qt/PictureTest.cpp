@@ -105,5 +105,30 @@ TEST(Pictures, UndecodableOneIsReportedAndTheOthersStillDecode) {
     EXPECT_EQ(partial.copy(top), whole.copy(top));
 }
 
+// A riddle set's pictures take the place of the built-in ones and are checked whole before the
+// title screen: one cut short or of another kind is a problem named by the decoder, not a
+// picture shown in part.
+TEST(Pictures, ASetsPicturesReplaceTheBuiltInOnesAndMustBeWhole) {
+    const auto stage20 = assets::FindPicture("stage20.jpg");
+    const auto stage1 = assets::FindPicture("stage01.jpg");
+    const std::vector<unsigned char> garbage{0xFF, 0xD8, 0xFF, 0xE0, 0x42, 0x42};
+    ::testing::internal::CaptureStderr();
+    PictureStore store;
+    store.UseSetPictures({{"stage01.jpg", stage20},
+                          {"stage02.jpg", stage1.first(stage1.size() / 3)},
+                          {"stage03.jpg", garbage}});
+    EXPECT_EQ(store.Problem("stage01.jpg"), "");
+    EXPECT_EQ(store.Get("stage01.jpg"), PictureStore({{"stage20.jpg", stage20}}).Get("stage20.jpg"));
+    EXPECT_NE(store.Problem("stage02.jpg").find("Premature end of JPEG file"), std::string::npos)
+        << store.Problem("stage02.jpg");
+    EXPECT_TRUE(store.Get("stage02.jpg").isNull());
+    EXPECT_NE(store.Problem("stage03.jpg"), "");
+    EXPECT_TRUE(store.Get("stage03.jpg").isNull());
+    EXPECT_EQ(store.Problem("stage04.jpg"), "") << "a built-in picture";
+    EXPECT_EQ(store.Get("stage04.jpg").size(), QSize(810, 292));
+    const std::string said = ::testing::internal::GetCapturedStderr();
+    EXPECT_NE(said.find("stage02.jpg"), std::string::npos) << said;
+}
+
 }  // namespace
 }  // namespace erudion::qttest

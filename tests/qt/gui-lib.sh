@@ -421,3 +421,114 @@ stage4_exit_run() {
         "   досрочно" || fail "run 2: results file differs"
     echo "run 2: left stage 4 at $left, results line as expected"
 }
+
+# ---- A riddle set of a teacher's own. Needs RIDDLE_SET (erudion-test-riddle-set) and
+# SOURCE_DIR. The set's picture of stage k is the built-in picture of stage 21 - k: a JPEG that
+# surely differs from the built-in one of that stage.
+picture_file() { printf 'stage%02d.jpg' "$1"; }
+
+# make_riddle_set FOLDER NAME: the set in FOLDER/riddles.
+make_riddle_set() {
+    local k
+    "$RIDDLE_SET" make "$1/riddles" "$2" || fail "cannot make a riddle set"
+    for k in $(seq 20); do
+        cp "$SOURCE_DIR/assets/$(picture_file $((21 - k)))" "$1/riddles/$(picture_file "$k")"
+    done
+}
+
+set_keyword() { "$RIDDLE_SET" keyword "$1"; }
+
+# The share of the picture's pixels (in per mille) that differ by more than $picture_fuzz percent
+# between JPEG $1, as ImageMagick decodes it, and the region of the screenshot $2 where the
+# picture box (810 x 540 at 20,47 of the window) shows a picture of that size: centred, never
+# enlarged. Qt decodes with libjpeg-turbo as ImageMagick does.
+picture_fuzz=8
+differing_per_mille() {
+    local width height x y count
+    read -r width height < <(identify -format '%w %h\n' "$1")
+    x=$((20 + (810 - width) / 2))
+    y=$((47 + (540 - height) / 2))
+    convert "$2" -crop "${width}x$height+$x+$y" +repage "$scratch/region.png" ||
+        fail "cannot cut the picture out of the screenshot"
+    count=$(compare -metric AE -fuzz "$picture_fuzz%" "$1" "$scratch/region.png" null: 2>&1 || true)
+    [[ $count =~ ^[0-9]+$ ]] || fail "cannot compare pictures: $count"
+    echo $((count * 1000 / (width * height)))
+}
+
+# The stage screen's window $1 of stage $2 paints the set's picture $3 of that stage, and not
+# the built-in one.
+check_painted_picture() {
+    local w=$1 k=$2 picture=$3 shot=$scratch/shot-$2.png own builtin
+    sleep 0.5  # the first paint done
+    import -silent -window "$w" "$shot" || fail "cannot take a screenshot of stage $k"
+    own=$(differing_per_mille "$picture" "$shot")
+    ((own <= 10)) || fail "stage $k: $own per mille of the set's picture painted otherwise"
+    builtin=$(differing_per_mille "$SOURCE_DIR/assets/$(picture_file "$k")" "$shot")
+    ((builtin >= 200)) || fail "stage $k: the built-in picture is painted ($builtin per mille differ)"
+    echo "stage $k paints the set's picture ($own per mille differ; from the built-in one $builtin)"
+}
+
+# Waits for the program to end with status $1.
+wait_exit_status() {
+    until_ok 20 ended || fail "erudion is still running"
+    local status=0
+    wait "$erudion_pid" || status=$?
+    [ "$status" -eq "$1" ] || fail "erudion exited with status $status, not $1"
+}
+
+# The quiz started in a folder with a set: the title screen's caption is as ever, stages 1 and 4
+# paint the set's pictures, no stage passes by the built-in keyword (tried on stage 2), each
+# passes by the set's keyword (the master answer on stage 6); the line is the usual one.
+riddle_set_run() {
+    local dir=$scratch/set-run k w form finished
+    make_riddle_set "$dir" "Осенний тур"
+    start_erudion "$dir"
+    register "Петров Илья" "8" "27"
+    for k in $(seq 20); do
+        form=Form$((k + 2))
+        w=$(wait_screen "$form")
+        case $k in
+            1 | 4) check_painted_picture "$w" "$k" "$dir/riddles/$(picture_file "$k")" ;;
+        esac
+        case $k in
+            2)  type_text "$(keyword 2)"
+                click "$w" 785 624
+                sleep 0.7
+                [ -n "$(window_of Form4)" ] || fail "the built-in keyword passed stage 2 of the set"
+                click "$w" 481 625
+                press ctrl+a
+                type_text "$(set_keyword 2)"
+                click "$w" 785 624 ;;
+            6)  type_text "r4837v"
+                click "$w" 785 624 ;;
+            20) type_text "$(set_keyword 20)"
+                finished=$(next_tick "$w")
+                click "$w" 785 624 ;;
+            *)  type_text "$(set_keyword "$k")"
+                click "$w" 785 624 ;;
+        esac
+        wait_gone "$form"
+    done
+    w=$(wait_screen Form23)
+    click "$w" 785 24  # "Выход"
+    wait_exit
+    same_line_at "$dir/res_27.txt" "$finished" \
+        "Петров Илья  8  27  Этап №Эрудион завершен  Время:" "   досрочно" ||
+        fail "the run on the set: results file differs"
+    echo "a run on the set: finished at $finished, results line as expected"
+}
+
+# The quiz started with a set whose picture of stage 7 does not decode: one message, no screen,
+# status 1, nothing written.
+damaged_set_run() {
+    local dir=$scratch/damaged-run
+    make_riddle_set "$dir" "Осенний тур"
+    printf '\xff\xd8\xff\xe0 this is no picture' >"$dir/riddles/stage07.jpg"
+    start_erudion "$dir"
+    answer_message
+    wait_exit_status 1
+    [ -z "$(window_of Form1)" ] || fail "the title screen showed with a damaged set"
+    [ "$(ls -A "$dir" | grep -vx erudion.log | tr '\n' ' ')" = "riddles " ] ||
+        fail "the damaged set's start wrote: $(ls -A "$dir" | tr '\n' ' ')"
+    echo "a damaged set: one message, status 1, nothing written"
+}

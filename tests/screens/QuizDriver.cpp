@@ -5,8 +5,12 @@
 
 namespace erudion::testing_support {
 
-QuizDriver::QuizDriver() {
+QuizDriver::QuizDriver() : QuizDriver([](QuizDriver&) {}) {}
+
+QuizDriver::QuizDriver(const std::function<void(QuizDriver&)>& beforeForms) {
     screen.Attach(app);
+    beforeForms(*this);
+    if (app.Terminated()) return;
     quiz.CreateForms();
     app.Run();
 }

@@ -1,6 +1,7 @@
 #pragma once
 // The whole program on the headless backend, in a scratch working directory, with the steps a
 // participant takes.
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -17,6 +18,9 @@ namespace erudion::testing_support {
 class QuizDriver {
   public:
     QuizDriver();
+    // `beforeForms` runs in the scratch folder before the screens are built, as the program puts
+    // a riddle set in play there; should it end the application, no screen is built.
+    explicit QuizDriver(const std::function<void(QuizDriver&)>& beforeForms);
     // The journal's last write lands in the scratch folder, before it goes.
     ~QuizDriver() { quiz.Journal.Flush(); }
 

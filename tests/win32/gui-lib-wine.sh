@@ -5,6 +5,10 @@ source "$(dirname "${BASH_SOURCE[0]}")/../qt/gui-lib.sh"
 source "$(dirname "${BASH_SOURCE[0]}")/wine-desktop.sh"
 : "${WINE_PREFIX:?WINE_PREFIX: the Wine prefix of the real-window tests}"
 
+# Wine's JPEG decoder rounds differently from libjpeg-turbo: up to about 40 of 255 on a few
+# percent of the pixels (the start-up bench's probe allows as much).
+picture_fuzz=20
+
 cleanup() {
     stop_wine_desktop
     local i
