@@ -110,9 +110,13 @@ class TEdit : public TControl {
     void SetText(std::string text);
     void UserEdit(const std::string& text) { SetText(SingleLine(text)); }
     static std::string SingleLine(const std::string& text);
+    // Shows every character as a dot (a key, a password); the text itself is kept as typed.
+    bool Masked() const { return masked_; }
+    void SetMasked(bool masked);
 
   private:
     std::string text_;
+    bool masked_ = false;
 };
 
 class TButton : public TControl {
@@ -120,10 +124,15 @@ class TButton : public TControl {
     using TControl::TControl;
     const std::string& Caption() const { return caption_; }
     void SetCaption(std::string caption);
+    // The screen's default button: Enter pressed in a box of its screen presses it (elsewhere
+    // Enter presses only a focused button).
+    bool Default() const { return default_; }
+    void SetDefault(bool isDefault);
     TNotifyEvent OnClick;
 
   private:
     std::string caption_;
+    bool default_ = false;
 };
 
 // An editable drop-down: its text is typed freely or taken from a list item.
@@ -226,6 +235,8 @@ class TForm : public TObject {
     TControl* ActiveControl() const;
     void SetActiveControl(TControl* control) { activeControl_ = control; }
     TControl* FirstInTabOrder() const;
+    // The button that Enter in a box presses; none on most screens.
+    TButton* DefaultButton() const;
     void SetPeer(TPeer* peer) { peer_ = peer; }
 
   protected:
