@@ -175,7 +175,9 @@ void TForm::CloseRequest() {
     if (canClose) Close();
 }
 
-TControl* TForm::ActiveControl() const { return activeControl_ ? activeControl_ : FirstInTabOrder(); }
+TControl* TForm::ActiveControl() const {
+    return activeControl_ ? activeControl_ : FirstInTabOrder();
+}
 
 TControl* TForm::FirstInTabOrder() const {
     TControl* first = nullptr;

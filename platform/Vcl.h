@@ -279,6 +279,9 @@ class TBackend {
     // A modal message with one OK button; returns when it is closed. Timer events go on
     // being delivered meanwhile; clicks on the screens are not.
     virtual void ShowMessage(const std::string& title, const std::string& text, bool error) = 0;
+    // A hidden screen is likely to be shown soon: its window may be built now, so that showing
+    // it costs no more than putting it up. Nothing changes for the program.
+    virtual void Prepare(TForm&) {}
 };
 
 class TApplication {
@@ -306,6 +309,9 @@ class TApplication {
     void Run();
     void Terminate();
     bool Terminated() const { return terminated_; }
+
+    // See TBackend::Prepare.
+    void Prepare(TForm& form) { backend_.Prepare(form); }
 
     // The modal information message, titled with the program name.
     void ShowMessage(const std::string& text);

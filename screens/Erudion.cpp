@@ -113,6 +113,7 @@ void Erudion::ReportRecoveredRuns() {
     if (Offering()) {
         FormResume->ShowRun(offers_[offer_]);
         FormResume->Show();
+        PrepareStageScreen();
         return;
     }
     if (recoveredMessage_.empty()) return;
@@ -169,9 +170,15 @@ std::string Erudion::LeaveOffered() {
     return {};
 }
 
+void Erudion::PrepareStageScreen() {
+    const int k = StageNumber(offers_[offer_].record.run.CurrentStage);
+    Application.Prepare(k >= 1 && k <= kStageCount ? static_cast<vcl::TForm&>(*Stage(k)) : *Form23);
+}
+
 void Erudion::NextOffer(bool continued) {
     if (!continued && ++offer_ < offers_.size()) {
         FormResume->ShowRun(offers_[offer_]);
+        PrepareStageScreen();
         return;
     }
     offer_ = offers_.size();

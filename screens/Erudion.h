@@ -124,6 +124,8 @@ class Erudion {
     void ShowRunScreen();
     // The screen of the run's stage (or the final screen), shown.
     void ShowStageScreen();
+    // The offered run's stage screen built ahead, while the organiser types the key.
+    void PrepareStageScreen();
     // On to the next offer; after the last one (or a run continued), the rest is recovered and
     // the one message shown.
     void NextOffer(bool continued);
