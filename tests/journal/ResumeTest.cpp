@@ -99,6 +99,20 @@ class Resume : public ::testing::Test {
     }
 };
 
+// Another PC offers a journal unwritten for two minutes: a live run rewrites its own well within
+// that, at least every ten seconds with no answer.
+TEST_F(Resume, LiveRunRewritesItsJournalAtLeastEveryTenSeconds) {
+    QuizDriver d;
+    std::filesystem::current_path(folder.Path());
+    d.Start(kPair, "8", "27");
+    d.screen.Tick(10);
+    d.quiz.Journal.Flush();
+    const auto record = ParseJournal(ReadBytes(d.quiz.Journal.Path()));
+    ASSERT_TRUE(record);
+    EXPECT_EQ(record->clock, "00:00:10");
+    EXPECT_EQ(record->host, HostName());
+}
+
 TEST_F(Resume, OffersThisPcsDeadRunWithWhatItsJournalSays) {
     DeadRun(HostName(), kDeadId, kAtStage5, "00:12:45");
     auto d = Start();
