@@ -42,6 +42,13 @@ bool HeadlessBackend::Pick(TComboBox& box, size_t index) {
     return true;
 }
 
+bool HeadlessBackend::PressEnter(TEdit& edit) {
+    if (!Reachable(edit.Owner())) return false;
+    if (TButton* button = edit.Owner().DefaultButton())
+        application_->Dispatch(button->OnClick, button);
+    return true;
+}
+
 bool HeadlessBackend::RequestClose(TForm& form) {
     if (!Reachable(form)) return false;
     application_->Dispatch([&form](TObject*) { form.CloseRequest(); }, &form);

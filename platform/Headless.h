@@ -39,6 +39,8 @@ class HeadlessBackend : public TBackend {
     bool Type(TComboBox& box, const std::string& text);
     bool Pick(TComboBox& box, size_t index);
     bool RequestClose(TForm& form);
+    // Enter pressed in a box: presses its screen's default button, if it has one.
+    bool PressEnter(TEdit& edit);
     // Lets `seconds` virtual seconds pass. Stops early once the program has ended.
     void Tick(int seconds = 1);
 

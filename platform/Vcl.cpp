@@ -56,6 +56,16 @@ void TEdit::SetText(std::string text) {
     Changed();
 }
 
+void TEdit::SetMasked(bool masked) {
+    masked_ = masked;
+    Changed();
+}
+
+void TButton::SetDefault(bool isDefault) {
+    default_ = isDefault;
+    Changed();
+}
+
 void TButton::SetCaption(std::string caption) {
     caption_ = std::move(caption);
     Changed();
@@ -165,7 +175,9 @@ void TForm::CloseRequest() {
     if (canClose) Close();
 }
 
-TControl* TForm::ActiveControl() const { return activeControl_ ? activeControl_ : FirstInTabOrder(); }
+TControl* TForm::ActiveControl() const {
+    return activeControl_ ? activeControl_ : FirstInTabOrder();
+}
 
 TControl* TForm::FirstInTabOrder() const {
     TControl* first = nullptr;
@@ -174,6 +186,13 @@ TControl* TForm::FirstInTabOrder() const {
         if (!first || control->TabOrder() < first->TabOrder()) first = control.get();
     }
     return first;
+}
+
+TButton* TForm::DefaultButton() const {
+    for (const auto& control : controls_)
+        if (auto* button = dynamic_cast<TButton*>(control.get()); button && button->Default())
+            return button;
+    return nullptr;
 }
 
 TTimer* TForm::AddTimer() {

@@ -110,9 +110,13 @@ class TEdit : public TControl {
     void SetText(std::string text);
     void UserEdit(const std::string& text) { SetText(SingleLine(text)); }
     static std::string SingleLine(const std::string& text);
+    // Shows every character as a dot (a key, a password); the text itself is kept as typed.
+    bool Masked() const { return masked_; }
+    void SetMasked(bool masked);
 
   private:
     std::string text_;
+    bool masked_ = false;
 };
 
 class TButton : public TControl {
@@ -120,10 +124,15 @@ class TButton : public TControl {
     using TControl::TControl;
     const std::string& Caption() const { return caption_; }
     void SetCaption(std::string caption);
+    // The screen's default button: Enter pressed in a box of its screen presses it (elsewhere
+    // Enter presses only a focused button).
+    bool Default() const { return default_; }
+    void SetDefault(bool isDefault);
     TNotifyEvent OnClick;
 
   private:
     std::string caption_;
+    bool default_ = false;
 };
 
 // An editable drop-down: its text is typed freely or taken from a list item.
@@ -226,6 +235,8 @@ class TForm : public TObject {
     TControl* ActiveControl() const;
     void SetActiveControl(TControl* control) { activeControl_ = control; }
     TControl* FirstInTabOrder() const;
+    // The button that Enter in a box presses; none on most screens.
+    TButton* DefaultButton() const;
     void SetPeer(TPeer* peer) { peer_ = peer; }
 
   protected:
@@ -268,6 +279,9 @@ class TBackend {
     // A modal message with one OK button; returns when it is closed. Timer events go on
     // being delivered meanwhile; clicks on the screens are not.
     virtual void ShowMessage(const std::string& title, const std::string& text, bool error) = 0;
+    // A hidden screen is likely to be shown soon: its window may be built now, so that showing
+    // it costs no more than putting it up. Nothing changes for the program.
+    virtual void Prepare(TForm&) {}
 };
 
 class TApplication {
@@ -295,6 +309,9 @@ class TApplication {
     void Run();
     void Terminate();
     bool Terminated() const { return terminated_; }
+
+    // See TBackend::Prepare.
+    void Prepare(TForm& form) { backend_.Prepare(form); }
 
     // The modal information message, titled with the program name.
     void ShowMessage(const std::string& text);

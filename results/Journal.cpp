@@ -12,6 +12,7 @@ namespace erudion {
 namespace {
 
 constexpr std::string_view kHeader = "erudion-journal 1";
+constexpr std::string_view kMarkHeader = "erudion-taken 1";
 constexpr std::string_view kEnd = "end";
 // The optional line of the riddle set's name (JournalRecord::riddleSet).
 constexpr std::string_view kRiddleSetKey = "riddles";
@@ -76,6 +77,29 @@ const Field kFields[] = {
     {"updated", &JournalRecord::updated},
 };
 
+// Fields a journal may lack: earlier versions did not write them.
+struct OptionalField {
+    std::string_view key;
+    std::string JournalRecord::*text;
+};
+const OptionalField kOptionalFields[] = {
+    {"host", &JournalRecord::host},
+    {"from", &JournalRecord::from},
+};
+
+// The lines of `text` between `header` and "end"; nothing when it is not whole.
+std::optional<std::vector<std::string_view>> Body(std::string_view text, std::string_view header) {
+    std::vector<std::string_view> lines;
+    while (!text.empty()) {
+        size_t end = text.find('\n');
+        if (end == std::string_view::npos) return std::nullopt;  // cut short
+        lines.push_back(text.substr(0, end));
+        text.remove_prefix(end + 1);
+    }
+    if (lines.size() < 2 || lines.front() != header || lines.back() != kEnd) return std::nullopt;
+    return std::vector<std::string_view>(lines.begin() + 1, lines.end() - 1);
+}
+
 std::string& Slot(JournalRecord& record, const Field& field) {
     if (field.text) return record.*field.text;
     if (field.who) return record.who.*field.who;
@@ -101,6 +125,9 @@ std::string FormatJournal(const JournalRecord& record) {
         text.append(field.key).append("=");
         text.append(Escape(Slot(const_cast<JournalRecord&>(record), field))).append("\n");
     }
+    for (const OptionalField& field : kOptionalFields)
+        if (!(record.*field.text).empty())
+            text.append(field.key).append("=").append(Escape(record.*field.text)).append("\n");
     if (record.appendingAt) text += "appending=" + std::to_string(*record.appendingAt) + "\n";
     if (!record.riddleSet.empty()) text += std::string(kRiddleSetKey) + "=" + Escape(record.riddleSet) + "\n";
     text.append(kEnd).append("\n");
@@ -108,18 +135,12 @@ std::string FormatJournal(const JournalRecord& record) {
 }
 
 std::optional<JournalRecord> ParseJournal(std::string_view text) {
-    std::vector<std::string_view> lines;
-    while (!text.empty()) {
-        size_t end = text.find('\n');
-        if (end == std::string_view::npos) return std::nullopt;  // cut short
-        lines.push_back(text.substr(0, end));
-        text.remove_prefix(end + 1);
-    }
-    if (lines.size() < 2 || lines.front() != kHeader || lines.back() != kEnd) return std::nullopt;
+    const auto lines = Body(text, kHeader);
+    if (!lines) return std::nullopt;
     JournalRecord record;
     bool seen[std::size(kFields)] = {};
-    for (size_t i = 1; i + 1 < lines.size(); ++i) {
-        std::string_view line = lines[i];
+    bool seenOptional[std::size(kOptionalFields)] = {};
+    for (std::string_view line : *lines) {
         size_t equals = line.find('=');
         if (equals == std::string_view::npos) return std::nullopt;
         std::string_view key = line.substr(0, equals), value = line.substr(equals + 1);
@@ -135,6 +156,13 @@ std::optional<JournalRecord> ParseJournal(std::string_view text) {
             continue;
         }
         bool known = false;
+        for (size_t f = 0; f < std::size(kOptionalFields); ++f) {
+            if (kOptionalFields[f].key != key) continue;
+            std::optional<std::string> unescaped = Unescape(value);
+            if (seenOptional[f] || !unescaped) return std::nullopt;
+            seenOptional[f] = known = true;
+            record.*kOptionalFields[f].text = std::move(*unescaped);
+        }
         for (size_t f = 0; f < std::size(kFields); ++f) {
             if (kFields[f].key != key) continue;
             std::optional<std::string> unescaped = Unescape(value);
@@ -147,6 +175,49 @@ std::optional<JournalRecord> ParseJournal(std::string_view text) {
     for (bool s : seen)
         if (!s) return std::nullopt;
     return record;
+}
+
+std::string FormatMark(const TakeoverMark& mark) {
+    std::string text(kMarkHeader);
+    text += "\nhost=" + Escape(mark.host) + "\nrun=" + Escape(mark.run) + "\n";
+    text.append(kEnd).append("\n");
+    return text;
+}
+
+std::optional<TakeoverMark> ParseMark(std::string_view text) {
+    const auto lines = Body(text, kMarkHeader);
+    if (!lines || lines->size() != 2) return std::nullopt;
+    auto value = [](std::string_view line, std::string_view key) -> std::optional<std::string> {
+        if (line.substr(0, key.size() + 1) != std::string(key) + "=") return std::nullopt;
+        return Unescape(line.substr(key.size() + 1));
+    };
+    auto host = value((*lines)[0], "host"), run = value((*lines)[1], "run");
+    if (!host || !run) return std::nullopt;
+    return TakeoverMark{std::move(*host), std::move(*run)};
+}
+
+std::optional<TakeoverMark> ReadMark(const std::string& runStem) {
+    const std::string path = runStem + std::string(kTakenSuffix);
+    std::string text;
+    const int failure = ReadSmallFile(path, kMaxJournalBytes, &text);
+    if (failure == kFileNotFound || (failure != 0 && !FileExists(path))) return std::nullopt;
+    if (failure != 0) return TakeoverMark{};
+    return ParseMark(text).value_or(TakeoverMark{});
+}
+
+std::optional<TakeoverMark> LeaveMark(const std::string& runStem, const TakeoverMark& mine,
+                                      const std::string& scratchStem, int* error) {
+    *error = 0;
+    if (auto there = ReadMark(runStem)) return there;
+    const std::string scratch = scratchStem + ".mark";
+    int failure = ReplaceFileAtomically(scratch, scratch + ".tmp", FormatMark(mine));
+    if (failure == 0) failure = RenameNoReplace(scratch, runStem + std::string(kTakenSuffix));
+    RemoveFile(scratch);
+    if (failure == 0) return mine;
+    // Refused because a mark came first, or for a reason of the folder's.
+    if (auto there = ReadMark(runStem)) return there;
+    *error = failure;
+    return std::nullopt;
 }
 
 std::string UtcNow() {
@@ -226,9 +297,7 @@ RunJournal::~RunJournal() {
     UnlockFile(&lock_, false);
 }
 
-void RunJournal::Start(const Registration& who, const RunState& run, const std::string& clock) {
-    if (started_) return;
-    started_ = true;
+std::string RunJournal::MakeFolderAbsolute() {
     // Fixed now: the writer must not follow a later change of the working directory.
     const bool relative =
         !folder_.empty() && folder_[0] != '/' && !(folder_.size() > 1 && folder_[1] == ':');
@@ -237,9 +306,85 @@ void RunJournal::Start(const Registration& who, const RunState& run, const std::
         std::lock_guard guard(mutex_);
         stem_ = here + "/" + stem_;
     }
-    who_ = who;
+    return folder_;
+}
+
+void RunJournal::StartWriter() {
+    started_ = true;
     writer_ = std::thread([this] { WriterLoop(); });
+}
+
+void RunJournal::Start(const Registration& who, const RunState& run, const std::string& clock) {
+    if (started_) return;
+    MakeFolderAbsolute();
+    who_ = who;
+    StartWriter();
     Queue(run, clock, false);
+}
+
+void RunJournal::Adopt(const std::string& stem, FileLock lock, const JournalRecord& record) {
+    if (started_) return;
+    MakeFolderAbsolute();
+    {
+        std::lock_guard guard(mutex_);
+        stem_ = folder_ + "/" + stem;
+    }
+    lock_ = std::move(lock);
+    who_ = record.who;
+    StartWriter();
+    Queue(record.run, record.clock, false);
+}
+
+TakeoverResult RunJournal::TakeOver(const std::string& stem, const JournalRecord& record) {
+    TakeoverResult result;
+    if (started_) {
+        result.outcome = TakeoverResult::Outcome::Failed;
+        result.error = kAccessDenied;
+        return result;
+    }
+    const std::string taken = MakeFolderAbsolute() + "/" + stem;
+    who_ = record.who;
+    // This run's names, with the taken journal's state, marked as a takeover not yet decided:
+    // should the program die before the mark, a start here finds the mark missing and drops it.
+    JournalRecord mine = Record(record.run, record.clock);
+    mine.from = stem;
+    auto undo = [&](TakeoverResult::Outcome outcome) {
+        result.outcome = outcome;
+        // Names this program never got are another run's: nothing of them is touched.
+        if (lock_.Held() && RemoveFile(Path()) == 0) RemoveFile(TempPath());
+        UnlockFile(&lock_, true);
+        return result;
+    };
+    int failure = ClaimNames();
+    if (failure == 0) failure = ReplaceFileAtomically(Path(), TempPath(), FormatJournal(mine));
+    if (failure != 0) {
+        result.error = failure;
+        return undo(TakeoverResult::Outcome::Failed);
+    }
+    const std::string own = Stem();
+    const TakeoverMark claim{host_, own.substr(own.rfind('/') + 1)};
+    std::optional<TakeoverMark> mark = LeaveMark(taken, claim, own, &failure);
+    if (!mark) {
+        result.error = failure;
+        return undo(TakeoverResult::Outcome::Failed);
+    }
+    if (*mark != claim) {
+        result.by = *mark;
+        return undo(TakeoverResult::Outcome::Lost);
+    }
+    // Marked: the run is this program's unless it ended before (its own program removes its
+    // mark only after its journal, so a run whose journal is gone has written its line).
+    const std::string journal = taken + std::string(kJournalSuffix);
+    const std::string temp = taken + std::string(kJournalTempSuffix);
+    if (!FileExists(journal) && !FileExists(temp)) {
+        RemoveFile(taken + std::string(kTakenSuffix));
+        return undo(TakeoverResult::Outcome::Ended);
+    }
+    RemoveFile(journal);
+    RemoveFile(temp);
+    StartWriter();
+    Queue(record.run, record.clock, false);  // without `from`: the run is this one's now
+    return result;
 }
 
 void RunJournal::Update(const RunState& run, const std::string& clock) {
@@ -254,19 +399,48 @@ void RunJournal::Tick(const RunState& run, const std::string& clock) {
     Queue(run, clock, false);
 }
 
-void RunJournal::BeforeSave(const Registration& who, const RunState& run) {
-    if (!started_ || finished_) return;
+bool RunJournal::BeforeSave(const Registration& who, const RunState& run) {
+    if (!started_ || finished_) return true;
+    if (!marked_) {
+        Flush();
+        if (TakenOverBy()) return false;
+        // The line is this run's from now on, unless a program elsewhere came first. A folder that
+        // takes no mark (a full disk) cannot take another PC's either: the line is saved anyway.
+        const std::string own = Stem();
+        const TakeoverMark self{host_, own.substr(own.rfind('/') + 1)};
+        int failure = 0;
+        const std::optional<TakeoverMark> mark = LeaveMark(own, self, own, &failure);
+        if (mark && *mark != self) {
+            std::lock_guard guard(mutex_);
+            takenOverBy_ = mark->host;
+            return false;
+        }
+        marked_ = mark.has_value();
+    }
     who_ = who;
     std::uint64_t size = 0;
     FileSize(folder_ + "/" + ResultsFileName(who.School), &size);
     appendingAt_ = size;
     Queue(run, clock_, true);
+    return true;
+}
+
+std::optional<std::string> RunJournal::TakenOverBy() const {
+    std::lock_guard guard(mutex_);
+    return takenOverBy_;
+}
+
+JournalRecord RunJournal::Record(const RunState& run, const std::string& clock) const {
+    JournalRecord record{who_, run, clock, UtcNow(), appendingAt_};
+    record.riddleSet = riddleSet_;
+    record.host = host_;
+    return record;
 }
 
 void RunJournal::Queue(const RunState& run, const std::string& clock, bool wait) {
     ticks_ = 0;
     clock_ = clock;
-    std::string bytes = FormatJournal({who_, run, clock, UtcNow(), appendingAt_, riddleSet_});
+    std::string bytes = FormatJournal(Record(run, clock));
     std::unique_lock guard(mutex_);
     pending_ = std::move(bytes);
     const std::uint64_t mine = ++queued_;
@@ -335,7 +509,22 @@ int RunJournal::WriteOnWriter(const std::string& bytes) {
     if (!lock_.Held()) {
         if (int failure = ClaimNames()) return failure;
     }
+    // A run taken over elsewhere is written no more: its journal lives under the other names.
+    if (CheckTakenOver()) return 0;
     return ReplaceFileAtomically(Path(), TempPath(), bytes);
+}
+
+bool RunJournal::CheckTakenOver() {
+    {
+        std::lock_guard guard(mutex_);
+        if (takenOverBy_) return true;
+    }
+    const std::string own = Stem();
+    const std::optional<TakeoverMark> mark = ReadMark(own);
+    if (!mark || mark->run == own.substr(own.rfind('/') + 1)) return false;
+    std::lock_guard guard(mutex_);
+    takenOverBy_ = mark->host;
+    return true;
 }
 
 int RunJournal::ClaimNames() {
@@ -367,7 +556,12 @@ void RunJournal::FinishOnWriter() {
     // Should the journal stay (another program holds it open and does not let it be deleted, on
     // Windows), its temporary file stays too: it may hold the latest state, the one that says
     // the line is written.
-    if (RemoveFile(Path()) == 0) RemoveFile(TempPath());
+    // The mark naming this run goes after its journal: a program taking the run over meanwhile
+    // finds either the mark or no journal, and so never takes a run whose line is written.
+    if (RemoveFile(Path()) == 0) {
+        RemoveFile(TempPath());
+        if (marked_) RemoveFile(Stem() + std::string(kTakenSuffix));
+    }
     // The lock's name goes last, while it is still held (see JournalFile.h).
     UnlockFile(&lock_, true);
 }

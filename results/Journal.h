@@ -45,6 +45,12 @@ struct JournalRecord {
     // empty ("riddles=<name>"), so a run on the built-in set leaves the journal earlier versions
     // wrote, and a journal without it is a run on the built-in set.
     std::string riddleSet;
+    // The name of the PC whose program wrote it, as the system reports it ("" in journals of
+    // earlier versions, which did not write it).
+    std::string host = {};
+    // Set while a program takes another PC's run over: the taken journal's stem (see
+    // TakeoverMark). Such a journal is the run's only when the mark under `from` names it.
+    std::string from = {};
 
     bool operator==(const JournalRecord&) const = default;
 };
@@ -61,6 +67,27 @@ inline constexpr std::string_view kJournalSuffix = ".run";
 inline constexpr std::string_view kJournalTempSuffix = ".run.tmp";
 inline constexpr std::string_view kLockSuffix = ".lock";
 inline constexpr std::string_view kBrokenSuffix = ".broken";
+inline constexpr std::string_view kTakenSuffix = ".taken";
+
+// The mark under a run's names: the journal that carries the run's line from now on (its stem,
+// ".erudion-<host>-<run id>") and the name of the PC whose program keeps it.
+struct TakeoverMark {
+    std::string host = {};
+    std::string run;
+    bool operator==(const TakeoverMark&) const = default;
+};
+std::string FormatMark(const TakeoverMark& mark);
+std::optional<TakeoverMark> ParseMark(std::string_view text);
+// The mark under `runStem` (a path without suffix); nothing when there is none. A mark that
+// cannot be read still marks the run: it comes back with an empty host and run.
+std::optional<TakeoverMark> ReadMark(const std::string& runStem);
+
+// Leaves the mark `mine` under `runStem` unless a mark is there already: the mark is written
+// whole under `scratchStem` + ".mark" first and then renamed without replacing. Returns the mark
+// that stands under the run afterwards (`mine` when this call, or an earlier one, left it), or
+// nothing with `*error` set when no mark could be left and none is there.
+std::optional<TakeoverMark> LeaveMark(const std::string& runStem, const TakeoverMark& mine,
+                                      const std::string& scratchStem, int* error);
 
 // Far more than any journal the quiz writes: a journal holds the registration once, and even
 // a name of a megabyte pasted into a box (Windows' boxes take any length) fits many times. A
@@ -85,8 +112,23 @@ using RunIdSource = std::function<std::uint64_t()>;
 // The message that tells the participant, once, that the journal `file` cannot be written.
 std::string JournalFailureMessage(std::string_view file, int error);
 
-// How often the clock alone (with no answer) rewrites the journal, in ticks.
-inline constexpr int kJournalRefreshTicks = 30;
+// How often the clock alone (with no answer) rewrites the journal, in ticks: often enough that
+// a journal not rewritten for two minutes (Resume.h) surely belongs to a program that is gone.
+inline constexpr int kJournalRefreshTicks = 10;
+
+// How a takeover of another PC's run ended.
+struct TakeoverResult {
+    enum class Outcome {
+        Taken,      // the run is this program's now
+        Lost,       // another program left its mark first (`by`): on a PC of its own, or the
+                    // run's own program leaving with its line
+        Ended,      // the run's journal is gone: its line was written meanwhile
+        Failed,     // the folder refused (`error`); nothing changed
+    };
+    Outcome outcome = Outcome::Taken;
+    TakeoverMark by;
+    int error = 0;
+};
 
 class RunJournal {
   public:
@@ -105,15 +147,28 @@ class RunJournal {
     void SetRiddleSet(std::string name) { riddleSet_ = std::move(name); }
     // The run has started: the lock is taken and the first journal written (on the writer).
     void Start(const Registration& who, const RunState& run, const std::string& clock);
+    // A dead run of this PC goes on under its own names: `stem` (without the folder) and its lock,
+    // held by the caller since the run was found; the journal is rewritten with `record` now.
+    void Adopt(const std::string& stem, FileLock lock, const JournalRecord& record);
+    // Another PC's run (its journal's stem, without the folder) goes on here under this run's
+    // own names: the journal is written under them first (naming the taken one in `from`), then
+    // the mark is left under the taken names, and only then is the taken journal removed. Only
+    // one of any number of programs doing this at once takes it; the others are told who did.
+    // Everything happens before it returns; on any outcome but Taken nothing of this run is left.
+    TakeoverResult TakeOver(const std::string& stem, const JournalRecord& record);
     bool Started() const { return started_; }
     // A new state (an accepted answer): queued for writing at once.
     void Update(const RunState& run, const std::string& clock);
     // A clock tick: queued once every kJournalRefreshTicks ticks.
     void Tick(const RunState& run, const std::string& clock);
-    // The results line is about to be appended: records the results file's size, and waits
-    // until that is on disk, so a start after a crash in between can tell whether the line
-    // made it (and never writes a second).
-    void BeforeSave(const Registration& who, const RunState& run);
+    // The results line is about to be appended: the run claims its line (the mark, above) and
+    // records the results file's size, and waits until that is on disk, so a start after a
+    // crash in between can tell whether the line made it (and never writes a second). False,
+    // with nothing written, when another program has taken the run over (TakenOverBy).
+    bool BeforeSave(const Registration& who, const RunState& run);
+    // The PC whose program took this run over (found at a journal write or at BeforeSave);
+    // nothing while the run is this program's.
+    std::optional<std::string> TakenOverBy() const;
     // The run's line is written: the journal and its lock are removed. Waits for it.
     void Finish();
     // Waits until the latest state is on disk (or its write failed).
@@ -132,6 +187,11 @@ class RunJournal {
 
   private:
     void Queue(const RunState& run, const std::string& clock, bool wait);
+    void StartWriter();
+    std::string MakeFolderAbsolute();
+    JournalRecord Record(const RunState& run, const std::string& clock) const;
+    // Whether a mark under this run's names gives it to another journal (and notes who).
+    bool CheckTakenOver();
     void WriterLoop();
     int WriteOnWriter(const std::string& bytes);
     int ClaimNames();
@@ -148,6 +208,7 @@ class RunJournal {
     std::string clock_;
     std::optional<std::uint64_t> appendingAt_;
     int ticks_ = 0;
+    bool marked_ = false;  // this run left the mark naming itself (its line is being saved)
 
     // Shared with the writer thread.
     mutable std::mutex mutex_;
@@ -161,6 +222,7 @@ class RunJournal {
     int lastError_ = 0;
     std::optional<int> firstFailure_;
     bool firstFailureTaken_ = false;
+    std::optional<std::string> takenOverBy_;
     std::string stem_;  // the folder and JournalStem: changed by the writer when it draws anew
     FileLock lock_;     // the writer's alone
     std::thread writer_;

@@ -61,6 +61,9 @@ int ReadSmallFile(const std::string& path, std::uint64_t maxBytes, std::string* 
 int FileSize(const std::string& path, std::uint64_t* size);
 // Whether a file (or anything else) has that name.
 bool FileExists(const std::string& path);
+// When the file was last written, in seconds since 1970-01-01 UTC, as the file system that holds
+// it stamped it (on a shared folder, the file server's clock, the same for every PC).
+int FileModifiedTime(const std::string& path, std::int64_t* seconds);
 // Removes the name; a name that is already gone is not an error.
 int RemoveFile(const std::string& path);
 // Renames, refusing to replace an existing `to` (kAccessDenied then).

@@ -229,6 +229,13 @@ bool FileExists(const std::string& path) {
     return lstat(path.c_str(), &info) == 0;
 }
 
+int FileModifiedTime(const std::string& path, std::int64_t* seconds) {
+    struct stat info {};
+    if (stat(path.c_str(), &info) != 0) return CodeOf(errno);
+    *seconds = static_cast<std::int64_t>(info.st_mtime);
+    return 0;
+}
+
 int RemoveFile(const std::string& path) {
     if (unlink(path.c_str()) == 0 || errno == ENOENT) return 0;
     return CodeOf(errno);

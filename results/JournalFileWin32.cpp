@@ -270,6 +270,18 @@ bool FileExists(const std::string& path) {
     return GetFileAttributesW(SystemPath(path).c_str()) != INVALID_FILE_ATTRIBUTES;
 }
 
+int FileModifiedTime(const std::string& path, std::int64_t* seconds) {
+    WIN32_FILE_ATTRIBUTE_DATA data{};
+    if (!GetFileAttributesExW(SystemPath(path).c_str(), GetFileExInfoStandard, &data))
+        return LastCode();
+    // 100-nanosecond intervals since 1601-01-01, which is 11644473600 seconds before 1970.
+    const std::uint64_t ticks = (static_cast<std::uint64_t>(data.ftLastWriteTime.dwHighDateTime)
+                                 << 32) |
+                                data.ftLastWriteTime.dwLowDateTime;
+    *seconds = static_cast<std::int64_t>(ticks / 10000000) - 11644473600LL;
+    return 0;
+}
+
 int RemoveFile(const std::string& path) {
     if (DeleteFileW(SystemPath(path).c_str())) return 0;
     const int failure = LastCode();

@@ -79,7 +79,14 @@ std::string BrokenName(const std::string& journal) {
 
 class Recoverer {
   public:
-    explicit Recoverer(std::vector<RecoveredRun>& out) : out_(out) {}
+    Recoverer(std::vector<RecoveredRun>& out, std::string host)
+        : out_(out), host_(std::move(host)) {}
+
+    void RecoverHeld(const std::string& stem, FileLock* lock) {
+        if (RecoverLocked(stem, "./" + stem + std::string(kJournalSuffix),
+                          "./" + stem + std::string(kJournalTempSuffix)))
+            UnlockFile(lock, true);
+    }
 
     void Recover(const std::string& stem) {
         const std::string journal = "./" + stem + std::string(kJournalSuffix);
@@ -148,6 +155,19 @@ class Recoverer {
         if (!record) return SetAside(stem, kJournalSuffix);
         report.who = record->who;
         report.run = record->run;
+        // Taken over on another PC (the mark names another journal), or a takeover that never
+        // got its mark: not this journal's line to write.
+        const std::string here = "./" + stem;
+        if (const auto mark = ReadMark(here); mark && mark->run != stem) {
+            report.outcome = RecoveredRun::Outcome::TakenOver;
+            report.takenBy = mark->host;
+            out_.push_back(report);
+            return Forget(journal, temp);
+        }
+        if (!record->from.empty()) {
+            const auto mark = ReadMark("./" + record->from);
+            if (!mark || mark->run != stem) return Forget(journal, temp);
+        }
         Registration who = record->who;
         who.School = report.school = SavableSchoolNumber(record->who.School);
         const std::string results = ResultsFileName(who.School);
@@ -168,6 +188,16 @@ class Recoverer {
             // The line made it before the end: by the run's own exit (nothing to tell), or by a
             // recovery that was cut short after appending.
             if (record->run.FinishNote == kNoteInterrupted) out_.push_back(report);
+            return ForgetMarked(here, journal, temp);
+        }
+        // The line is claimed for this journal; a program elsewhere that marked the run first
+        // has it.
+        const TakeoverMark self{host_, stem};
+        int markFailure = 0;
+        if (const auto mark = LeaveMark(here, self, here, &markFailure); mark && *mark != self) {
+            report.outcome = RecoveredRun::Outcome::TakenOver;
+            report.takenBy = mark->host;
+            out_.push_back(report);
             return Forget(journal, temp);
         }
         JournalRecord marked = *record;
@@ -192,10 +222,21 @@ class Recoverer {
             return false;
         }
         out_.push_back(report);
-        return Forget(journal, temp);
+        return ForgetMarked(here, journal, temp);
+    }
+
+    // Forget, then the mark naming this run, if there is one: after the journal, as a run's
+    // own exit does (Journal.h).
+    static bool ForgetMarked(const std::string& stem, const std::string& journal,
+                             const std::string& temp) {
+        if (!Forget(journal, temp)) return false;
+        const auto mark = ReadMark(stem);
+        if (mark && "./" + mark->run == stem) RemoveFile(stem + std::string(kTakenSuffix));
+        return true;
     }
 
     std::vector<RecoveredRun>& out_;
+    std::string host_;
 };
 
 std::string Describe(const RecoveredRun& run) {
@@ -212,8 +253,15 @@ std::vector<RecoveredRun> RecoverJournals(const std::string& folder, const std::
             if (std::find(stems.begin(), stems.end(), *stem) == stems.end()) stems.push_back(*stem);
     std::sort(stems.begin(), stems.end());
     std::vector<RecoveredRun> out;
-    Recoverer recoverer(out);
+    Recoverer recoverer(out, host);
     for (const std::string& stem : stems) recoverer.Recover(stem);
+    return out;
+}
+
+std::vector<RecoveredRun> RecoverHeldJournal(const std::string& stem, FileLock* lock,
+                                             const std::string& host) {
+    std::vector<RecoveredRun> out;
+    Recoverer(out, host).RecoverHeld(stem, lock);
     return out;
 }
 
@@ -248,6 +296,10 @@ std::string RecoveryMessage(const std::vector<RecoveredRun>& runs) {
                          " — папка, удалите её. Попытка повторится при следующем запуске.";
                 break;
             }
+            case RecoveredRun::Outcome::TakenOver:
+                other += "\nПрохождение (" + Describe(run) + ") продолжено на компьютере " +
+                         run.takenBy + "; здесь его результат не записывается.";
+                break;
             case RecoveredRun::Outcome::SaveFailed:
                 other += "\nРезультат прерванного прохождения";
                 if (!run.who.Names.empty() || !run.who.School.empty())

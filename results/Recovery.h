@@ -24,6 +24,13 @@
 // has its line written with the number SavableSchoolNumber makes of it, to the file that number
 // names; otherwise no start could ever write it.
 //
+// A run that another PC's program has taken over (the mark under its names, Journal.h, names
+// another journal) gets no line here: its journal is removed and the mark stays. A journal left by
+// a takeover that never got its mark (the program died in between) is removed too: the run is
+// still its own PC's. Before a line is appended the run is claimed with a mark of its own, so a
+// program elsewhere that takes the run over at that moment and this recovery never both go on;
+// the mark goes once the journal has.
+//
 // It neither shows nor decides anything about messages beyond building their text.
 #include <string>
 #include <vector>
@@ -38,6 +45,7 @@ struct RecoveredRun {
         Broken,       // unreadable; kept under `keptAs`
         SaveFailed,   // the line could not be appended (`error`); the journal stays for next time
         LockRefused,  // the journal's lock file could not be opened (`error`); it stays as it is
+        TakenOver,    // continued on the PC `takenBy`; no line here, the journal removed
     };
     Outcome outcome = Outcome::Written;
     std::string journal;  // the journal's file name
@@ -48,12 +56,20 @@ struct RecoveredRun {
     std::string school;
     int error = 0;
     std::string keptAs;
+    std::string takenBy;
 };
+
+struct FileLock;
 
 // Recovers the journals of `host` in `folder`. Runs before anything else touches the folder.
 std::vector<RecoveredRun> RecoverJournals(const std::string& folder, const std::string& host);
 // The same, for this computer in the working directory.
 std::vector<RecoveredRun> RecoverJournals();
+// One run of `host` in the working directory whose lock the caller holds (`stem`: the journal's
+// name without its suffix): recovered as above. The lock is released, and its file removed, when
+// nothing of the run is left to do; it stays held when the line could not be written.
+std::vector<RecoveredRun> RecoverHeldJournal(const std::string& stem, FileLock* lock,
+                                             const std::string& host);
 
 // One short message, in Russian, telling the organiser what was recovered; "" for nothing.
 std::string RecoveryMessage(const std::vector<RecoveredRun>& runs);

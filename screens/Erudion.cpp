@@ -4,7 +4,9 @@
 #include <utility>
 
 #include "quiz/Texts.h"
+#include "results/IoError.h"
 #include "results/Recovery.h"
+#include "screens/ResumeForm.h"
 #include "screens/Unit1.h"
 #include "screens/Unit2.h"
 #include "screens/Unit23.h"
@@ -27,6 +29,8 @@ Erudion::Erudion(vcl::TApplication& application, AnswerCheck answers)
       Answers(std::move(answers)),
       Exit(application, State, Journal, [this] { return ReadRegistration(); }) {}
 
+Erudion::~Erudion() { ReleaseOffers(offers_); }
+
 template <int... K>
 void Erudion::CreateStages(std::integer_sequence<int, K...>) {
     ((stages_[K] = Application.CreateForm<TStageForm<K + 1>>(*this)), ...);
@@ -37,6 +41,7 @@ void Erudion::CreateForms() {
     Form2 = Application.CreateForm<TForm2>(*this);
     CreateStages(std::make_integer_sequence<int, kStageCount>{});
     Form23 = Application.CreateForm<TForm23>(*this);
+    FormResume = Application.CreateForm<TResumeForm>(*this);
 
     Form3 = static_cast<TForm3*>(Stage(1));
     Form4 = static_cast<TForm4*>(Stage(2));
@@ -116,11 +121,107 @@ void Erudion::ShowRunScreen() {
         Form2->Show();
 }
 
-void Erudion::RecoverInterruptedRuns() { recoveredMessage_ = RecoveryMessage(RecoverJournals()); }
+void Erudion::RecoverInterruptedRuns() {
+    offers_ = FindInterruptedRuns(".", HostName());
+    // The offered runs' locks are held: recovery passes them by.
+    recovered_ = RecoverJournals();
+    if (offers_.empty()) recoveredMessage_ = RecoveryMessage(std::exchange(recovered_, {}));
+}
 
 void Erudion::ReportRecoveredRuns() {
+    if (Offering()) {
+        FormResume->ShowRun(offers_[offer_]);
+        FormResume->Show();
+        PrepareStageScreen();
+        return;
+    }
     if (recoveredMessage_.empty()) return;
     Application.ShowMessage(std::exchange(recoveredMessage_, {}));
+}
+
+std::string Erudion::ContinueOffered() {
+    if (!Offering()) return {};
+    InterruptedRun& run = offers_[offer_];
+    if (run.thisPc) {
+        Journal.Adopt(run.stem, std::exchange(run.lock, {}), run.record);
+    } else {
+        const TakeoverResult taken = Journal.TakeOver(run.stem, run.record);
+        using Outcome = TakeoverResult::Outcome;
+        if (taken.outcome == Outcome::Failed)
+            return "Забег не продолжен: " + IoErrorText(taken.error) + ".";
+        if (taken.outcome != Outcome::Taken) {
+            const bool ended = taken.outcome == Outcome::Ended || taken.by.run == run.stem;
+            const std::string pc = taken.by.host.empty() ? run.pc : taken.by.host;
+            Application.ShowMessage(ended ? "Этот забег уже завершён на компьютере " + pc + "."
+                                          : "Этот забег уже продолжен на компьютере " + pc + ".");
+            NextOffer(false);
+            return {};
+        }
+    }
+    const JournalRecord& record = run.record;
+    Form2->Edit1->SetText(record.who.Names);
+    Form2->ComboBox1->SetText(record.who.Class);
+    Form2->Edit2->SetText(record.who.School);
+    State = record.run;
+    SetElapsedClock(record.clock);
+    FormResume->Hide();
+    Form1->Hide();
+    ShowStageScreen();
+    NextOffer(true);
+    return {};
+}
+
+std::string Erudion::WriteOffered() {
+    if (!Offering()) return {};
+    InterruptedRun& run = offers_[offer_];
+    std::vector<RecoveredRun> written = RecoverHeldJournal(run.stem, &run.lock, HostName());
+    for (const RecoveredRun& r : written)
+        if (r.outcome == RecoveredRun::Outcome::SaveFailed)
+            return "Результат не записан: " + IoErrorText(r.error) + ".";
+    recovered_.insert(recovered_.end(), written.begin(), written.end());
+    NextOffer(false);
+    return {};
+}
+
+std::string Erudion::LeaveOffered() {
+    if (!Offering()) return {};
+    NextOffer(false);
+    return {};
+}
+
+void Erudion::PrepareStageScreen() {
+    const int k = StageNumber(offers_[offer_].record.run.CurrentStage);
+    Application.Prepare(k >= 1 && k <= kStageCount ? static_cast<vcl::TForm&>(*Stage(k)) : *Form23);
+}
+
+void Erudion::NextOffer(bool continued) {
+    if (!continued && ++offer_ < offers_.size()) {
+        FormResume->ShowRun(offers_[offer_]);
+        PrepareStageScreen();
+        return;
+    }
+    offer_ = offers_.size();
+    FormResume->Hide();
+    ReleaseOffers(offers_);
+    std::vector<RecoveredRun> rest = RecoverJournals();
+    recovered_.insert(recovered_.end(), rest.begin(), rest.end());
+    if (const std::string message = RecoveryMessage(std::exchange(recovered_, {}));
+        !message.empty())
+        Application.ShowMessage(message);
+}
+
+void Erudion::ShowStageScreen() {
+    const int k = StageNumber(State.CurrentStage);
+    if (k >= 1 && k <= kStageCount) {
+        Stage(k)->Show();
+        return;
+    }
+    Form23->Label1->SetCaption(State.RecordedTime);
+    Form23->Show();
+}
+
+void Erudion::CheckTakenOver() {
+    if (const std::optional<std::string> by = Journal.TakenOverBy()) Exit.EndTakenOver(*by);
 }
 
 void Erudion::ReportJournalFailure() {

@@ -10,6 +10,8 @@
 #include "quiz/AnswerCheck.h"
 #include "quiz/RunState.h"
 #include "results/RiddleFolder.h"
+#include "results/Recovery.h"
+#include "results/Resume.h"
 #include "screens/Leaving.h"
 #include "screens/StageForm.h"
 
@@ -18,10 +20,13 @@ namespace erudion {
 class TForm1;
 class TForm2;
 class TForm23;
+class TResumeForm;
 
 class Erudion {
   public:
     Erudion(vcl::TApplication& application, AnswerCheck answers);
+    // Lets go of runs still offered (as the program's end would).
+    ~Erudion();
 
     // Form1 (the main window) to Form23, each hidden; their timers start here.
     void CreateForms();
@@ -65,6 +70,7 @@ class Erudion {
     TForm21* Form21 = nullptr;
     TForm22* Form22 = nullptr;
     TForm23* Form23 = nullptr;
+    TResumeForm* FormResume = nullptr;  // «Прерванный забег», owned by the title screen
 
     // The screen of stage k, 1 <= k <= 20.
     StageForm* Stage(int k) const { return stages_.at(k - 1); }
@@ -82,16 +88,35 @@ class Erudion {
     void TimeLimit();
     bool HourOver() const { return hourOver_; }
 
-    // Runs that ended without their line at an earlier start: recovers them (Recovery.h).
-    // Called once at start-up, before the title screen shows; the message about them waits
-    // for ReportRecoveredRuns.
+    // Runs that ended without their line at an earlier start: finds those that can go on
+    // (Resume.h), keeping them for the offer, and recovers the others (Recovery.h). Called once
+    // at start-up, before the title screen shows; the message about them waits for
+    // ReportRecoveredRuns.
     void RecoverInterruptedRuns();
-    // Shows the one message about recovered runs, if any; called once the title screen shows.
+    // Called once the title screen has painted: offers the first run that can go on in
+    // «Прерванный забег», or, with none, shows the one message about recovered runs, if any.
     void ReportRecoveredRuns();
+
+    // The offered run, as «Прерванный забег» decides (its key checked). Each returns what the
+    // window is to say ("" for nothing; the window has gone on to the next run or away).
+    // Continues it: the registration, the run state and the clock as journaled, its stage's
+    // screen (or the final one) instead of the title screen; the journal adopted (this PC's) or
+    // taken over (another PC's). Then the other dead runs of this PC are recovered.
+    std::string ContinueOffered();
+    // Writes its «прервано» line as recovery does (this PC's run); the window stays, with the
+    // reason, when the results file refuses it.
+    std::string WriteOffered();
+    // Leaves another PC's run as it is.
+    std::string LeaveOffered();
+    bool Offering() const { return offer_ < offers_.size(); }
     // The run's journal could not be created or written: says so in a message, the first time
     // it is called after that failure and never again (the run goes on; only a crash would
     // now cost its line). Called at every tick of the clock.
     void ReportJournalFailure();
+
+    // The run has been taken over on another PC (found by its journal): says so and ends the
+    // program without a line. Called at every tick of the clock.
+    void CheckTakenOver();
 
     // THE way to end the program from outside it, for every toolkit and system: SIGTERM,
     // SIGHUP, SIGINT, the end of the desktop session (on Windows WM_ENDSESSION and console
@@ -110,6 +135,17 @@ class Erudion {
 
     // Shows the screen the run is on when no screen is showing.
     void ShowRunScreen();
+    // The screen of the run's stage (or the final screen), shown.
+    void ShowStageScreen();
+    // The offered run's stage screen built ahead, while the organiser types the key.
+    void PrepareStageScreen();
+    // On to the next offer; after the last one (or a run continued), the rest is recovered and
+    // the one message shown.
+    void NextOffer(bool continued);
+
+    std::vector<InterruptedRun> offers_;
+    size_t offer_ = 0;
+    std::vector<RecoveredRun> recovered_;
 
     std::array<StageForm*, kStageCount> stages_{};
     bool hourOver_ = false;

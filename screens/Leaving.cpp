@@ -18,16 +18,28 @@ void Leaving::ProgressReport() { application_.ShowMessage(ProgressReportText(run
 
 void Leaving::FinishRun() {
     if (lineSaved_ || ended_) return;
-    SaveLine();
+    if (!SaveLine()) {
+        EndTakenOver(journal_.TakenOverBy().value_or(""));
+        return;
+    }
     for (vcl::TForm* form : application_.Forms()) form->Close();
 }
 
-void Leaving::SaveLine() {
+bool Leaving::SaveLine() {
     const Registration who = readRegistration_();
-    journal_.BeforeSave(who, run_);
+    if (!journal_.BeforeSave(who, run_)) return false;
     SaveResult(who, run_);
     lineSaved_ = true;
     journal_.Finish();
+    return true;
+}
+
+void Leaving::EndTakenOver(const std::string& pc) {
+    if (lineSaved_ || ended_) return;
+    ended_ = true;
+    journal_.Finish();
+    application_.ShowMessage("Этот забег продолжен на компьютере " + pc + ".");
+    application_.Terminate();
 }
 
 bool Leaving::EndFromOutside() {
@@ -35,7 +47,7 @@ bool Leaving::EndFromOutside() {
     const bool started = !run_.CurrentStage.empty() && run_.CurrentStage != kStageNotStarted;
     if (started && !lineSaved_ && !ended_) {
         try {
-            SaveLine();
+            if (!SaveLine()) journal_.Finish();  // taken over: no line, and nothing left
         } catch (const IoFailure&) {
             saved = false;
         }

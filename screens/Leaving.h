@@ -31,9 +31,14 @@ class Leaving {
     // run's journal then stays for the next start. Nothing more is saved after this.
     bool EndFromOutside();
 
+    // The run has been taken over by the program on the PC `pc`: nothing is saved, the run's own
+    // journal files go (the mark stays), the participant is told, and the program ends. Once.
+    void EndTakenOver(const std::string& pc);
+
   private:
-    // The line, with the journal told before and after; a failure leaves as IoFailure.
-    void SaveLine();
+    // The line, with the journal told before and after; a failure leaves as IoFailure. False,
+    // with nothing saved, when the run turns out to be taken over.
+    bool SaveLine();
 
     vcl::TApplication& application_;
     RunState& run_;

@@ -103,6 +103,8 @@ void StageForm::Timer1Timer(vcl::TObject*) {
 void StageForm::ClockTick() {
     SetCaption(NextClockText(Caption()));
     program_.Journal.Tick(program_.State, Caption());
+    program_.CheckTakenOver();
+    if (program_.Application.Terminated()) return;
     // Last: the message waits for its OK while the clock goes on ticking.
     if (IsTimeLimit(Caption()))
         program_.TimeLimit();

@@ -104,10 +104,17 @@ class EditPeer : public PeerOf<TEdit, QLineEdit> {
             edit.Owner().Application().Dispatch(
                 [&edit, text](TObject*) { edit.UserEdit(FromQt(text)); }, &edit);
         });
+        // Enter in the box presses the screen's default button, where it has one.
+        QObject::connect(widget_, &QLineEdit::returnPressed, [&edit] {
+            if (TButton* button = edit.Owner().DefaultButton())
+                edit.Owner().Application().Dispatch(button->OnClick, button);
+        });
     }
 
   protected:
     void Update() override {
+        const QLineEdit::EchoMode echo = control_.Masked() ? QLineEdit::Password : QLineEdit::Normal;
+        if (widget_->echoMode() != echo) widget_->setEchoMode(echo);
         // Only a change from the program: setting the text typed would move the cursor.
         const QString text = ToQt(control_.Text());
         if (widget_->text() != text) widget_->setText(text);
@@ -117,17 +124,20 @@ class EditPeer : public PeerOf<TEdit, QLineEdit> {
 class ButtonPeer : public PeerOf<TButton, QPushButton> {
   public:
     ButtonPeer(TButton& button, QWidget& window) : PeerOf(button, new QPushButton(&window)) {
-        // Enter on a focused button presses it; there is no default button to catch Enter
-        // elsewhere, so Enter in a box presses nothing.
+        // Enter on a focused button presses it; in a box Enter presses nothing, except on a
+        // screen with a default button (EditPeer).
         widget_->setAutoDefault(true);
-        widget_->setDefault(false);
         QObject::connect(widget_, &QPushButton::clicked, [&button] {
             button.Owner().Application().Dispatch(button.OnClick, &button);
         });
     }
 
   protected:
-    void Update() override { widget_->setText(ToQt(control_.Caption())); }
+    void Update() override {
+        widget_->setText(ToQt(control_.Caption()));
+        // The default button is drawn as one (Enter in a box of its screen presses it, EditPeer).
+        if (widget_->isDefault() != control_.Default()) widget_->setDefault(control_.Default());
+    }
 };
 
 class ComboBoxPeer : public PeerOf<TComboBox, QComboBox> {

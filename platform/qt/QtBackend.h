@@ -33,6 +33,7 @@ class QtBackend : public TBackend {
     void Run() override;
     void Quit() override;
     void ShowMessage(const std::string& title, const std::string& text, bool error) override;
+    void Prepare(TForm& form) override { WindowOf(form); }
 
     // What stands for a screen, a control or a timer (tests look at them); a screen's window
     // and widgets are built if they are not yet.

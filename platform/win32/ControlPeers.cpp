@@ -116,11 +116,14 @@ ControlPeer::ControlPeer(FormPeer& form, TControl& control, HWND parent, int id)
         case Kind::Edit:
             className = L"EDIT";
             style |= ES_AUTOHSCROLL | ES_LEFT;
+            if (static_cast<const TEdit&>(control).Masked()) style |= ES_PASSWORD;
             exStyle = WS_EX_CLIENTEDGE;
             break;
         case Kind::Button:
             className = L"BUTTON";
-            style |= BS_PUSHBUTTON | BS_NOTIFY;
+            style |= (static_cast<const TButton&>(control).Default() ? BS_DEFPUSHBUTTON
+                                                                       : BS_PUSHBUTTON) |
+                     BS_NOTIFY;
             break;
         case Kind::ComboBox:
             className = L"COMBOBOX";
@@ -240,11 +243,20 @@ void ControlPeer::Command(int code) {
     switch (kind_) {
         case Kind::Button:
             if (code == BN_CLICKED) Click();
-            // The focused button looks like the one Enter presses, as it is.
-            if (code == BN_SETFOCUS || code == BN_KILLFOCUS)
+            // The focused button looks like the one Enter presses, as it is; so does the
+            // screen's default button when no other has the focus.
+            if (code == BN_SETFOCUS || code == BN_KILLFOCUS) {
                 SendMessageW(window_, BM_SETSTYLE,
                              (code == BN_SETFOCUS ? BS_DEFPUSHBUTTON : BS_PUSHBUTTON) | BS_NOTIFY,
                              TRUE);
+                if (TButton* fallback = control_.Owner().DefaultButton();
+                    fallback && fallback != &control_)
+                    if (ControlPeer* peer = form_.PeerOf(*fallback))
+                        SendMessageW(peer->Window(), BM_SETSTYLE,
+                                     (code == BN_SETFOCUS ? BS_PUSHBUTTON : BS_DEFPUSHBUTTON) |
+                                         BS_NOTIFY,
+                                     TRUE);
+            }
             break;
         case Kind::Edit:
             if (code == EN_CHANGE && !updating_) {

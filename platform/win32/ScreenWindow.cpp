@@ -194,10 +194,15 @@ bool FormPeer::PreTranslate(const MSG& message) {
             MoveFocus(control, GetKeyState(VK_SHIFT) < 0);
             return true;
         case VK_RETURN:
-            // Enter presses the focused button; there is no default button, so in a box it
-            // presses nothing. An open drop-down list takes it to pick its entry.
+            // Enter presses the focused button; in a box it presses the screen's default button,
+            // on the screens that have one, and nothing on the others. An open drop-down list
+            // takes it to pick its entry.
             if (control && control->ListOpen()) return false;
-            if (control && control->GetKind() == Kind::Button) control->Click();
+            if (control && control->GetKind() == Kind::Button) {
+                control->Click();
+            } else if (TButton* fallback = form_.DefaultButton()) {
+                if (ControlPeer* peer = PeerOf(*fallback)) peer->Click();
+            }
             return true;
         case VK_ESCAPE:
             // No cancel button either: Esc closes an open drop-down list and nothing else.

@@ -47,6 +47,7 @@ class Win32Backend : public TBackend {
     void Run() override;
     void Quit() override;
     void ShowMessage(const std::string& title, const std::string& text, bool error) override;
+    void Prepare(TForm& form) override { WindowOf(form); }
 
     // Handles the keys this layer takes over (Tab, Enter, Esc on the screens); true when the
     // message was used up. Every message loop that serves the screens calls it first.

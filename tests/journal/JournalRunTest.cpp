@@ -11,6 +11,7 @@
 #include "quiz/Texts.h"
 #include "results/Journal.h"
 #include "results/Recovery.h"
+#include "screens/ResumeForm.h"
 
 namespace erudion::testing_support {
 namespace {
@@ -310,6 +311,10 @@ TEST(JournalRun, RecoveredRunsAreReportedOnceTheTitleShows) {
     d.quiz.RecoverInterruptedRuns();
     EXPECT_TRUE(d.screen.Messages.empty()) << "not before the title screen shows";
     d.quiz.ReportRecoveredRuns();
+    // The run could go on: it is offered first, and its line written when the organiser says so.
+    EXPECT_EQ(d.Visible(), (std::vector<std::string>{"Form1", "FormResume"}));
+    EXPECT_TRUE(d.screen.Messages.empty());
+    d.screen.Click(*d.quiz.FormResume->Button2);  // «Записать результат»
     d.quiz.ReportRecoveredRuns();
     ASSERT_EQ(d.screen.Messages.size(), 1u);
     EXPECT_NE(d.screen.Messages[0].text.find("этап 9, время 00:30:00"), std::string::npos);

@@ -1,18 +1,27 @@
 #!/usr/bin/env bash
 # Runs killed with SIGKILL at random moments, each followed by a start in the same folder:
-# every killed run gets exactly one line, with its last journaled stage and "   прервано", the
-# new start reports it, a live run's journal is never taken by another start, and the file never
+# the new start offers the killed run («Прерванный забег»), «Записать результат» gives it exactly
+# one line, with its last journaled stage and "   прервано", and the start reports it, a live run's journal is never taken by another start, and the file never
 # holds two lines of one run nor a torn line.
 source "$SOURCE_DIR/tests/qt/gui-lib.sh"
 source "$(dirname "$0")/journal-lib.sh"
+source "$(dirname "$0")/resume-lib.sh"
 start_desktop
+
+# The killed run offered; «Записать результат»; the message saying it was written.
+write_offered() {
+    local offer
+    offer=$(wait_screen FormResume)
+    click "$offer" "${resume_second[@]}"
+    answer_message
+}
 rounds=${KILL_ROUNDS:-6}
 dir=$scratch/shared
 expected=()
 
 for ((i = 1; i <= rounds; i++)); do
     start_erudion "$dir"
-    ((i > 1)) && answer_message  # the previous round's run, recovered
+    ((i > 1)) && write_offered  # the previous round's run
     register_and_start "Команда $i" "27"
     wait_screen Form3 >/dev/null
     wait_journal_stage "$dir" 1
@@ -32,7 +41,7 @@ done
 
 # The last killed run is recovered by a start that then becomes a live run ...
 start_erudion "$dir"
-answer_message
+write_offered
 register_and_start "Живая команда" "27"
 pass_stages_with_master 1 1
 wait_journal_stage "$dir" 2

@@ -30,6 +30,16 @@ TEST_P(Keys, PressOnlyTheFocusedButton) { testsupport::ExpectKeyOutcome<QtQuiz>(
 INSTANTIATE_TEST_SUITE_P(Screens, Keys, ::testing::ValuesIn(testsupport::KeyRows()),
                          [](const auto& info) { return std::string(info.param.name); });
 
+TEST(ResumeWindow, EnterInTheKeyBoxPressesContinueAndEscNothing) {
+    testsupport::ExpectResumeWindowKeys<QtQuiz>();
+}
+
+TEST(ResumeWindow, KeyIsShownMasked) {
+    QtQuiz q;
+    EXPECT_EQ(q.Widget<QLineEdit>(*q.quiz.FormResume->Edit1)->echoMode(), QLineEdit::Password);
+    EXPECT_EQ(q.Widget<QLineEdit>(*q.quiz.Form3->Edit1)->echoMode(), QLineEdit::Normal);
+}
+
 TEST(Typing, ReachesTheBoxesAsTyped) {
     QtQuiz q;
     q.Show(*q.quiz.Form1);

@@ -19,7 +19,7 @@ TEST(Run, StartsOnTheTitleScreenWithEmptyState) {
     QuizDriver d;
     EXPECT_EQ(d.Visible(), Names{"Form1"});
     EXPECT_EQ(d.app.MainForm(), d.quiz.Form1);
-    EXPECT_EQ(d.app.Forms().size(), 23u);
+    EXPECT_EQ(d.app.Forms().size(), 24u);  // the 23 screens and «Прерванный забег»
     EXPECT_EQ(d.quiz.State.CurrentStage, "");
     EXPECT_EQ(d.quiz.State.RecordedTime, "");
     EXPECT_EQ(d.quiz.State.FinishNote, "");

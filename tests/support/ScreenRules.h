@@ -29,6 +29,8 @@ inline std::vector<TabRow> TabRows() {
                         k == 2 ? std::vector<std::string>{"Edit1", "Button2", "Button1"}
                                : std::vector<std::string>{"Edit1", "Button1", "Button2"}});
     rows.push_back({"Form23", {"Button2"}});
+    // «Прерванный забег»: the organiser's key first.
+    rows.push_back({"FormResume", {"Edit1", "Button1", "Button2"}});
     return rows;
 }
 

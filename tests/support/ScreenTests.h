@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "quiz/Clock.h"
+#include "screens/ResumeForm.h"
 #include "support/ScreenRules.h"
 #include "support/TempDir.h"
 
@@ -101,6 +102,26 @@ void ExpectStartRefused(const std::string& school) {
     EXPECT_FALSE(q.backend.quitCalled);
     EXPECT_FALSE(q.quiz.Journal.Started());
     EXPECT_EQ(q.quiz.ReadRegistration().School, school);
+    EXPECT_EQ(q.dir.Listing(), "");
+}
+
+// «Прерванный забег», the one screen with a default button: the key typed into the first focus
+// reaches its box; Enter there presses «Продолжить» (a wrong key: the window says so), Esc
+// presses nothing. Nothing is shown, ended or written.
+template <class Quiz>
+void ExpectResumeWindowKeys() {
+    Quiz q;
+    auto& window = *q.quiz.FormResume;
+    q.Show(window);
+    q.Type("неверный ключ");
+    EXPECT_EQ(window.Edit1->Text(), "неверный ключ");
+    q.Answering([&] { q.Press(Key::Escape); });
+    EXPECT_EQ(window.Label7->Caption(), "") << "Esc pressed something";
+    q.Answering([&] { q.Press(Key::Return); });
+    EXPECT_EQ(window.Label7->Caption(), "Ключ не подошёл.") << "Enter did not press «Продолжить»";
+    EXPECT_EQ(q.VisibleWindows(), std::vector<std::string>{"FormResume"});
+    EXPECT_TRUE(q.messages.empty());
+    EXPECT_FALSE(q.backend.quitCalled);
     EXPECT_EQ(q.dir.Listing(), "");
 }
 

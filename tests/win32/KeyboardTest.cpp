@@ -26,6 +26,16 @@ TEST_P(Keys, PressOnlyTheFocusedButton) { testsupport::ExpectKeyOutcome<Win32Qui
 INSTANTIATE_TEST_SUITE_P(Screens, Keys, ::testing::ValuesIn(testsupport::KeyRows()),
                          [](const auto& info) { return std::string(info.param.name); });
 
+TEST(ResumeWindow, EnterInTheKeyBoxPressesContinueAndEscNothing) {
+    testsupport::ExpectResumeWindowKeys<Win32Quiz>();
+}
+
+TEST(ResumeWindow, KeyIsShownMasked) {
+    Win32Quiz q;
+    EXPECT_TRUE(GetWindowLongPtrW(q.Widget(*q.quiz.FormResume->Edit1), GWL_STYLE) & ES_PASSWORD);
+    EXPECT_FALSE(GetWindowLongPtrW(q.Widget(*q.quiz.Form3->Edit1), GWL_STYLE) & ES_PASSWORD);
+}
+
 TEST(Typing, ReachesTheBoxesAsTyped) {
     Win32Quiz q;
     q.Show(*q.quiz.Form1);

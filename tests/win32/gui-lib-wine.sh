@@ -38,6 +38,7 @@ caption_fits() {
         Form1) [ "$2" = "Эрудион 2012" ] ;;
         Form2) [ "$2" = "Регистрация участника (команды)" ] ;;
         Form23) [ "$2" = "Эрудион завершен!" ] ;;
+        FormResume) [ "$2" = "Прерванный забег" ] ;;
         *) is_clock "$2" ;;
     esac
 }
@@ -107,6 +108,7 @@ screen_shown() {
         Form1) check_frame "$1" 854x588 no ;;
         Form2) check_frame "$1" 436x159 no ;;
         Form6) check_frame "$1" 854x668 yes ;;  # stage 4: window menu and close box
+        FormResume) check_frame "$1" 460x236 no ;;
         *) check_frame "$1" 854x668 no ;;
     esac
     if [ "$2" = Form1 ]; then check_owner "$1" ""; else check_owner "$1" "$title"; fi
