@@ -142,6 +142,15 @@ void Erudion::ReportRecoveredRuns() {
 std::string Erudion::ContinueOffered() {
     if (!Offering()) return {};
     InterruptedRun& run = offers_[offer_];
+    // The run's stages are those of the set it was played on: another set's pictures and
+    // keywords would be other riddles. The organiser starts the program with that set, or has
+    // the run written.
+    if (run.record.riddleSet != RiddleSetName())
+        return run.record.riddleSet.empty()
+                   ? "Забег шёл на встроенных загадках: продолжить его можно только без набора «" +
+                         RiddleSetName() + "»."
+                   : "Забег шёл на наборе загадок «" + run.record.riddleSet +
+                         "»: продолжить его можно только с этим набором.";
     if (run.thisPc) {
         Journal.Adopt(run.stem, std::exchange(run.lock, {}), run.record);
     } else {

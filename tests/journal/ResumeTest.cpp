@@ -250,6 +250,26 @@ TEST_F(Resume, WrongOrEmptyKeyChangesNothingButTheLineThatSaysSo) {
     EXPECT_EQ(d->Visible(), Names{"Form7"});
 }
 
+// A run goes on only with the riddles it was played on: the set's name in its journal must be
+// the program's (none for the built-in riddles). Otherwise the window says which set, and the
+// run can still be written.
+TEST_F(Resume, RunGoesOnOnlyWithTheRiddlesItWasPlayedOn) {
+    {
+        RunJournal journal(".", HostName(), [] { return kDeadId; });
+        journal.SetRiddleSet("Осенний тур");
+        journal.Start({kPair, "8", "27"}, kAtStage5, "00:12:45");
+    }
+    auto d = Start();
+    Continue(*d);
+    EXPECT_EQ(Offer(*d).Label7->Caption(),
+              "Забег шёл на наборе загадок «Осенний тур»: продолжить его можно только с этим "
+              "набором.");
+    EXPECT_EQ(d->Visible(), (Names{"Form1", "FormResume"}));
+    EXPECT_EQ(d->quiz.State, RunState{});
+    d->screen.Click(*Offer(*d).Button2);  // «Записать результат»
+    EXPECT_EQ(Results(), Line(kPair + "  8  27  Этап №5  Время:00:12:30   прервано"));
+}
+
 // The hour of a continued run strikes when its clock shows 01:00:00: the time the program was
 // down is not counted.
 TEST_F(Resume, HourStrikesAtTheContinuedClocksHour) {
