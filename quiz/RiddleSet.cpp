@@ -13,9 +13,9 @@ std::string StageKey(int stage) {
     return key;
 }
 
-// The file's lines, each without its CR LF (or LF). A last line without an end is a line too;
-// a file ending in a line end has no empty line after it.
-std::vector<std::string_view> Lines(std::string_view text) {
+}  // namespace
+
+std::vector<std::string_view> TextLines(std::string_view text) {
     std::vector<std::string_view> lines;
     while (!text.empty()) {
         const std::size_t end = text.find('\n');
@@ -28,8 +28,6 @@ std::vector<std::string_view> Lines(std::string_view text) {
     return lines;
 }
 
-}  // namespace
-
 std::string FormatRiddleSet(const RiddleSetText& set) {
     std::string text = std::string(kRiddleSetFirstLine) + "\r\n";
     text += "name: " + set.name + "\r\n";
@@ -40,7 +38,7 @@ std::string FormatRiddleSet(const RiddleSetText& set) {
 
 std::variant<RiddleSetText, RiddleSetTextError> ParseRiddleSet(std::string_view text) {
     using Kind = RiddleSetTextError::Kind;
-    const std::vector<std::string_view> lines = Lines(text);
+    const std::vector<std::string_view> lines = TextLines(text);
     if (lines.empty() || lines[0] != kRiddleSetFirstLine) return RiddleSetTextError{Kind::NotASet, 1};
     RiddleSetText set;
     constexpr std::string_view kName = "name: ";

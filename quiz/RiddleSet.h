@@ -16,6 +16,7 @@
 #include <string>
 #include <string_view>
 #include <variant>
+#include <vector>
 
 #include "quiz/SlowDigest.h"
 #include "quiz/Stages.h"
@@ -46,6 +47,10 @@ struct RiddleSetTextError {
 
 std::string FormatRiddleSet(const RiddleSetText& set);
 std::variant<RiddleSetText, RiddleSetTextError> ParseRiddleSet(std::string_view text);
+
+// The lines of a text file, each without its CR LF (or LF). A last line without an end is a
+// line too; a text ending in a line end has no empty line after it.
+std::vector<std::string_view> TextLines(std::string_view text);
 
 // The message for an error, in Russian, naming the line ("riddles.txt, строка 3: ...").
 std::string RiddleSetTextErrorMessage(const RiddleSetTextError& error);

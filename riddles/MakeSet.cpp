@@ -117,15 +117,7 @@ bool HasSpaceAtEnds(std::string_view text) {
 }
 
 std::vector<std::string_view> SplitLines(std::string_view text) {
-    std::vector<std::string_view> lines;
-    while (!text.empty()) {
-        const std::size_t end = text.find('\n');
-        std::string_view line = text.substr(0, end);
-        if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
-        lines.push_back(line);
-        if (end == std::string_view::npos) break;
-        text.remove_prefix(end + 1);
-    }
+    std::vector<std::string_view> lines = TextLines(text);
     // Empty lines after the last keyword are an editor's habit, not missing keywords.
     while (!lines.empty() && lines.back().empty()) lines.pop_back();
     return lines;
