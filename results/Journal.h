@@ -44,7 +44,7 @@ struct JournalRecord {
     // The name of the riddle set in play; empty for the built-in set. Written only when not
     // empty ("riddles=<name>"), so a run on the built-in set leaves the journal earlier versions
     // wrote, and a journal without it is a run on the built-in set.
-    std::string riddleSet;
+    std::string riddleSet = {};
     // The name of the PC whose program wrote it, as the system reports it ("" in journals of
     // earlier versions, which did not write it).
     std::string host = {};

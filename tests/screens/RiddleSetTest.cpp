@@ -51,8 +51,9 @@ TEST(RiddleSet, EachStagePassesByItsKeywordOrTheMasterAnswerAndByNothingElse) {
         SCOPED_TRACE("stage " + std::to_string(k));
         EXPECT_TRUE(check.Accepts(k, SetKeyword(k)));
         EXPECT_TRUE(check.Accepts(k, std::string(kDefaultMasterAnswer)));
-        for (int other = 1; other <= kStageCount; ++other)
+        for (int other = 1; other <= kStageCount; ++other) {
             if (other != k) EXPECT_FALSE(check.Accepts(k, SetKeyword(other))) << other;
+        }
         EXPECT_FALSE(check.Accepts(k, std::string(StageRowOf(k).keyword))) << "the built-in one";
         EXPECT_FALSE(check.Accepts(k, SetKeyword(k) + " "));
         EXPECT_FALSE(check.Accepts(k, ""));
