@@ -52,7 +52,8 @@ TEST(RiddleSet, EachStagePassesByItsKeywordOrTheMasterAnswerAndByNothingElse) {
         EXPECT_TRUE(check.Accepts(k, SetKeyword(k)));
         EXPECT_TRUE(check.Accepts(k, std::string(kDefaultMasterAnswer)));
         for (int other = 1; other <= kStageCount; ++other) {
-            if (other != k) EXPECT_FALSE(check.Accepts(k, SetKeyword(other))) << other;
+            if (other == k) continue;
+            EXPECT_FALSE(check.Accepts(k, SetKeyword(other))) << other;
         }
         EXPECT_FALSE(check.Accepts(k, std::string(StageRowOf(k).keyword))) << "the built-in one";
         EXPECT_FALSE(check.Accepts(k, SetKeyword(k) + " "));
