@@ -6,13 +6,15 @@
 #  3. the other quiz killed with SIGKILL: its row turns «нет связи» once its journal is more
 #     than 60 seconds old by the board's clock (libfaketime moves the board's clock, and only
 #     its clock, ahead), while the live run, which has just answered, stays «в игре»;
-#  4. a start of the quiz on this PC writes the killed run's line: its row turns «прервано»;
+#  4. a start of the quiz on this PC offers the killed run, and «Записать результат» writes its
+#     line: its row turns «прервано»;
 #  5. the live run ended from outside (SIGTERM) shows «досрочно»; the board, stopped, leaves its
 #     last page and nothing else in the folder.
 # Needs: ERUDION, KEYWORDS, SOURCE_DIR (as the other real-window tests) and BOARD
 # (erudion-standings), faketime's library, Xvfb, openbox, xdotool.
 source "$SOURCE_DIR/tests/qt/gui-lib.sh"
 source "$SOURCE_DIR/tests/journal/journal-lib.sh"
+source "$SOURCE_DIR/tests/journal/resume-lib.sh"
 BOARD=$(realpath "$BOARD")
 page_reader="$SOURCE_DIR/tests/standings/board_page.py"
 libfaketime=$(ls /usr/lib/*/faketime/libfaketimeMT.so.1 2>/dev/null | head -n 1)
@@ -98,9 +100,12 @@ row_is "Команда А" 3 playing || fail "A is not in play beside the lost B
 echo "B killed: «нет связи» once its journal is over 60 s old by the board's clock; A «в игре»"
 echo "+0" >"$clock_offset"
 
-# ---- 4. The quiz started again on this PC writes B's line: «прервано».
+# ---- 4. The quiz started again on this PC offers B's run; «Записать результат» writes its
+# line: «прервано».
 start_erudion "$dir"
 c_pid=$erudion_pid
+offer=$(wait_screen FormResume)  # «Прерванный забег» offers B's run; the organiser writes it
+click "$offer" "${resume_second[@]}"  # «Записать результат»
 answer_message  # the run it recovered
 wait_row "Команда Б" 1 interrupted
 [ ! -e "$b_journal" ] || fail "B's journal is still there"
