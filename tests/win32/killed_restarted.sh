@@ -12,16 +12,7 @@ start_desktop
 dir=$scratch/shared
 
 kill_on_stage2() {
-    start_erudion "$dir"
-    register_and_start "$1" "27"
-    pass_stages_with_master 1 1
-    wait_screen Form4 >/dev/null
-    wait_journal_stage "$dir" 2
-    sleep 1.5
-    time=$(journal_field "$dir" time)
-    clock=$(journal_field "$dir" clock)
-    kill -KILL "$erudion_pid"
-    wait "$erudion_pid" 2>/dev/null || true
+    run_and_kill "$dir" "$1" 1
     [ ! -e "$dir/res_27.txt" ] || fail "the killed run wrote its line itself"
 }
 

@@ -18,16 +18,7 @@ stop_spare() { WINEPREFIX=$spare_prefix wineserver -k 2>/dev/null || true; }
 trap 'stop_spare; cleanup' EXIT
 spare=(unshare --uts sh -c "hostname spare-pc && WINEPREFIX='$spare_prefix' exec \"\$0\" \"\$@\"")
 
-start_erudion "$dir"
-register_and_start "Запасной" "27"
-pass_stages_with_master 1 1
-wait_screen Form4 >/dev/null
-wait_journal_stage "$dir" 2
-sleep 1.5
-time=$(journal_field "$dir" time)
-clock=$(journal_field "$dir" clock)
-kill -KILL "$erudion_pid"
-wait "$erudion_pid" 2>/dev/null || true
+run_and_kill "$dir" "Запасной" 1
 touch -d '3 minutes ago' "$dir/$(journals "$dir")"
 
 start_erudion "$dir" "${spare[@]}"
