@@ -1,7 +1,7 @@
 # Settings of the Windows build (cross-compiled with MinGW-w64, see scripts/build-windows.sh).
 
 # Every program stands alone: the C++ and GCC run-time and the threads library are linked in,
-# so an .exe imports only DLLs that come with Windows (tests/windows/imports_test.sh checks).
+# so an .exe imports only DLLs that come with Windows (tests/packaging/windows/imports_test.sh checks).
 add_link_options(-static)
 # Release as the Linux build optimises (-O2), and stripped: the programs are shipped.
 set(CMAKE_CXX_FLAGS_RELEASE "-O2 -DNDEBUG")
@@ -51,10 +51,10 @@ if(CMAKE_CROSSCOMPILING AND NOT ERUDION_KEYWORD_DIGESTS_TOOL)
   if(CMAKE_CXX_COMPILER_LAUNCHER)
     set(host_launcher -DCMAKE_CXX_COMPILER_LAUNCHER=${CMAKE_CXX_COMPILER_LAUNCHER})
   endif()
-  set(ERUDION_KEYWORD_DIGESTS_TOOL ${ERUDION_HOST_DIR}/quiz/erudion-keyword-digests)
+  set(ERUDION_KEYWORD_DIGESTS_TOOL ${ERUDION_HOST_DIR}/core/erudion-keyword-digests)
   set(ERUDION_HOST_TEST_KEYWORDS ${ERUDION_HOST_DIR}/tests/erudion-test-keywords)
   set(ERUDION_HOST_TEST_RIDDLE_SET ${ERUDION_HOST_DIR}/tests/erudion-test-riddle-set)
-  set(ERUDION_HOST_STANDINGS ${ERUDION_HOST_DIR}/standings/erudion-standings)
+  set(ERUDION_HOST_STANDINGS ${ERUDION_HOST_DIR}/programs/standings/erudion-standings)
   ExternalProject_Add(erudion_host_tools
     SOURCE_DIR ${PROJECT_SOURCE_DIR}
     BINARY_DIR ${ERUDION_HOST_DIR}
@@ -70,7 +70,7 @@ if(CMAKE_CROSSCOMPILING AND NOT ERUDION_KEYWORD_DIGESTS_TOOL)
 endif()
 
 # Tests of Windows programs run under Wine, in a prefix of this build's own, as a Russian Windows
-# with Tahoma (tests/windows/russian-windows.sh, used by wine-run.sh). Nothing Windows is
+# with Tahoma (tests/packaging/windows/russian-windows.sh, used by wine-run.sh). Nothing Windows is
 # ever run while building: the test programs' lists of tests are taken when the tests run (with
 # Wine) or not at all (without it: the tests are built and left out).
 if(CMAKE_CROSSCOMPILING AND BUILD_TESTING)
@@ -78,7 +78,7 @@ if(CMAKE_CROSSCOMPILING AND BUILD_TESTING)
   find_program(ERUDION_WINE wine)
   set(ERUDION_WINE_PREFIX ${CMAKE_BINARY_DIR}/wine-prefix CACHE PATH "Wine prefix for the tests")
   if(EXISTS "${ERUDION_WINE}" AND ERUDION_WINDOWS_ARCH STREQUAL "x64")
-    set(ERUDION_WINE_RUN ${PROJECT_SOURCE_DIR}/tests/windows/wine-run.sh ${ERUDION_WINE_PREFIX})
+    set(ERUDION_WINE_RUN ${PROJECT_SOURCE_DIR}/tests/packaging/windows/wine-run.sh ${ERUDION_WINE_PREFIX})
     set(CMAKE_CROSSCOMPILING_EMULATOR ${ERUDION_WINE_RUN})
     # The prefix is made by the build, once (about 20 s on a fresh machine).
     add_custom_command(OUTPUT ${ERUDION_WINE_PREFIX}/system.reg

@@ -2,12 +2,12 @@
 # Captures docs/title.png, docs/registration.png, docs/stage.png and docs/final.png from the
 # program itself, running on a private X server (Xvfb) with openbox, driven with xdotool.
 # Run it again whenever the screens or the pictures change.
-# Usage: docs/make-screenshots.sh [PATH_TO_ERUDION]   (default: build/app/erudion)
+# Usage: docs/make-screenshots.sh [PATH_TO_ERUDION]   (default: build/programs/erudion/erudion)
 here=$(cd "$(dirname "$0")" && pwd)
 export SOURCE_DIR=$here/..
-export ERUDION=${1:-$SOURCE_DIR/build/app/erudion}
+export ERUDION=${1:-$SOURCE_DIR/build/programs/erudion/erudion}
 [ -x "$ERUDION" ] || { echo "no program at $ERUDION: build it first" >&2; exit 2; }
-source "$SOURCE_DIR/tests/qt/gui-lib.sh"
+source "$SOURCE_DIR/tests/ui/qt/gui-lib.sh"
 start_desktop
 
 shot() { import -window "$1" -frame "$here/$2" && echo "wrote docs/$2"; }

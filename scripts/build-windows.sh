@@ -56,8 +56,8 @@ cmake --build build-windows/i686 -j"$jobs" --target erudion erudion-standings wi
   windows-installer
 
 echo "Built into build-windows/:"
-ls -l build-windows/app/erudion.exe build-windows/standings/erudion-standings.exe \
-  build-windows/i686/app/erudion.exe build-windows/i686/standings/erudion-standings.exe \
+ls -l build-windows/programs/erudion/erudion.exe build-windows/programs/standings/erudion-standings.exe \
+  build-windows/i686/programs/erudion/erudion.exe build-windows/i686/programs/standings/erudion-standings.exe \
   build-windows/erudion-*-windows-x64.zip build-windows/erudion-*-windows-x64-setup.exe \
   build-windows/i686/erudion-*-windows-x86.zip build-windows/i686/erudion-*-windows-x86-setup.exe |
   awk '{print "  " $5 " bytes  " $NF}'

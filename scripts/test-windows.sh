@@ -12,7 +12,7 @@ end_wine() {
   for prefix in "$here"/build-windows/wine-prefix*/; do
     [ -f "$prefix/system.reg" ] && WINEPREFIX=${prefix%/} wineserver -k 2>/dev/null || true
   done
-  # The prefix tests/windows/wine-run.sh --unprivileged keeps for user nobody.
+  # The prefix tests/packaging/windows/wine-run.sh --unprivileged keeps for user nobody.
   prefix=/tmp/erudion-wine-nobody-$(printf '%s' "$here/build-windows/wine-prefix" | md5sum | cut -c1-12)/prefix
   if [ -f "$prefix/system.reg" ] && [ "$(id -u)" -eq 0 ]; then
     setpriv --reuid=65534 --regid=65534 --clear-groups env WINEPREFIX="$prefix" wineserver -k \

@@ -18,11 +18,11 @@
 #include <thread>
 #include <vector>
 
-#include "quiz/Clock.h"
-#include "results/Cp1251.h"
-#include "results/Journal.h"
-#include "results/JournalFile.h"
-#include "standings/LiveBoard.h"
+#include "core/quiz/Clock.h"
+#include "programs/standings/LiveBoard.h"
+#include "store/RunJournal.h"
+#include "sys/Cp1251.h"
+#include "sys/Files.h"
 
 namespace fs = std::filesystem;
 

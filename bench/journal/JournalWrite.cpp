@@ -12,7 +12,7 @@
 #include <string>
 #include <vector>
 
-#include "results/Journal.h"
+#include "store/RunJournal.h"
 
 using Clock = std::chrono::steady_clock;
 

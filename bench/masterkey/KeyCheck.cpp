@@ -9,8 +9,8 @@
 #include <variant>
 #include <vector>
 
-#include "quiz/AnswerCheck.h"
-#include "results/MasterKeyFile.h"
+#include "core/quiz/AnswerCheck.h"
+#include "store/MasterKeyFile.h"
 
 using Clock = std::chrono::steady_clock;
 
@@ -53,9 +53,8 @@ int main() {
     Time("reading the key file at start", 9, [&] {
         sink ^= std::holds_alternative<AnswerCheck>(ChooseMasterAnswer(std::nullopt, where));
     });
-    Time("writing it (new salt and digest)", 5, [&] {
-        WriteMasterKeyFile(where, MakeSlowDigest("сова", kMasterKeyIterations));
-    });
+    Time("writing it (new salt and digest)", 5,
+         [&] { WriteMasterKeyFile(where, MakeSlowDigest("сова", kMasterKeyIterations)); });
     std::filesystem::remove_all(folder);
     return sink ? 0 : 0;
 }

@@ -12,7 +12,7 @@
 #include <string>
 #include <vector>
 
-#include "results/ResultsFile.h"
+#include "store/ResultsFile.h"
 
 int main(int argc, char** argv) {
     namespace fs = std::filesystem;

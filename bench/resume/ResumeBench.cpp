@@ -1,6 +1,6 @@
-// One start of the program's screens on Qt (as app/main.cpp builds them) in a scratch folder
-// holding 30 run journals: one dead run of this PC (offered), 19 of other PCs gone quiet for
-// more than two minutes and 10 of other PCs still being written. Prints, on one line:
+// One start of the program's screens on Qt (as programs/erudion/MainPosix.cpp builds them) in a
+// scratch folder holding 30 run journals: one dead run of this PC (offered), 19 of other PCs gone
+// quiet for more than two minutes and 10 of other PCs still being written. Prints, on one line:
 //   the milliseconds the start-up's search for runs took (before the title screen),
 //   from the title screen's first paint to the offer's first paint,
 //   from «Продолжить» pressed (the key typed) to the stage screen's first paint.
@@ -18,14 +18,14 @@
 #include <functional>
 #include <string>
 
-#include "app/Pictures.h"
-#include "platform/qt/QtBackend.h"
-#include "quiz/StageTable.h"
-#include "quiz/Texts.h"
-#include "results/Journal.h"
-#include "screens/Erudion.h"
-#include "screens/ResumeForm.h"
-#include "screens/Unit1.h"
+#include "core/quiz/StageTable.h"
+#include "core/quiz/Texts.h"
+#include "store/RunJournal.h"
+#include "ui/qt/Pictures.h"
+#include "ui/qt/QtBackend.h"
+#include "ui/screens/Erudion.h"
+#include "ui/screens/ResumeForm.h"
+#include "ui/screens/Unit1.h"
 
 namespace {
 
@@ -109,8 +109,8 @@ int main(int argc, char** argv) {
     OnFirstPaint offer(*backend.WindowOf(*program.FormResume), [&](Clock::time_point at) {
         offerPainted = at;
         // The key typed (a person takes some seconds; by then the program has decoded its
-        // pictures, as app/main.cpp has it do a second after the title screen's paint), then
-        // «Продолжить» pressed: what a person's Enter does.
+        // pictures, as programs/erudion/MainPosix.cpp has it do a second after the title screen's
+        // paint), then «Продолжить» pressed: what a person's Enter does.
         QTimer::singleShot(2000, [&] { press(); });
     });
     press = [&] {

@@ -22,7 +22,7 @@ bench=$(cd "$build" && pwd)/bench/resume/erudion_bench_resume
 pids=()
 scratch=$(mktemp -d)
 trap 'for p in "${pids[@]}"; do kill "$p" 2>/dev/null || true; done; wait 2>/dev/null; rm -rf "$scratch"' EXIT
-source "$here/../../tests/qt/xvfb.sh"
+source "$here/../../tests/ui/qt/xvfb.sh"
 start_xvfb "$scratch/xvfb.log"
 openbox --sm-disable >/dev/null 2>&1 &
 pids+=($!)

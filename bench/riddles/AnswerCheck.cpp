@@ -11,8 +11,8 @@
 #include <ctime>
 #include <vector>
 
-#include "quiz/SlowDigest.h"
-#include "riddles/Cli.h"
+#include "core/quiz/SlowDigest.h"
+#include "programs/riddles/Cli.h"
 
 namespace {
 

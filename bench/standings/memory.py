@@ -59,7 +59,7 @@ def main():
         CASES[int(sys.argv[2])][1](Path(sys.argv[3]))
         return
     program = sys.argv[1] if len(sys.argv) > 1 else str(
-        HERE / "../../build/standings/erudion-standings")
+        HERE / "../../build/programs/standings/erudion-standings")
     print(f"{'input':34} {'size':>7} {'wall':>7} {'CPU':>7} {'peak RSS':>9}  status")
     for index, (name, _) in enumerate(CASES):
         with tempfile.TemporaryDirectory() as temp:

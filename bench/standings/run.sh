@@ -4,7 +4,7 @@
 # Usage: bench/standings/run.sh [PATH_TO_ERUDION_STANDINGS] [SCHOOLS] [LINES]
 set -euo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
-program=${1:-$here/../../build-standings/standings/erudion-standings}
+program=${1:-$here/../../build-standings/programs/standings/erudion-standings}
 schools=${2:-100}
 lines=${3:-1000}
 [ -x "$program" ] || { echo "no program at $program: build the erudion-standings target" >&2; exit 2; }

@@ -9,8 +9,8 @@
 #include <QPushButton>
 #include <QWidget>
 
-#include "app/Pictures.h"
-#include "platform/qt/QtBackend.h"
+#include "ui/qt/Pictures.h"
+#include "ui/qt/QtBackend.h"
 
 namespace {
 

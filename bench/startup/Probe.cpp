@@ -33,8 +33,8 @@
 #include <variant>
 #include <vector>
 
-#include "assets/Jpeg.h"
-#include "assets/Pictures.h"
+#include "media/BuiltInPictures.h"
+#include "media/Jpeg.h"
 
 namespace {
 
@@ -112,7 +112,7 @@ long PeakKb(pid_t pid) {
     return -1;
 }
 
-bool Shows(Display* display, Window window, int x, int y, const erudion::assets::RgbImage& rgb) {
+bool Shows(Display* display, Window window, int x, int y, const erudion::media::RgbImage& rgb) {
     static const int tolerance =
         std::getenv("PROBE_TOLERANCE") ? std::atoi(std::getenv("PROBE_TOLERANCE")) : 2;
     XImage* image = XGetImage(display, window, x, y, rgb.width, rgb.height, AllPlanes, ZPixmap);
@@ -134,8 +134,8 @@ int Paint(Display* display, int argc, char** argv) {
     if (argc < 7 || std::strcmp(argv[6], "--") != 0) return 2;
     const std::string title = argv[2];
     const int x = std::atoi(argv[3]), y = std::atoi(argv[4]), settle = std::atoi(argv[5]);
-    auto decoded = erudion::assets::DecodeJpeg(erudion::assets::FindPicture("title.jpg"));
-    auto* rgb = std::get_if<erudion::assets::RgbImage>(&decoded);
+    auto decoded = erudion::media::DecodeJpeg(erudion::media::FindPicture("title.jpg"));
+    auto* rgb = std::get_if<erudion::media::RgbImage>(&decoded);
     if (!rgb) return 2;
 
     const auto start = Clock::now();

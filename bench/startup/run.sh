@@ -34,7 +34,7 @@ while (($#)); do
     esac
 done
 build=$(cd "$build" && pwd)
-erudion=$build/app/erudion
+erudion=$build/programs/erudion/erudion
 floor=$build/bench/startup/erudion_bench_floor
 probe=$build/bench/startup/erudion_bench_probe
 setmaker=$build/tests/erudion-test-riddle-set
@@ -58,7 +58,7 @@ cleanup() {
 }
 trap cleanup EXIT
 
-source "$here/../../tests/qt/xvfb.sh"
+source "$here/../../tests/ui/qt/xvfb.sh"
 start_xvfb "$scratch/xvfb.log" || exit 1
 unset QT_QPA_PLATFORM
 export XDG_RUNTIME_DIR=$scratch

@@ -5,8 +5,8 @@
 // (themed controls).
 #include <windows.h>
 
-#include "assets/Pictures.h"
-#include "platform/win32/WicPictures.h"
+#include "media/BuiltInPictures.h"
+#include "ui/win32/Pictures.h"
 
 namespace {
 
@@ -44,7 +44,7 @@ void Control(const wchar_t* type, const wchar_t* text, DWORD style, int x, int y
 
 int WINAPI wWinMain(HINSTANCE instance, HINSTANCE, PWSTR, int) {
     vcl::win32::WicPictures decoder(
-        [](const std::string& name) { return erudion::assets::FindPicture(name); });
+        [](const std::string& name) { return erudion::media::FindPicture(name); });
     pictures = &decoder;
     WNDCLASSW type{};
     type.lpfnWndProc = Proc;

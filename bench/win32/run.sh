@@ -29,7 +29,7 @@ while (($#)); do
     esac
 done
 build=$(cd "$build" && pwd)
-erudion=$build/app/erudion.exe
+erudion=$build/programs/erudion/erudion.exe
 floor=$build/bench/win32/erudion_bench_win32_floor.exe
 setmaker=$build/host/tests/erudion-test-riddle-set
 for f in "$erudion" "$floor" "$probe" "$setmaker"; do

@@ -2,8 +2,8 @@
 
 #include <cstdlib>
 
-#include "quiz/AnswerCheck.h"
-#include "quiz/StageTable.h"
+#include "core/quiz/AnswerCheck.h"
+#include "core/quiz/StageTable.h"
 
 namespace erudion {
 namespace {

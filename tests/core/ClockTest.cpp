@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "quiz/Clock.h"
+#include "core/quiz/Clock.h"
 
 namespace erudion {
 namespace {

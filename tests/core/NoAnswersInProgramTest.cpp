@@ -4,9 +4,9 @@
 #include <fstream>
 #include <iterator>
 
-#include "quiz/KeywordDigest.h"
-#include "quiz/StageTable.h"
-#include "results/Cp1251.h"
+#include "core/quiz/KeywordDigest.h"
+#include "core/quiz/StageTable.h"
+#include "sys/Cp1251.h"
 
 namespace erudion {
 namespace {

@@ -5,7 +5,7 @@
 #include <functional>
 #include <string>
 
-#include "quiz/RiddleSet.h"
+#include "core/formats/RiddleSet.h"
 
 namespace erudion {
 namespace {
@@ -21,7 +21,10 @@ RiddleSetText SmallSet() {
 TEST(RiddleSetText, WrittenFormReadsBack) {
     const RiddleSetText set = SmallSet();
     const std::string text = FormatRiddleSet(set);
-    EXPECT_EQ(text.rfind("erudion-riddles 1\r\nname: Весна 2027, 7-е классы\r\nstage01: pbkdf2-sha256:10:", 0), 0u);
+    EXPECT_EQ(
+        text.rfind(
+            "erudion-riddles 1\r\nname: Весна 2027, 7-е классы\r\nstage01: pbkdf2-sha256:10:", 0),
+        0u);
     const auto read = ParseRiddleSet(text);
     ASSERT_TRUE(std::holds_alternative<RiddleSetText>(read));
     EXPECT_EQ(std::get<RiddleSetText>(read), set);
@@ -60,12 +63,16 @@ INSTANTIATE_TEST_SUITE_P(
     Table, BrokenText,
     testing::Values(
         Broken{"Empty", [](std::string) { return std::string(); }, {Kind::NotASet, 1}},
-        Broken{"LaterVersion", [](std::string t) { return Replaced(t, "riddles 1", "riddles 2"); },
+        Broken{"LaterVersion",
+               [](std::string t) { return Replaced(t, "riddles 1", "riddles 2"); },
                {Kind::NotASet, 1}},
-        Broken{"ByteOrderMark", [](std::string t) { return "\xEF\xBB\xBF" + t; }, {Kind::NotASet, 1}},
-        Broken{"NoName", [](std::string t) { return Replaced(t, "name: Весна 2027, 7-е классы\r\n", ""); },
+        Broken{
+            "ByteOrderMark", [](std::string t) { return "\xEF\xBB\xBF" + t; }, {Kind::NotASet, 1}},
+        Broken{"NoName",
+               [](std::string t) { return Replaced(t, "name: Весна 2027, 7-е классы\r\n", ""); },
                {Kind::BadName, 2}},
-        Broken{"EmptyName", [](std::string t) { return Replaced(t, "name: Весна 2027, 7-е классы", "name: "); },
+        Broken{"EmptyName",
+               [](std::string t) { return Replaced(t, "name: Весна 2027, 7-е классы", "name: "); },
                {Kind::BadName, 2}},
         Broken{"StageMissing",
                [](std::string t) {
@@ -73,16 +80,20 @@ INSTANTIATE_TEST_SUITE_P(
                    return t.erase(from, to - from);
                },
                {Kind::BadStage, 7}},
-        Broken{"StagesSwapped", [](std::string t) { return Replaced(t, "stage02: ", "stage03: "); },
+        Broken{"StagesSwapped",
+               [](std::string t) { return Replaced(t, "stage02: ", "stage03: "); },
                {Kind::BadStage, 4}},
         Broken{"DigestCut",
                [](std::string t) { return t.erase(t.find("\r\nstage12: ") - 2, 2); },
                {Kind::BadStage, 13}},
-        Broken{"CutShort", [](std::string t) { return t.substr(0, t.find("stage20: ")); },
+        Broken{"CutShort",
+               [](std::string t) { return t.substr(0, t.find("stage20: ")); },
                {Kind::BadStage, 22}},
-        Broken{"TextAfterTheLastStage", [](std::string t) { return t + "stage21: x\r\n"; },
+        Broken{"TextAfterTheLastStage",
+               [](std::string t) { return t + "stage21: x\r\n"; },
                {Kind::ExtraText, 23}},
-        Broken{"KeywordInTheClear", [](std::string t) { return t + "keyword01: слово 1\r\n"; },
+        Broken{"KeywordInTheClear",
+               [](std::string t) { return t + "keyword01: слово 1\r\n"; },
                {Kind::ExtraText, 23}}),
     [](const auto& info) { return std::string(info.param.name); });
 

@@ -7,7 +7,7 @@
 #include <cstdio>
 #include <string>
 
-#include "platform/Sha256.h"
+#include "sys/Sha256.h"
 
 namespace erudion {
 namespace {

@@ -6,8 +6,8 @@
 #include <string>
 #include <vector>
 
-#include "platform/Pbkdf2.h"
-#include "quiz/SlowDigest.h"
+#include "core/quiz/SlowDigest.h"
+#include "sys/Pbkdf2.h"
 
 namespace erudion {
 namespace {
@@ -71,7 +71,9 @@ TEST(SlowDigest, EveryDigestHasAFreshSalt) {
 TEST(SlowDigest, WrittenFormRoundTrips) {
     const SlowDigest digest = SlowDigestWithSalt("password", Bytes("saltsalt"), 4096);
     const std::string text = FormatSlowDigest(digest);
-    EXPECT_EQ(text, "pbkdf2-sha256:4096:73616c7473616c74:662303fd5b832012ccf2b4fd665164726f2f3b8e0f1f68edbe9b07eace29c2f5");
+    EXPECT_EQ(text,
+              "pbkdf2-sha256:4096:73616c7473616c74:"
+              "662303fd5b832012ccf2b4fd665164726f2f3b8e0f1f68edbe9b07eace29c2f5");
     const auto parsed = ParseSlowDigest(text);
     ASSERT_TRUE(parsed);
     EXPECT_EQ(*parsed, digest);

@@ -4,7 +4,7 @@
 #include <cstdlib>
 #include <string>
 
-#include "quiz/StageTable.h"
+#include "core/quiz/StageTable.h"
 
 int main(int argc, char** argv) {
     if (argc > 2) {

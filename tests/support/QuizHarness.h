@@ -1,10 +1,10 @@
 #pragma once
-// What the harnesses of the real-window tests (tests/qt, tests/win32) share whatever their
+// What the harnesses of the real-window tests (tests/qt, tests/ui/win32) share whatever their
 // toolkit: a backend whose quit is only recorded, and screens looked up by name.
 #include <string>
 #include <vector>
 
-#include "platform/Vcl.h"
+#include "ui/vcl/Vcl.h"
 
 namespace testsupport {
 

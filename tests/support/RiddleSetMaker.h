@@ -8,8 +8,8 @@
 #include <functional>
 #include <string>
 
-#include "quiz/RiddleSet.h"
-#include "quiz/SlowDigest.h"
+#include "core/formats/RiddleSet.h"
+#include "core/quiz/SlowDigest.h"
 #include "support/TempDir.h"
 
 namespace testsupport {

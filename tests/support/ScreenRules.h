@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "quiz/StageTable.h"
+#include "core/quiz/StageTable.h"
 
 namespace testsupport {
 

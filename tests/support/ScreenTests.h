@@ -1,7 +1,7 @@
 #pragma once
 // The keyboard and close-request tests of ScreenRules.h's tables, written once for every
-// backend's harness (tests/qt/QtQuiz.h, tests/win32/Win32Quiz.h). A harness `Quiz` is the whole
-// program on its toolkit and offers:
+// backend's harness (tests/ui/qt/QtQuiz.h, tests/ui/win32/Win32Quiz.h). A harness `Quiz` is the
+// whole program on its toolkit and offers:
 //   Form(name), Show(form), VisibleWindows(), FocusedControl(form) (a control's name),
 //   Press(Key, shift), Type(utf8) (into the focus, key by key), Answering(action) (records and
 //   closes every message box that opens), and the members app, backend.quitCalled, messages
@@ -11,10 +11,10 @@
 #include <string>
 #include <vector>
 
-#include "quiz/Clock.h"
-#include "screens/ResumeForm.h"
+#include "core/quiz/Clock.h"
 #include "support/ScreenRules.h"
 #include "support/TempDir.h"
+#include "ui/screens/ResumeForm.h"
 
 namespace testsupport {
 

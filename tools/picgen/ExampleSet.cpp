@@ -15,7 +15,7 @@
 #include <vector>
 
 #include "draw/Canvas.h"
-#include "jpeg/JpegWriter.h"
+#include "media/JpegWriter.h"
 
 namespace {
 

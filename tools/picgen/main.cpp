@@ -10,7 +10,7 @@
 
 #include "draw/Canvas.h"
 #include "draw/Pictures.h"
-#include "jpeg/JpegWriter.h"
+#include "media/JpegWriter.h"
 
 int main(int argc, char** argv) {
     qputenv("QT_QPA_PLATFORM", "offscreen");

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "jpeg/JpegWriter.h"
+#include "media/JpegWriter.h"
 
 namespace erudion::picgen {
 

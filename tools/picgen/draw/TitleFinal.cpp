@@ -162,7 +162,6 @@ void DrawFinal(QPainter& p, const QSize& size) {
     p.restore();
 }
 
-
 QImage RenderIcon(int size) {
     QImage image(size, size, QImage::Format_ARGB32_Premultiplied);
     image.fill(Qt::transparent);

@@ -1,0 +1,86 @@
+#include "core/formats/RiddleSet.h"
+
+#include <cstdio>
+#include <vector>
+
+namespace erudion {
+
+namespace {
+
+std::string StageKey(int stage) {
+    char key[32];
+    std::snprintf(key, sizeof key, "stage%02d: ", stage);
+    return key;
+}
+
+}  // namespace
+
+std::vector<std::string_view> TextLines(std::string_view text) {
+    std::vector<std::string_view> lines;
+    while (!text.empty()) {
+        const std::size_t end = text.find('\n');
+        std::string_view line = text.substr(0, end);
+        if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
+        lines.push_back(line);
+        if (end == std::string_view::npos) break;
+        text.remove_prefix(end + 1);
+    }
+    return lines;
+}
+
+std::string FormatRiddleSet(const RiddleSetText& set) {
+    std::string text = std::string(kRiddleSetFirstLine) + "\r\n";
+    text += "name: " + set.name + "\r\n";
+    for (int stage = 1; stage <= kStageCount; ++stage)
+        text += StageKey(stage) + FormatSlowDigest(set.keywords[stage - 1]) + "\r\n";
+    return text;
+}
+
+std::variant<RiddleSetText, RiddleSetTextError> ParseRiddleSet(std::string_view text) {
+    using Kind = RiddleSetTextError::Kind;
+    const std::vector<std::string_view> lines = TextLines(text);
+    if (lines.empty() || lines[0] != kRiddleSetFirstLine)
+        return RiddleSetTextError{Kind::NotASet, 1};
+    RiddleSetText set;
+    constexpr std::string_view kName = "name: ";
+    if (lines.size() < 2 || lines[1].substr(0, kName.size()) != kName ||
+        lines[1].size() == kName.size() || lines[1].find('\r') != std::string_view::npos)
+        return RiddleSetTextError{Kind::BadName, 2};
+    set.name = std::string(lines[1].substr(kName.size()));
+    for (int stage = 1; stage <= kStageCount; ++stage) {
+        const int line = stage + 2;
+        if (lines.size() < static_cast<std::size_t>(line))
+            return RiddleSetTextError{Kind::BadStage, line};
+        const std::string key = StageKey(stage);
+        const std::string_view row = lines[line - 1];
+        if (row.substr(0, key.size()) != key) return RiddleSetTextError{Kind::BadStage, line};
+        const auto digest = ParseSlowDigest(row.substr(key.size()));
+        if (!digest) return RiddleSetTextError{Kind::BadStage, line};
+        set.keywords[stage - 1] = *digest;
+    }
+    if (lines.size() > static_cast<std::size_t>(kStageCount + 2))
+        return RiddleSetTextError{Kind::ExtraText, kStageCount + 3};
+    return set;
+}
+
+std::string RiddleSetTextErrorMessage(const RiddleSetTextError& error) {
+    using Kind = RiddleSetTextError::Kind;
+    std::string where = std::string(kRiddleSetFileName);
+    if (error.line > 0) where += ", строка " + std::to_string(error.line);
+    switch (error.kind) {
+        case Kind::NotASet:
+            return where + ": это не описание набора загадок Эрудиона";
+        case Kind::BadName:
+            return where + ": нет названия набора (\"name: ...\")";
+        case Kind::BadStage: {
+            std::string key = StageKey(error.line - 2);
+            key.resize(key.size() - 2);  // without ": "
+            return where + ": нет или испорчена запись " + key;
+        }
+        case Kind::ExtraText:
+            return where + ": лишний текст после записи stage20";
+    }
+    return where;
+}
+
+}  // namespace erudion

@@ -1,0 +1,53 @@
+#include "core/quiz/AnswerCheck.h"
+
+#include <array>
+#include <cstdlib>
+#include <utility>
+
+#include "core/quiz/Stages.h"
+
+namespace erudion {
+
+namespace {
+
+const std::array<Digest, kStageCount + 1> kDigests{{
+#include "core/quiz/KeywordDigests.inc"
+}};
+
+}  // namespace
+
+AnswerCheck::AnswerCheck(std::optional<std::string> master) {
+    // An empty master answer would let an empty box pass every stage.
+    if (master && !master->empty()) master_ = SaltedDigest(kMasterAnswerSlot, *master);
+}
+
+AnswerCheck::AnswerCheck(SlowDigest master) : masterKey_(std::move(master)) {}
+
+AnswerCheck AnswerCheck::BuiltInDefault() {
+    return AnswerCheck(FromDigest{}, kDigests[kMasterAnswerSlot]);
+}
+
+AnswerCheck AnswerCheck::FromEnvironment() {
+    const char* value = std::getenv(kMasterAnswerVariable);
+    if (value == nullptr) return BuiltInDefault();
+    return AnswerCheck(std::optional<std::string>(value));
+}
+
+bool AnswerCheck::Accepts(int stage, std::string_view typed) const {
+    if (stage < 1 || stage > kStageCount) return false;
+    if (setKeywords_) {
+        if (!typed.empty() && SlowDigestMatches((*setKeywords_)[stage - 1], typed)) return true;
+    } else if (SaltedDigest(stage, typed) == kDigests[stage]) {
+        return true;
+    }
+    return IsMasterAnswer(typed);
+}
+
+bool AnswerCheck::IsMasterAnswer(std::string_view typed) const {
+    // An empty box is never the master answer, whatever a key file's digest was made of (and
+    // costs no slow check).
+    if (masterKey_) return !typed.empty() && SlowDigestMatches(*masterKey_, typed);
+    return master_ && SaltedDigest(kMasterAnswerSlot, typed) == *master_;
+}
+
+}  // namespace erudion

@@ -1,0 +1,17 @@
+# Writes a C++ source holding the given JPEG files as byte arrays.
+#   cmake -DOUTPUT=<file.cpp> -DINPUTS=<a.jpg;b.jpg> -P Embed.cmake
+set(body "// Generated from assets/*.jpg by Embed.cmake. Do not edit.\n#include \"media/BuiltInPictures.h\"\n\nnamespace erudion::media {\nnamespace {\n")
+set(table "")
+set(i 0)
+foreach(file ${INPUTS})
+  get_filename_component(name ${file} NAME)
+  file(READ ${file} hex HEX)
+  string(REGEX REPLACE "([0-9a-f][0-9a-f])" "0x\\1," bytes "${hex}")
+  string(REGEX REPLACE "(0x..,0x..,0x..,0x..,0x..,0x..,0x..,0x..,0x..,0x..,0x..,0x..,0x..,0x..,0x..,0x..,)" "\\1\n" bytes "${bytes}")
+  string(APPEND body "const unsigned char kData${i}[] = {\n${bytes}};\n")
+  string(APPEND table "    {\"${name}\", {kData${i}, sizeof kData${i}}},\n")
+  math(EXPR i "${i} + 1")
+endforeach()
+string(APPEND body "}  // namespace\n\nconst std::vector<EmbeddedPicture>& AllPictures() {\n    static const std::vector<EmbeddedPicture> pictures{\n${table}    };\n    return pictures;\n}\n\n}  // namespace erudion::media\n")
+file(WRITE ${OUTPUT}.tmp "${body}")
+file(RENAME ${OUTPUT}.tmp ${OUTPUT})

@@ -1,0 +1,27 @@
+#pragma once
+// Decoding a JPEG picture into 8-bit RGB pixels with libjpeg-turbo. A broken or truncated file
+// gives an error text instead of pixels; it never ends the program.
+#include <cstdint>
+#include <span>
+#include <string>
+#include <variant>
+#include <vector>
+
+namespace erudion::media {
+
+struct RgbImage {
+    int width = 0;
+    int height = 0;
+    std::vector<std::uint8_t> pixels;  // rows of width * 3 bytes, top to bottom
+    // libjpeg's warning when the data is damaged (a file cut short, corrupt data): the pixels
+    // are then what could be had, grey or garbled where the data was missing. Empty otherwise.
+    std::string damage;
+};
+
+struct DecodeError {
+    std::string message;
+};
+
+std::variant<RgbImage, DecodeError> DecodeJpeg(std::span<const unsigned char> bytes);
+
+}  // namespace erudion::media

@@ -1,9 +1,0 @@
-#include "platform/qt/WindowSystem.h"
-
-namespace vcl {
-
-void SkipTaskbar(QWidget&) {}
-
-QMargins ExpectedFrame(QWidget&) { return {}; }
-
-}  // namespace vcl

@@ -1,0 +1,201 @@
+#include "programs/riddles/Cli.h"
+
+#include <fstream>
+#include <optional>
+
+#include "core/quiz/AnswerCheck.h"
+#include "core/quiz/SlowDigest.h"
+#include "programs/riddles/MakeSet.h"
+#include "programs/riddles/SetFolder.h"
+
+namespace erudion::riddles {
+
+namespace fs = std::filesystem;
+
+namespace {
+
+constexpr const char* kUsage =
+    "Использование:\n"
+    "  erudion-riddles make ИСХОДНАЯ_ПАПКА [ПАПКА_НАБОРА] [--name НАЗВАНИЕ]\n"
+    "      Делает набор загадок (по умолчанию в папке riddles) из картинок 01 ... 20\n"
+    "      (JPEG или PNG) и файла keywords.txt (20 строк: ключевые слова этапов по порядку).\n"
+    "      Название набора: --name, иначе первая строка name.txt, иначе имя исходной папки.\n"
+    "  erudion-riddles check ПАПКА_НАБОРА\n"
+    "      Название набора, размеры картинок, цел ли набор.\n"
+    "  erudion-riddles try ПАПКА_НАБОРА ЭТАП ОТВЕТ\n"
+    "      Подходит ли ответ к этапу (код возврата 0 - подходит, 1 - нет).\n"
+    "  erudion-riddles sheet ПАПКА_НАБОРА [СТРАНИЦА.html]\n"
+    "      Страница с 20 картинками для проверки (без ключевых слов).\n";
+
+std::string SizeText(PictureSize size) {
+    return std::to_string(size.width) + " × " + std::to_string(size.height);
+}
+
+void Report(const std::vector<Problem>& problems, std::ostream& err) {
+    for (const Problem& problem : problems) err << ProblemText(problem) << "\n";
+}
+
+int Make(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
+    std::vector<std::string> folders;
+    std::optional<std::string> name;
+    for (std::size_t i = 0; i < args.size(); ++i) {
+        if (args[i] == "--name") {
+            if (i + 1 == args.size()) {
+                err << "erudion-riddles: после --name нужно название набора\n";
+                return kExitUsage;
+            }
+            name = args[++i];
+        } else if (args[i].rfind("--name=", 0) == 0) {
+            name = args[i].substr(7);
+        } else {
+            folders.push_back(args[i]);
+        }
+    }
+    if (folders.empty() || folders.size() > 2) {
+        err << kUsage;
+        return kExitUsage;
+    }
+    const fs::path source = PathFromUtf8(folders[0]);
+    const fs::path target = PathFromUtf8(folders.size() > 1 ? folders[1] : "riddles");
+    const MakeResult made = MakeSet(source, target, name, kSetIterations);
+    Report(made.problems, err);
+    if (!made.written) {
+        err << "Набор не записан: исправьте ошибки выше и запустите make снова.\n";
+        return kExitNo;
+    }
+    out << "Набор «" << made.name << "»\n";
+    out << kKeywordFileName << ": " << kStageCount << " ключевых слов, кодировка "
+        << made.keywordEncoding << "\n";
+    for (int stage = 1; stage <= kStageCount; ++stage) {
+        const MadeStage& s = made.stages[stage - 1];
+        out << SetPictureName(stage) << "  " << SizeText(s.written) << "  из " << s.source;
+        if (!(s.written == s.original)) out << " (" << SizeText(s.original) << ")";
+        out << "\n";
+    }
+    out << "Набор записан в папку " << Utf8Path(target) << ".\n"
+        << "Проверьте слова: erudion-riddles try " << Utf8Path(target) << " ЭТАП СЛОВО\n"
+        << "Храните " << kKeywordFileName
+        << " там, где его не увидят ученики: не кладите его в папку набора\n"
+           "и в папки, открытые с компьютеров учеников.\n";
+    return kExitOk;
+}
+
+int Check(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
+    if (args.size() != 1) {
+        err << kUsage;
+        return kExitUsage;
+    }
+    const fs::path dir = PathFromUtf8(args[0]);
+    const SetCheck check = CheckSet(dir);
+    if (check.text) out << "Набор «" << check.text->name << "»\n";
+    for (int stage = 1; stage <= kStageCount; ++stage)
+        if (const auto& size = check.sizes[stage - 1])
+            out << SetPictureName(stage) << "  " << SizeText(*size) << "\n";
+    Report(check.problems, err);
+    if (!check.problems.empty()) {
+        err << "Набор " << Utf8Path(dir) << " неполон или повреждён: Эрудион его не примет.\n";
+        return kExitNo;
+    }
+    out << "Набор цел и читается: riddles.txt и 20 картинок.\n";
+    return kExitOk;
+}
+
+int Try(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
+    if (args.size() != 3) {
+        err << kUsage;
+        return kExitUsage;
+    }
+    const fs::path dir = PathFromUtf8(args[0]);
+    const std::string& stageText = args[1];
+    int stage = 0;
+    if (stageText.size() <= 2 && !stageText.empty() &&
+        stageText.find_first_not_of("0123456789") == std::string::npos)
+        stage = std::stoi(stageText);
+    if (stage < 1 || stage > kStageCount) {
+        err << "erudion-riddles: этап - число от 1 до " << kStageCount << ", а не «" << stageText
+            << "»\n";
+        return kExitUsage;
+    }
+    const auto text = ReadSetText(dir);
+    if (const auto* problem = std::get_if<Problem>(&text)) {
+        err << ProblemText(*problem) << "\n";
+        return kExitUsage;
+    }
+    const RiddleSetText& set = std::get<RiddleSetText>(text);
+    const std::string& answer = args[2];
+    if (SlowDigestMatches(set.keywords[stage - 1], answer)) {
+        out << "Этап " << stage << ": «" << answer << "» подходит.\n";
+        return kExitOk;
+    }
+    out << "Этап " << stage << ": «" << answer << "» не подходит.\n";
+    // What the answer is, if it is something: a shifted keyword list shows here.
+    for (int other = 1; other <= kStageCount; ++other)
+        if (other != stage && SlowDigestMatches(set.keywords[other - 1], answer))
+            out << "Это ключевое слово этапа " << other << ".\n";
+    if (AnswerCheck::FromEnvironment().IsMasterAnswer(answer))
+        out << "Это ответ организатора: Эрудион примет его на любом этапе, но ключевым словом "
+               "этапа он не является.\n";
+    return kExitNo;
+}
+
+int Sheet(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
+    if (args.empty() || args.size() > 2) {
+        err << kUsage;
+        return kExitUsage;
+    }
+    const fs::path dir = PathFromUtf8(args[0]);
+    fs::path page;
+    if (args.size() > 1) {
+        page = PathFromUtf8(args[1]);
+    } else {
+        std::error_code ec;
+        fs::path folder = fs::absolute(dir, ec).lexically_normal();
+        if (!folder.has_filename()) folder = folder.parent_path();
+        page = folder.filename();
+        page += ".html";
+    }
+    const SetCheck check = CheckSet(dir);
+    if (!check.problems.empty() || !check.text) {
+        Report(check.problems, err);
+        err << "Страница не записана: набор неполон или повреждён.\n";
+        return kExitNo;
+    }
+    std::ofstream file(page, std::ios::binary | std::ios::trunc);
+    file << SheetPage(dir, *check.text);
+    file.close();
+    if (file.fail()) {
+        err << Utf8Path(page) << ": не удалось записать\n";
+        return kExitNo;
+    }
+    out << "Страница записана: " << Utf8Path(page) << "\n";
+    return kExitOk;
+}
+
+}  // namespace
+
+int RunRiddles(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
+    if (args.empty()) {
+        err << kUsage;
+        return kExitUsage;
+    }
+    const std::string& command = args[0];
+    const std::vector<std::string> rest(args.begin() + 1, args.end());
+    if (command == "--help" || command == "-h" || command == "/?") {
+        out << kUsage;
+        return kExitOk;
+    }
+    try {
+        if (command == "make") return Make(rest, out, err);
+        if (command == "check") return Check(rest, out, err);
+        if (command == "try") return Try(rest, out, err);
+        if (command == "sheet") return Sheet(rest, out, err);
+    } catch (const std::exception& e) {
+        // Only the system failing (no random source, no cryptography, no memory) comes here.
+        err << "erudion-riddles: " << e.what() << "\n";
+        return kExitUsage;
+    }
+    err << "erudion-riddles: нет команды «" << command << "»\n" << kUsage;
+    return kExitUsage;
+}
+
+}  // namespace erudion::riddles

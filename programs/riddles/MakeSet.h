@@ -1,0 +1,70 @@
+#pragma once
+// `erudion-riddles make`: a teacher's source folder (pictures 01 ... 20, JPEG or PNG, any size,
+// and keywords.txt) becomes a riddle set folder (stage01.jpg ... stage20.jpg and riddles.txt,
+// core/formats/RiddleSet.h). Every problem of the source is found before anything is written, and
+// nothing is written unless there is none.
+#include <array>
+#include <cstdint>
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "core/quiz/Stages.h"
+#include "programs/riddles/Picture.h"
+#include "programs/riddles/Problem.h"
+
+namespace erudion::riddles {
+
+// The box every set picture fits in: the quiz's picture area. Larger pictures are scaled down
+// to it with their proportions; smaller ones stay as they are.
+inline constexpr int kBoxWidth = 810;
+inline constexpr int kBoxHeight = 540;
+PictureSize FitInBox(PictureSize size);
+
+// The longest set name, in characters: it is shown in one label under the registration boxes.
+inline constexpr std::size_t kMaxNameLength = 80;
+
+inline constexpr std::string_view kKeywordFileName = "keywords.txt";
+inline constexpr std::string_view kNameFileName = "name.txt";
+
+// The keyword list as read from keywords.txt's bytes: UTF-8 (with or without a byte-order
+// mark) when the whole file is well-formed UTF-8, else Windows-1251, which Notepad's "ANSI"
+// writes on a Russian Windows. A file in neither can still be read as Windows-1251, where
+// every byte is some character, so the check of each keyword decides.
+struct KeywordList {
+    std::string encoding;            // "UTF-8" or "Windows-1251"
+    std::vector<std::string> words;  // UTF-8, one per stage when there are no errors
+    std::vector<Problem> problems;   // each with `file` and its line
+};
+KeywordList ReadKeywordList(std::string_view bytes, const std::string& file);
+
+struct MadeStage {
+    std::string source;  // the source picture's file name
+    PictureSize original;
+    PictureSize written;
+};
+
+struct MakeResult {
+    std::vector<Problem> problems;  // errors (nothing written) and warnings
+    std::string name;
+    std::string keywordEncoding;
+    std::array<MadeStage, kStageCount> stages;
+    bool written = false;
+};
+
+// Reads `source`, and writes the set to `out` when the source has no error. `name` overrides
+// name.txt, which overrides the source folder's own name. `out` may be missing, empty, or a set
+// made before (its pictures and riddles.txt are replaced); nothing else is touched.
+MakeResult MakeSet(const std::filesystem::path& source, const std::filesystem::path& out,
+                   const std::optional<std::string>& name, std::uint32_t iterations);
+
+// A path's text in UTF-8 on every system, and back.
+std::string Utf8Path(const std::filesystem::path& path);
+std::filesystem::path PathFromUtf8(std::string_view utf8);
+
+// The whole file, or nothing (with the reason) when it cannot be read.
+std::optional<std::string> ReadWholeFile(const std::filesystem::path& path, std::string& error);
+
+}  // namespace erudion::riddles

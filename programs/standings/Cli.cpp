@@ -1,0 +1,262 @@
+#include "programs/standings/Cli.h"
+
+#include <cerrno>
+#include <cstring>
+#include <fstream>
+#include <optional>
+
+#include "programs/standings/CsvFile.h"
+#include "programs/standings/HtmlPage.h"
+#include "programs/standings/LiveBoard.h"
+#include "programs/standings/Ranking.h"
+#include "programs/standings/ResultsInput.h"
+#include "programs/standings/Standings.h"
+#include "programs/standings/TerminalTable.h"
+#include "sys/Paths.h"
+
+namespace erudion::standings {
+
+namespace {
+
+constexpr std::string_view kProgram = "erudion-standings";
+// Every line of the usage and the help fits a console window (kTerminalWidth); the usage is one
+// line, as it follows a problem's line on the error output.
+constexpr std::string_view kUsage =
+    "использование: erudion-standings [ПАРАМЕТРЫ] ФАЙЛ_ИЛИ_ПАПКА... (справка: -h)";
+constexpr std::string_view kHelp =
+    "Сводит файлы результатов Эрудиона (res_<школа>.txt) в одну таблицу мест.\n"
+    "Папка означает все файлы res_*.txt в ней и во вложенных папках.\n"
+    "\n"
+    "Параметры:\n"
+    "  --school НОМЕР  только эта школа (как в имени файла)\n"
+    "  --class КЛАСС   только этот класс (как записан)\n"
+    "  --csv ФАЙЛ      таблица для Excel/Calc (Windows-1251, разделитель ';')\n"
+    "  --html ФАЙЛ     страница для проектора\n"
+    "\n"
+    "Табло во время соревнования (--live): каждые 2 секунды читает файлы\n"
+    "результатов и журналы прохождений в ПАПКЕ (по умолчанию текущей)\n"
+    "и переписывает страницу board.html в ней; работает до Ctrl+C.\n"
+    "  --out ФАЙЛ      страница табло в другом месте\n"
+    "  --no-open       не открывать страницу в браузере\n"
+    "  --no-names      без имён участников: только класс и школа\n"
+    "\n"
+    "Код выхода: 0 - всё прочитано, 1 - есть непрочитанные строки,\n"
+    "2 - ошибка запуска или недоступный файл.\n";
+
+struct Options {
+    Selection Select;
+    std::optional<std::string> CsvFile;
+    std::optional<std::string> HtmlFile;
+    std::vector<std::string> Inputs;
+    bool Help = false;
+    // The live board.
+    bool Live = false;
+    bool NoOpen = false;
+    bool NoNames = false;
+    std::optional<std::string> Out;
+};
+
+// Fills `options`, or returns the problem in one line.
+std::optional<std::string> ParseOptions(const std::vector<std::string>& args, Options& options) {
+    struct ValueOption {
+        std::string_view Name;
+        std::optional<std::string>* Target;
+    };
+    const ValueOption valueOptions[] = {{"--school", &options.Select.School},
+                                        {"--class", &options.Select.Class},
+                                        {"--csv", &options.CsvFile},
+                                        {"--html", &options.HtmlFile},
+                                        {"--out", &options.Out}};
+    struct FlagOption {
+        std::string_view Name;
+        bool* Target;
+    };
+    const FlagOption flagOptions[] = {{"--live", &options.Live},
+                                      {"--no-open", &options.NoOpen},
+                                      {"--no-names", &options.NoNames}};
+    bool optionsEnded = false;
+    for (size_t i = 0; i < args.size(); ++i) {
+        std::string_view arg = args[i];
+        // "/?" is how Windows asks a program for its help; no results folder is named so.
+        if (!optionsEnded && arg == "/?") {
+            options.Help = true;
+            continue;
+        }
+        if (optionsEnded || arg.size() < 2 || arg[0] != '-') {
+            options.Inputs.push_back(args[i]);
+            continue;
+        }
+        if (arg == "--") {
+            optionsEnded = true;
+            continue;
+        }
+        if (arg == "--help" || arg == "-h") {
+            options.Help = true;
+            continue;
+        }
+        bool flag = false;
+        for (const FlagOption& option : flagOptions) {
+            if (arg != option.Name) continue;
+            if (*option.Target) return "параметр " + std::string(arg) + " задан дважды";
+            *option.Target = flag = true;
+        }
+        if (flag) continue;
+        const ValueOption* match = nullptr;
+        std::optional<std::string> value;
+        for (const ValueOption& option : valueOptions) {
+            if (arg == option.Name) {
+                match = &option;
+                if (i + 1 >= args.size()) return "после " + std::string(arg) + " нужно значение";
+                value = args[++i];
+            } else if (arg.starts_with(option.Name) && arg.size() > option.Name.size() &&
+                       arg[option.Name.size()] == '=') {
+                match = &option;
+                value = std::string(arg.substr(option.Name.size() + 1));
+            }
+            if (match) break;
+        }
+        if (!match) return "неизвестный параметр " + std::string(arg);
+        if (match->Target->has_value())
+            return "параметр " + std::string(match->Name) + " задан дважды";
+        *match->Target = std::move(value);
+    }
+    if (options.Help) return std::nullopt;
+    if (options.Live) {
+        if (options.CsvFile || options.HtmlFile)
+            return "--live пишет только страницу табло (--out), без --csv и --html";
+        if (options.Inputs.size() > 1) return "--live показывает одну папку";
+        if (options.Inputs.empty()) options.Inputs.push_back(".");
+        return std::nullopt;
+    }
+    const char* liveOnly = options.Out       ? "--out"
+                           : options.NoOpen  ? "--no-open"
+                           : options.NoNames ? "--no-names"
+                                             : nullptr;
+    if (liveOnly) return std::string(liveOnly) + " - параметр табло, только вместе с --live";
+    if (options.Inputs.empty()) return "не указаны файлы или папки с результатами";
+    return std::nullopt;
+}
+
+// Writes a file through `write(stream)`, or reports in one line why it could not be written.
+template <class F>
+bool WriteFile(const std::string& name, F write, std::ostream& err) {
+    errno = 0;
+    std::ofstream file(PathFromUtf8(name), std::ios::binary | std::ios::trunc);
+    if (file) {
+        write(file);
+        file.close();  // a failure to write what is still buffered shows here
+    }
+    if (file) return true;
+    err << kProgram << ": " << name << ": не записать: " << std::strerror(errno ? errno : EIO)
+        << '\n';
+    return false;
+}
+
+// One line per listed problem; where a file had more, one line saying how many were not listed.
+void ReportProblems(const ParsedLines& parsed, const InputScan& scan, std::ostream& err) {
+    auto path = [&](size_t source) { return Utf8Of(scan.Files[source].Path); };
+    size_t unlisted = 0;
+    auto reportUnlisted = [&](size_t upToSource) {
+        for (; unlisted < parsed.Unlisted.size() && parsed.Unlisted[unlisted].first <= upToSource;
+             ++unlisted)
+            err << kProgram << ": " << path(parsed.Unlisted[unlisted].first)
+                << ": не показаны ещё непрочитанные строки этого файла: "
+                << parsed.Unlisted[unlisted].second << '\n';
+    };
+    for (const LineProblem& problem : parsed.Problems) {
+        if (problem.Source > 0) reportUnlisted(problem.Source - 1);
+        err << kProgram << ": " << path(problem.Source) << ':' << problem.Line << ": "
+            << Describe(problem.Error) << '\n';
+    }
+    reportUnlisted(SIZE_MAX);
+}
+
+std::string SelectionText(const Selection& select) {
+    std::string text;
+    if (select.School) text.append("школа ").append(*select.School);
+    if (select.Class) text.append(text.empty() ? "" : ", ").append("класс ").append(*select.Class);
+    return text;
+}
+
+}  // namespace
+
+int RunStandings(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
+    Options options;
+    if (auto problem = ParseOptions(args, options)) {
+        err << kProgram << ": " << *problem << '\n' << kUsage << '\n';
+        return kExitFailure;
+    }
+    if (options.Help) {
+        out << kUsage << "\n\n" << kHelp;
+        return kExitOk;
+    }
+
+    if (options.Live) {
+        std::error_code ec;
+        if (!std::filesystem::is_directory(PathFromUtf8(options.Inputs.front()), ec)) {
+            err << kProgram << ": " << options.Inputs.front() << ": нет такой папки\n";
+            return kExitFailure;
+        }
+        LiveOptions live;
+        live.Folder = options.Inputs.front();
+        live.Out = options.Out;
+        live.Open = !options.NoOpen;
+        live.Names = !options.NoNames;
+        live.Select = options.Select;
+        live.Subtitle = SelectionText(options.Select);
+        return RunLiveBoard(live, out, err);
+    }
+
+    InputScan scan = FindResultsFiles(options.Inputs);
+    for (const std::string& error : scan.Errors) err << kProgram << ": " << error << '\n';
+    bool failed = !scan.Errors.empty();
+    if (!failed && scan.Files.empty()) {
+        err << kProgram << ": не найдено ни одного файла res_*.txt\n";
+        failed = true;
+    }
+    ParsedLines parsed;
+    if (!failed) {
+        std::vector<std::string> readErrors;
+        parsed = ReadResultsFiles(scan.Files, readErrors);
+        for (const std::string& error : readErrors) err << kProgram << ": " << error << '\n';
+        failed = !readErrors.empty();
+    }
+    if (failed) return kExitFailure;
+
+    ReportProblems(parsed, scan, err);
+
+    const size_t readLines = parsed.Entries.size();
+    const size_t problems = parsed.ProblemCount();
+    std::vector<ResultEntry>& chosen = parsed.Entries;
+    std::erase_if(chosen, [&](const ResultEntry& entry) { return !options.Select.Accepts(entry); });
+    Standings standings;
+    StandingsSummary summary;
+    {
+        std::vector<RankedEntry> ranked = RankEntries(chosen);
+        standings = MakeStandings(ranked);
+        summary = Summarize(ranked);
+    }
+    std::vector<ResultEntry>().swap(chosen);  // the standings hold their own texts
+
+    WriteTable(out, standings);
+    out << '\n';
+    WriteListLines(out, SummaryText(summary));
+    out.flush();
+    bool written = true;
+    if (options.CsvFile)
+        written &= WriteFile(
+            *options.CsvFile, [&](std::ostream& file) { WriteCsv(file, standings); }, err);
+    if (options.HtmlFile)
+        written &= WriteFile(
+            *options.HtmlFile,
+            [&](std::ostream& file) { WriteHtml(file, standings, SelectionText(options.Select)); },
+            err);
+
+    if (problems > 0)
+        err << kProgram << ": не прочитано строк: " << problems << " из " << problems + readLines
+            << '\n';
+    if (!written) return kExitFailure;
+    return problems == 0 ? kExitOk : kExitBadLines;
+}
+
+}  // namespace erudion::standings

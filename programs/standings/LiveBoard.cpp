@@ -1,0 +1,183 @@
+#include "programs/standings/LiveBoard.h"
+
+#include <ctime>
+#include <fstream>
+#include <system_error>
+
+#include "programs/standings/Cli.h"
+#include "programs/standings/ResultsInput.h"
+#include "store/RunJournal.h"
+#include "sys/BoardSystem.h"
+#include "sys/Files.h"
+#include "sys/IoError.h"
+#include "sys/Paths.h"
+
+namespace erudion::standings {
+
+namespace fs = std::filesystem;
+
+namespace {
+
+constexpr std::string_view kProgram = "erudion-standings";
+
+// A journal replaced between the look at its time and its reading is read again (it is
+// replaced at most every second or so, and read in far less).
+constexpr int kJournalReads = 3;
+
+std::string LocalTimeText(std::chrono::system_clock::time_point now) {
+    const std::time_t time = std::chrono::system_clock::to_time_t(now);
+    char text[16] = "";
+    if (const std::tm* local = std::localtime(&time))
+        std::strftime(text, sizeof text, "%H:%M:%S", local);
+    return text;
+}
+
+std::int64_t Milliseconds(std::chrono::system_clock::time_point time) {
+    return std::chrono::duration_cast<std::chrono::milliseconds>(time.time_since_epoch()).count();
+}
+
+}  // namespace
+
+std::optional<std::string> RefusedPageName(const fs::path& out) {
+    const std::string name = Utf8Of(out.filename());
+    if (name.empty()) return Utf8Of(out) + ": нужно имя файла страницы";
+    if (SchoolFromFileName(name))
+        return Utf8Of(out) + ": это имя файла результатов; табло его не перезапишет";
+    if (name.starts_with(kJournalPrefix))
+        return Utf8Of(out) + ": это имя файлов журнала; табло его не перезапишет";
+    return std::nullopt;
+}
+
+LiveBoard::LiveBoard(LiveOptions options)
+    : options_(std::move(options)), folder_(PathFromUtf8(options_.Folder)) {
+    page_ = options_.Out ? PathFromUtf8(*options_.Out) : folder_ / PathFromUtf8(kBoardFileName);
+    temp_ = page_;
+    temp_ += ".tmp";
+}
+
+Board LiveBoard::Read(std::chrono::system_clock::time_point now) const {
+    Board board;
+    auto shown = [&](const fs::path& path) {
+        fs::path relative = path.lexically_relative(folder_);
+        return Utf8Of(relative.empty() ? path : relative);
+    };
+
+    const InputScan scan = FindResultsFiles({options_.Folder});
+    board.Problems = scan.Errors;
+    std::vector<std::string> readErrors;
+    const ParsedLines parsed = ReadResultsFiles(scan.Files, readErrors);
+    board.Problems.insert(board.Problems.end(), readErrors.begin(), readErrors.end());
+    for (const LineProblem& problem : parsed.Problems)
+        board.Problems.push_back(shown(scan.Files[problem.Source].Path) + ":" +
+                                 std::to_string(problem.Line) + ": " +
+                                 std::string(Describe(problem.Error)));
+    for (const auto& [source, count] : parsed.Unlisted)
+        board.Problems.push_back(
+            shown(scan.Files[source].Path) +
+            ": не показаны ещё непрочитанные строки этого файла: " + std::to_string(count));
+
+    std::vector<SeenJournal> journals;
+    journals.reserve(scan.Journals.size());
+    for (const fs::path& path : scan.Journals) {
+        const std::string name = shown(path);
+        std::optional<std::chrono::system_clock::time_point> written = LastWriteTime(path);
+        std::string text;
+        int failure = kFileNotFound;
+        for (int attempt = 0; written && attempt < kJournalReads; ++attempt) {
+            failure = ReadSmallFile(Utf8Of(path), kMaxJournalBytes, &text);
+            const auto after = LastWriteTime(path);
+            const bool same = after == written;
+            written = after;
+            if (failure != 0 || same) break;
+        }
+        // Gone since the folder was listed: the run has written its line.
+        if (!written || failure == kFileNotFound) continue;
+        if (failure != 0) {
+            board.Problems.push_back(name + ": журнал не прочитать: " + IoErrorText(failure));
+            continue;
+        }
+        std::optional<JournalRecord> record = ParseJournal(text);
+        if (!record) {
+            board.Problems.push_back(name +
+                                     ": журнал не прочитать: это не журнал Эрудиона "
+                                     "или он записан не целиком");
+            continue;
+        }
+        journals.push_back({name, std::move(*record), *written});
+    }
+    MakeBoard(parsed.Entries, journals, now, options_.Select, board);
+    return board;
+}
+
+std::string LiveBoard::Write(const Board& board, std::chrono::system_clock::time_point now,
+                             bool stopped) const {
+    PageOptions page;
+    page.Names = options_.Names;
+    page.Stopped = stopped;
+    page.Updated = LocalTimeText(now);
+    page.UpdatedMs = Milliseconds(now);
+    page.Subtitle = options_.Subtitle;
+    {
+        errno = 0;
+        std::ofstream file(temp_, std::ios::binary | std::ios::trunc);
+        if (file) {
+            WriteBoardPage(file, board, page);
+            file.close();
+        }
+        if (!file) {
+            const int error = errno ? errno : EIO;
+            std::error_code ignored;
+            fs::remove(temp_, ignored);
+            return Utf8Of(temp_) + ": не записать: " + std::generic_category().message(error);
+        }
+    }
+    if (const int error = ReplaceByRename(temp_, page_)) {
+        std::error_code ignored;
+        fs::remove(temp_, ignored);
+        return Utf8Of(page_) + ": не заменить: " + SystemErrorText(error);
+    }
+    return "";
+}
+
+int RunLiveBoard(const LiveOptions& options, std::ostream& out, std::ostream& err) {
+    LiveBoard board(options);
+    if (std::optional<std::string> refused = RefusedPageName(board.Page())) {
+        err << kProgram << ": " << *refused << '\n';
+        return kExitFailure;
+    }
+    StopRequest stop;  // before the first reading starts any thread
+    std::error_code ec;
+    fs::path shownPage = fs::absolute(board.Page(), ec).lexically_normal();
+    if (ec) shownPage = board.Page();
+    out << "Табло: " << Utf8Of(shownPage)
+        << " (обновляется каждые 2 с); остановить: " << StopRequest::How() << '\n'
+        << std::flush;
+
+    std::string lastProblem;
+    auto report = [&](const std::string& problem) {
+        if (!problem.empty() && problem != lastProblem) err << kProgram << ": " << problem << '\n';
+        err.flush();
+        lastProblem = problem;
+    };
+    bool opened = !options.Open;
+    for (;;) {
+        const auto started = std::chrono::steady_clock::now();
+        const auto now = std::chrono::system_clock::now();
+        const std::string problem = board.Write(board.Read(now), now, false);
+        report(problem);
+        if (!opened && problem.empty()) {
+            OpenInBrowser(shownPage);
+            opened = true;
+        }
+        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
+            started + kBoardInterval - std::chrono::steady_clock::now());
+        if (stop.Wait(std::max(left, std::chrono::milliseconds(0)))) break;
+    }
+    const auto now = std::chrono::system_clock::now();
+    report(board.Write(board.Read(now), now, true));
+    stop.Done();
+    out << "Табло остановлено.\n" << std::flush;
+    return kExitOk;
+}
+
+}  // namespace erudion::standings

@@ -1,0 +1,64 @@
+#pragma once
+// erudion-standings --live: every 2 seconds it reads the results files and the run journals of
+// a folder (and its subfolders) and writes the board page whole (a new file renamed over the
+// old one, so a browser never reads half a page), until the organiser stops it; then it writes
+// a last page that says the board has stopped. It never writes, locks or renames anything it
+// reads: results files are only read, journals only through sys/Files.h's reads
+// (which let the quiz replace them meanwhile), and never a journal's ".run.tmp", which the quiz
+// writes with no sharing at all. A folder or file it cannot read never stops it: the page says
+// what it could not read.
+#include <chrono>
+#include <cstdint>
+#include <filesystem>
+#include <optional>
+#include <ostream>
+#include <string>
+
+#include "programs/standings/Board.h"
+#include "programs/standings/BoardPage.h"
+#include "programs/standings/Ranking.h"
+#include "sys/Paths.h"
+
+namespace erudion::standings {
+
+inline constexpr std::chrono::milliseconds kBoardInterval{2000};
+inline constexpr std::string_view kBoardFileName = "board.html";
+
+struct LiveOptions {
+    std::string Folder = ".";
+    std::optional<std::string> Out;  // the page; board.html in the folder unless given
+    bool Open = true;                // open the page in the default browser once
+    bool Names = true;
+    Selection Select;
+    std::string Subtitle;  // the selection, as the page names it
+};
+
+// One update: reads the folder as it is now and builds the board.
+class LiveBoard {
+  public:
+    explicit LiveBoard(LiveOptions options);
+
+    const std::filesystem::path& Page() const { return page_; }
+
+    // Reads everything and makes the board of this moment.
+    Board Read(std::chrono::system_clock::time_point now) const;
+    // Writes the page of `board` through a temporary file beside it. "" or what went wrong.
+    std::string Write(const Board& board, std::chrono::system_clock::time_point now,
+                      bool stopped) const;
+
+  private:
+    LiveOptions options_;
+    std::filesystem::path folder_;
+    std::filesystem::path page_;
+    std::filesystem::path temp_;
+};
+
+// Whether `out` may be the page: not a name the board reads (a results file, a journal), which
+// the page would overwrite. The problem in one line, or nothing.
+std::optional<std::string> RefusedPageName(const std::filesystem::path& out);
+
+// Runs the board until it is stopped; the one line of where the page is and how to stop it
+// goes to `out`, each new problem writing the page to `err`.
+int RunLiveBoard(const LiveOptions& options, std::ostream& out, std::ostream& err);
+
+}  // namespace erudion::standings

@@ -1,0 +1,73 @@
+// erudion-standings on Windows. The same command as on Linux, with what a double-click in
+// Explorer needs: started with no argument it ranks the folder it was started in (and its
+// subfolders), writes standings.html and standings.csv there and opens the page in the default
+// browser. When the console window is its own (a double-click, or a folder dropped on the
+// program) it waits for a key before the window closes, so neither the table nor an error
+// flashes by unread (not after the live board, which a key stops). The arguments and the
+// console are UTF-16; the program's text is UTF-8.
+#include <conio.h>
+#include <objbase.h>
+#include <shellapi.h>
+#include <windows.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <iostream>
+#include <string>
+#include <vector>
+
+#include "programs/standings/Cli.h"
+#include "sys/Console.h"
+#include "sys/Paths.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using erudion::CommandLineArguments;
+using erudion::ConsoleBuffer;
+using erudion::OwnConsole;
+using erudion::WaitForKey;
+using erudion::standings::PathFromUtf8;
+using erudion::standings::Utf8Of;
+
+constexpr std::string_view kCsvName = "standings.csv";
+constexpr std::string_view kHtmlName = "standings.html";
+
+void OpenInBrowser(const fs::path& page) {
+    // The shell may hand the page to a COM-based handler.
+    const HRESULT com = CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED | COINIT_DISABLE_OLE1DDE);
+    ShellExecuteW(nullptr, L"open", page.c_str(), nullptr, nullptr, SW_SHOWNORMAL);
+    if (SUCCEEDED(com)) CoUninitialize();
+}
+
+}  // namespace
+
+int main() {
+    ConsoleBuffer outBuffer(STD_OUTPUT_HANDLE), errBuffer(STD_ERROR_HANDLE);
+    std::ostream out(&outBuffer), err(&errBuffer);
+    // Errors and the table share the console: errors must not overtake the table.
+    err.tie(&out);
+
+    std::vector<std::string> args = CommandLineArguments();
+    const bool folderMode = args.empty();
+    if (folderMode) {
+        const fs::path folder = fs::current_path();
+        out << "Папка с результатами: " << Utf8Of(folder) << "\n\n";
+        args = {"--csv", std::string(kCsvName), "--html", std::string(kHtmlName), "."};
+    }
+    const int status = erudion::standings::RunStandings(args, out, err);
+    if (folderMode && status != erudion::standings::kExitFailure) {
+        // Two lines: in one it would be wider than the console window.
+        out << "\nТаблица сохранена в этой папке: " << kHtmlName << " (для проектора)\nи "
+            << kCsvName << " (для Excel).\n";
+        out.flush();
+        OpenInBrowser(fs::absolute(PathFromUtf8(kHtmlName)));
+    }
+    out.flush();
+    err.flush();
+    // The live board stops by a key already: its window may close then.
+    const bool liveBoardStopped = std::find(args.begin(), args.end(), "--live") != args.end() &&
+                                  status == erudion::standings::kExitOk;
+    if (OwnConsole() && !liveBoardStopped) WaitForKey(out);
+    return status;
+}

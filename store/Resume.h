@@ -1,0 +1,53 @@
+#pragma once
+// Runs that can be continued: found at start-up, before recovery writes their «прервано» lines
+// (Recovery.h), so that the organiser may let a team go on from its stage with its clock.
+//
+// Offered are the journals that recovery would otherwise write a line for, and whose run can
+// still go on: a dead run of THIS computer (its lock taken here, and held for as long as it is
+// offered, so no other start on this PC touches it), and a run of ANOTHER computer sharing the
+// folder whose journal has not been rewritten for two minutes (a live program rewrites it at
+// least every ten seconds, RunJournal.h). Not offered: a journal that cannot be read, one whose run
+// was leaving (its line being appended), one whose hour is over or that never started, one taken
+// over elsewhere (a mark under its names) or left by a takeover that never got its mark. Those
+// go to recovery as before, or, another PC's, are left to that PC.
+//
+// How long a journal has not been rewritten is told by the file system's clock alone: the
+// journal's modification time against that of a file this start writes into the same folder,
+// both stamped by whatever holds the folder (on a shared folder, the file server). The PCs'
+// own clocks, which in a classroom may be minutes apart, play no part; the journal's `updated`
+// time is only shown.
+//
+// It does not continue anything itself: RunJournal::Adopt and RunJournal::TakeOver do, and the
+// screens decide when.
+#include <chrono>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "store/RunJournal.h"
+#include "sys/Files.h"
+
+namespace erudion {
+
+inline constexpr std::chrono::seconds kStaleJournalAge{120};
+
+struct InterruptedRun {
+    std::string stem;  // ".erudion-<host>-<run id>", without the folder
+    bool thisPc = false;
+    std::string pc;  // the name of the PC whose journal it is
+    JournalRecord record;
+    FileLock lock;  // this PC's: the run's lock, held while it is offered
+};
+
+// The offers in `folder` for the computer `host`, this PC's first, each group in the order of
+// the file names. `age`: how long another PC's journal must have gone unwritten.
+std::vector<InterruptedRun> FindInterruptedRuns(const std::string& folder, const std::string& host,
+                                                std::chrono::seconds age = kStaleJournalAge);
+
+// Lets go of the locks of runs no longer offered (recovery may take them next).
+void ReleaseOffers(std::vector<InterruptedRun>& runs);
+
+// The stage as the offer shows it: "Этап №5", or that every stage was passed.
+std::string OfferedStageText(const RunState& run);
+
+}  // namespace erudion

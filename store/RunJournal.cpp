@@ -1,0 +1,570 @@
+#include "store/RunJournal.h"
+
+#include <chrono>
+#include <cstdio>
+#include <vector>
+
+#include "core/formats/ResultLine.h"
+#include "sys/IoError.h"
+
+namespace erudion {
+
+namespace {
+
+constexpr std::string_view kHeader = "erudion-journal 1";
+constexpr std::string_view kMarkHeader = "erudion-taken 1";
+constexpr std::string_view kEnd = "end";
+// The optional line of the riddle set's name (JournalRecord::riddleSet).
+constexpr std::string_view kRiddleSetKey = "riddles";
+
+// One value a line: backslash, CR and LF escaped so that any typed text fits on one line.
+std::string Escape(std::string_view value) {
+    std::string out;
+    for (char c : value) {
+        if (c == '\\')
+            out += "\\\\";
+        else if (c == '\n')
+            out += "\\n";
+        else if (c == '\r')
+            out += "\\r";
+        else
+            out += c;
+    }
+    return out;
+}
+
+std::optional<std::string> Unescape(std::string_view value) {
+    std::string out;
+    for (size_t i = 0; i < value.size(); ++i) {
+        if (value[i] != '\\') {
+            out += value[i];
+            continue;
+        }
+        if (++i == value.size()) return std::nullopt;
+        switch (value[i]) {
+            case '\\':
+                out += '\\';
+                break;
+            case 'n':
+                out += '\n';
+                break;
+            case 'r':
+                out += '\r';
+                break;
+            default:
+                return std::nullopt;
+        }
+    }
+    return out;
+}
+
+struct Field {
+    std::string_view key;
+    std::string JournalRecord::*text = nullptr;
+    std::string Registration::*who = nullptr;
+    std::string RunState::*run = nullptr;
+};
+
+// The text fields, in the order they are written.
+const Field kFields[] = {
+    {"names", nullptr, &Registration::Names},
+    {"class", nullptr, &Registration::Class},
+    {"school", nullptr, &Registration::School},
+    {"stage", nullptr, nullptr, &RunState::CurrentStage},
+    {"time", nullptr, nullptr, &RunState::RecordedTime},
+    {"note", nullptr, nullptr, &RunState::FinishNote},
+    {"clock", &JournalRecord::clock},
+    {"updated", &JournalRecord::updated},
+};
+
+// Fields a journal may lack: earlier versions did not write them.
+struct OptionalField {
+    std::string_view key;
+    std::string JournalRecord::*text;
+};
+const OptionalField kOptionalFields[] = {
+    {"host", &JournalRecord::host},
+    {"from", &JournalRecord::from},
+};
+
+// The lines of `text` between `header` and "end"; nothing when it is not whole.
+std::optional<std::vector<std::string_view>> Body(std::string_view text, std::string_view header) {
+    std::vector<std::string_view> lines;
+    while (!text.empty()) {
+        size_t end = text.find('\n');
+        if (end == std::string_view::npos) return std::nullopt;  // cut short
+        lines.push_back(text.substr(0, end));
+        text.remove_prefix(end + 1);
+    }
+    if (lines.size() < 2 || lines.front() != header || lines.back() != kEnd) return std::nullopt;
+    return std::vector<std::string_view>(lines.begin() + 1, lines.end() - 1);
+}
+
+std::string& Slot(JournalRecord& record, const Field& field) {
+    if (field.text) return record.*field.text;
+    if (field.who) return record.who.*field.who;
+    return record.run.*field.run;
+}
+
+std::optional<std::uint64_t> ParseOffset(std::string_view digits) {
+    if (digits.empty() || digits.size() > 19) return std::nullopt;
+    std::uint64_t value = 0;
+    for (char c : digits) {
+        if (c < '0' || c > '9') return std::nullopt;
+        value = value * 10 + static_cast<std::uint64_t>(c - '0');
+    }
+    return value;
+}
+
+}  // namespace
+
+std::string FormatJournal(const JournalRecord& record) {
+    std::string text(kHeader);
+    text += '\n';
+    for (const Field& field : kFields) {
+        text.append(field.key).append("=");
+        text.append(Escape(Slot(const_cast<JournalRecord&>(record), field))).append("\n");
+    }
+    for (const OptionalField& field : kOptionalFields)
+        if (!(record.*field.text).empty())
+            text.append(field.key).append("=").append(Escape(record.*field.text)).append("\n");
+    if (record.appendingAt) text += "appending=" + std::to_string(*record.appendingAt) + "\n";
+    if (!record.riddleSet.empty())
+        text += std::string(kRiddleSetKey) + "=" + Escape(record.riddleSet) + "\n";
+    text.append(kEnd).append("\n");
+    return text;
+}
+
+std::optional<JournalRecord> ParseJournal(std::string_view text) {
+    const auto lines = Body(text, kHeader);
+    if (!lines) return std::nullopt;
+    JournalRecord record;
+    bool seen[std::size(kFields)] = {};
+    bool seenOptional[std::size(kOptionalFields)] = {};
+    for (std::string_view line : *lines) {
+        size_t equals = line.find('=');
+        if (equals == std::string_view::npos) return std::nullopt;
+        std::string_view key = line.substr(0, equals), value = line.substr(equals + 1);
+        if (key == "appending") {
+            if (record.appendingAt || !(record.appendingAt = ParseOffset(value)))
+                return std::nullopt;
+            continue;
+        }
+        if (key == kRiddleSetKey) {
+            std::optional<std::string> name = Unescape(value);
+            if (!record.riddleSet.empty() || !name || name->empty()) return std::nullopt;
+            record.riddleSet = std::move(*name);
+            continue;
+        }
+        bool known = false;
+        for (size_t f = 0; f < std::size(kOptionalFields); ++f) {
+            if (kOptionalFields[f].key != key) continue;
+            std::optional<std::string> unescaped = Unescape(value);
+            if (seenOptional[f] || !unescaped) return std::nullopt;
+            seenOptional[f] = known = true;
+            record.*kOptionalFields[f].text = std::move(*unescaped);
+        }
+        for (size_t f = 0; f < std::size(kFields); ++f) {
+            if (kFields[f].key != key) continue;
+            std::optional<std::string> unescaped = Unescape(value);
+            if (seen[f] || !unescaped) return std::nullopt;
+            seen[f] = known = true;
+            Slot(record, kFields[f]) = std::move(*unescaped);
+        }
+        if (!known) return std::nullopt;
+    }
+    for (bool s : seen)
+        if (!s) return std::nullopt;
+    return record;
+}
+
+std::string FormatMark(const TakeoverMark& mark) {
+    std::string text(kMarkHeader);
+    text += "\nhost=" + Escape(mark.host) + "\nrun=" + Escape(mark.run) + "\n";
+    text.append(kEnd).append("\n");
+    return text;
+}
+
+std::optional<TakeoverMark> ParseMark(std::string_view text) {
+    const auto lines = Body(text, kMarkHeader);
+    if (!lines || lines->size() != 2) return std::nullopt;
+    auto value = [](std::string_view line, std::string_view key) -> std::optional<std::string> {
+        if (line.substr(0, key.size() + 1) != std::string(key) + "=") return std::nullopt;
+        return Unescape(line.substr(key.size() + 1));
+    };
+    auto host = value((*lines)[0], "host"), run = value((*lines)[1], "run");
+    if (!host || !run) return std::nullopt;
+    return TakeoverMark{std::move(*host), std::move(*run)};
+}
+
+std::optional<TakeoverMark> ReadMark(const std::string& runStem) {
+    const std::string path = runStem + std::string(kTakenSuffix);
+    std::string text;
+    const int failure = ReadSmallFile(path, kMaxJournalBytes, &text);
+    if (failure == kFileNotFound || (failure != 0 && !FileExists(path))) return std::nullopt;
+    if (failure != 0) return TakeoverMark{};
+    return ParseMark(text).value_or(TakeoverMark{});
+}
+
+std::optional<TakeoverMark> LeaveMark(const std::string& runStem, const TakeoverMark& mine,
+                                      const std::string& scratchStem, int* error) {
+    *error = 0;
+    if (auto there = ReadMark(runStem)) return there;
+    const std::string scratch = scratchStem + ".mark";
+    int failure = ReplaceFileAtomically(scratch, scratch + ".tmp", FormatMark(mine));
+    if (failure == 0) failure = RenameNoReplace(scratch, runStem + std::string(kTakenSuffix));
+    RemoveFile(scratch);
+    if (failure == 0) return mine;
+    // Refused because a mark came first, or for a reason of the folder's.
+    if (auto there = ReadMark(runStem)) return there;
+    *error = failure;
+    return std::nullopt;
+}
+
+std::string UtcNow() {
+    using namespace std::chrono;
+    const auto now = floor<seconds>(system_clock::now());
+    const auto day = floor<days>(now);
+    const year_month_day date{day};
+    const hh_mm_ss time{now - day};
+    char text[32];
+    std::snprintf(text, sizeof text, "%04d-%02u-%02uT%02d:%02d:%02dZ", int(date.year()),
+                  unsigned(date.month()), unsigned(date.day()), int(time.hours().count()),
+                  int(time.minutes().count()), int(time.seconds().count()));
+    return text;
+}
+
+std::string HostForFileName(std::string_view host) {
+    std::string out;
+    for (unsigned char c : host) {
+        bool keep = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') ||
+                    c == '.' || c == '_';
+        out += keep ? static_cast<char>(c) : '_';
+    }
+    return out.empty() ? "_" : out;
+}
+
+std::string RunIdText(std::uint64_t id) {
+    char text[17];
+    std::snprintf(text, sizeof text, "%016llx", static_cast<unsigned long long>(id));
+    return text;
+}
+
+std::string JournalStem(std::string_view host, std::string_view runId) {
+    return std::string(kJournalPrefix) + HostForFileName(host) + "-" + std::string(runId);
+}
+
+bool IsJournalFileName(std::string_view name) {
+    if (!name.starts_with(kJournalPrefix) || !name.ends_with(kJournalSuffix)) return false;
+    name.remove_prefix(kJournalPrefix.size());
+    name.remove_suffix(kJournalSuffix.size());
+    // The host has no '-' (HostForFileName), so the identifier follows the last one.
+    const size_t dash = name.rfind('-');
+    if (dash == std::string_view::npos || dash == 0) return false;
+    const std::string_view id = name.substr(dash + 1);
+    auto only = [](std::string_view text, std::string_view set) {
+        return !text.empty() && text.find_first_not_of(set) == std::string_view::npos;
+    };
+    const size_t dot = id.find('.');
+    if (dot == std::string_view::npos) return only(id, "0123456789abcdef");
+    return only(id.substr(0, dot), "0123456789") && only(id.substr(dot + 1), "0123456789");
+}
+
+std::string JournalFailureMessage(std::string_view file, int error) {
+    return "Журнал прохождения " + std::string(file) + " не записывается: " + IoErrorText(error) +
+           ".\nПрохождение продолжается, и его результат будет записан при выходе; но если "
+           "программа будет прервана (сбой, выключение компьютера), результат не сохранится.";
+}
+
+RunJournal::RunJournal(std::string folder, std::string host, RunIdSource ids)
+    : folder_(std::move(folder)),
+      host_(std::move(host)),
+      ids_(std::move(ids)),
+      stem_(folder_ + "/" + JournalStem(host_, RunIdText(ids_()))) {}
+
+std::string RunJournal::Stem() const {
+    std::lock_guard guard(mutex_);
+    return stem_;
+}
+
+RunJournal::~RunJournal() {
+    if (!writer_.joinable()) return;
+    {
+        std::lock_guard guard(mutex_);
+        stop_ = true;
+    }
+    changed_.notify_all();
+    writer_.join();
+    UnlockFile(&lock_, false);
+}
+
+std::string RunJournal::MakeFolderAbsolute() {
+    // Fixed now: the writer must not follow a later change of the working directory.
+    const bool relative =
+        !folder_.empty() && folder_[0] != '/' && !(folder_.size() > 1 && folder_[1] == ':');
+    if (const std::string here = WorkingFolder(); relative && !here.empty()) {
+        folder_ = here + "/" + folder_;
+        std::lock_guard guard(mutex_);
+        stem_ = here + "/" + stem_;
+    }
+    return folder_;
+}
+
+void RunJournal::StartWriter() {
+    started_ = true;
+    writer_ = std::thread([this] { WriterLoop(); });
+}
+
+void RunJournal::Start(const Registration& who, const RunState& run, const std::string& clock) {
+    if (started_) return;
+    MakeFolderAbsolute();
+    who_ = who;
+    StartWriter();
+    Queue(run, clock, false);
+}
+
+void RunJournal::Adopt(const std::string& stem, FileLock lock, const JournalRecord& record) {
+    if (started_) return;
+    MakeFolderAbsolute();
+    {
+        std::lock_guard guard(mutex_);
+        stem_ = folder_ + "/" + stem;
+    }
+    lock_ = std::move(lock);
+    who_ = record.who;
+    StartWriter();
+    Queue(record.run, record.clock, false);
+}
+
+TakeoverResult RunJournal::TakeOver(const std::string& stem, const JournalRecord& record) {
+    TakeoverResult result;
+    if (started_) {
+        result.outcome = TakeoverResult::Outcome::Failed;
+        result.error = kAccessDenied;
+        return result;
+    }
+    const std::string taken = MakeFolderAbsolute() + "/" + stem;
+    who_ = record.who;
+    // This run's names, with the taken journal's state, marked as a takeover not yet decided:
+    // should the program die before the mark, a start here finds the mark missing and drops it.
+    JournalRecord mine = Record(record.run, record.clock);
+    mine.from = stem;
+    auto undo = [&](TakeoverResult::Outcome outcome) {
+        result.outcome = outcome;
+        // Names this program never got are another run's: nothing of them is touched.
+        if (lock_.Held() && RemoveFile(Path()) == 0) RemoveFile(TempPath());
+        UnlockFile(&lock_, true);
+        return result;
+    };
+    int failure = ClaimNames();
+    if (failure == 0) failure = ReplaceFileAtomically(Path(), TempPath(), FormatJournal(mine));
+    if (failure != 0) {
+        result.error = failure;
+        return undo(TakeoverResult::Outcome::Failed);
+    }
+    const std::string own = Stem();
+    const TakeoverMark claim{host_, own.substr(own.rfind('/') + 1)};
+    std::optional<TakeoverMark> mark = LeaveMark(taken, claim, own, &failure);
+    if (!mark) {
+        result.error = failure;
+        return undo(TakeoverResult::Outcome::Failed);
+    }
+    if (*mark != claim) {
+        result.by = *mark;
+        return undo(TakeoverResult::Outcome::Lost);
+    }
+    // Marked: the run is this program's unless it ended before (its own program removes its
+    // mark only after its journal, so a run whose journal is gone has written its line).
+    const std::string journal = taken + std::string(kJournalSuffix);
+    const std::string temp = taken + std::string(kJournalTempSuffix);
+    if (!FileExists(journal) && !FileExists(temp)) {
+        RemoveFile(taken + std::string(kTakenSuffix));
+        return undo(TakeoverResult::Outcome::Ended);
+    }
+    RemoveFile(journal);
+    RemoveFile(temp);
+    StartWriter();
+    Queue(record.run, record.clock, false);  // without `from`: the run is this one's now
+    return result;
+}
+
+void RunJournal::Update(const RunState& run, const std::string& clock) {
+    if (!started_ || finished_) return;
+    appendingAt_.reset();
+    Queue(run, clock, false);
+}
+
+void RunJournal::Tick(const RunState& run, const std::string& clock) {
+    if (!started_ || finished_) return;
+    if (++ticks_ < kJournalRefreshTicks) return;
+    Queue(run, clock, false);
+}
+
+bool RunJournal::BeforeSave(const Registration& who, const RunState& run) {
+    if (!started_ || finished_) return true;
+    if (!marked_) {
+        Flush();
+        if (TakenOverBy()) return false;
+        // The line is this run's from now on, unless a program elsewhere came first. A folder that
+        // takes no mark (a full disk) cannot take another PC's either: the line is saved anyway.
+        const std::string own = Stem();
+        const TakeoverMark self{host_, own.substr(own.rfind('/') + 1)};
+        int failure = 0;
+        const std::optional<TakeoverMark> mark = LeaveMark(own, self, own, &failure);
+        if (mark && *mark != self) {
+            std::lock_guard guard(mutex_);
+            takenOverBy_ = mark->host;
+            return false;
+        }
+        marked_ = mark.has_value();
+    }
+    who_ = who;
+    std::uint64_t size = 0;
+    FileSize(folder_ + "/" + ResultsFileName(who.School), &size);
+    appendingAt_ = size;
+    Queue(run, clock_, true);
+    return true;
+}
+
+std::optional<std::string> RunJournal::TakenOverBy() const {
+    std::lock_guard guard(mutex_);
+    return takenOverBy_;
+}
+
+JournalRecord RunJournal::Record(const RunState& run, const std::string& clock) const {
+    JournalRecord record{who_, run, clock, UtcNow(), appendingAt_};
+    record.riddleSet = riddleSet_;
+    record.host = host_;
+    return record;
+}
+
+void RunJournal::Queue(const RunState& run, const std::string& clock, bool wait) {
+    ticks_ = 0;
+    clock_ = clock;
+    std::string bytes = FormatJournal(Record(run, clock));
+    std::unique_lock guard(mutex_);
+    pending_ = std::move(bytes);
+    const std::uint64_t mine = ++queued_;
+    changed_.notify_all();
+    if (wait) changed_.wait(guard, [&] { return done_ >= mine; });
+}
+
+void RunJournal::Flush() {
+    std::unique_lock guard(mutex_);
+    const std::uint64_t target = queued_;
+    changed_.wait(guard, [&] { return done_ >= target; });
+}
+
+void RunJournal::Finish() {
+    if (!started_ || finished_) return;
+    finished_ = true;
+    std::unique_lock guard(mutex_);
+    finishRequested_ = true;
+    changed_.notify_all();
+    changed_.wait(guard, [&] { return finishDone_; });
+}
+
+int RunJournal::LastError() const {
+    std::lock_guard guard(mutex_);
+    return lastError_;
+}
+
+std::optional<int> RunJournal::TakeFirstFailure() {
+    std::lock_guard guard(mutex_);
+    if (!firstFailure_ || firstFailureTaken_) return std::nullopt;
+    firstFailureTaken_ = true;
+    return firstFailure_;
+}
+
+void RunJournal::WriterLoop() {
+    std::unique_lock guard(mutex_);
+    for (;;) {
+        changed_.wait(guard, [&] { return pending_ || finishRequested_ || stop_; });
+        if (pending_) {
+            std::string bytes = std::move(*pending_);
+            pending_.reset();
+            const std::uint64_t taken = queued_;
+            guard.unlock();
+            const int failure = WriteOnWriter(bytes);
+            guard.lock();
+            if (failure != 0 && !firstFailure_) firstFailure_ = failure;
+            lastError_ = failure;
+            done_ = taken;
+            changed_.notify_all();
+            continue;
+        }
+        if (finishRequested_) {
+            guard.unlock();
+            FinishOnWriter();
+            guard.lock();
+            finishDone_ = true;
+            changed_.notify_all();
+            return;
+        }
+        if (stop_) return;
+    }
+}
+
+int RunJournal::WriteOnWriter(const std::string& bytes) {
+    // Never a journal without its lock: a start-up would take it for a dead run's.
+    if (!lock_.Held()) {
+        if (int failure = ClaimNames()) return failure;
+    }
+    // A run taken over elsewhere is written no more: its journal lives under the other names.
+    if (CheckTakenOver()) return 0;
+    return ReplaceFileAtomically(Path(), TempPath(), bytes);
+}
+
+bool RunJournal::CheckTakenOver() {
+    {
+        std::lock_guard guard(mutex_);
+        if (takenOverBy_) return true;
+    }
+    const std::string own = Stem();
+    const std::optional<TakeoverMark> mark = ReadMark(own);
+    if (!mark || mark->run == own.substr(own.rfind('/') + 1)) return false;
+    std::lock_guard guard(mutex_);
+    takenOverBy_ = mark->host;
+    return true;
+}
+
+int RunJournal::ClaimNames() {
+    // The lock file is created exclusively: a name that is there already is another run's
+    // (two PCs cloned from one image share a host name, and may share a process id too), and
+    // another identifier is drawn. So is one whose journal is there without its lock (a dead
+    // run's, its lock removed by hand). Only a folder that refuses new files fails here.
+    constexpr int kAttempts = 16;
+    for (int attempt = 1;; ++attempt) {
+        int failure = CreateLockedFile(LockPath(), &lock_);
+        if (failure == 0 && !FileExists(Path())) return 0;
+        if (failure == 0) {
+            UnlockFile(&lock_, true);
+            failure = kAccessDenied;
+        }
+        const bool taken =
+            failure == kSharingViolation || FileExists(LockPath()) || FileExists(Path());
+        if (!taken || attempt == kAttempts) return failure;
+        const std::string stem = folder_ + "/" + JournalStem(host_, RunIdText(ids_()));
+        std::lock_guard guard(mutex_);
+        stem_ = stem;
+    }
+}
+
+void RunJournal::FinishOnWriter() {
+    // A run that never got its names (taken, or a folder that refuses new files) has nothing to
+    // remove: whatever has those names is another run's.
+    if (!lock_.Held()) return;
+    // Should the journal stay (another program holds it open and does not let it be deleted, on
+    // Windows), its temporary file stays too: it may hold the latest state, the one that says
+    // the line is written.
+    // The mark naming this run goes after its journal: a program taking the run over meanwhile
+    // finds either the mark or no journal, and so never takes a run whose line is written.
+    if (RemoveFile(Path()) == 0) {
+        RemoveFile(TempPath());
+        if (marked_) RemoveFile(Stem() + std::string(kTakenSuffix));
+    }
+    // The lock's name goes last, while it is still held (see Files.h).
+    UnlockFile(&lock_, true);
+}
+
+}  // namespace erudion

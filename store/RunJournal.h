@@ -1,0 +1,231 @@
+#pragma once
+// The run journal: a small text file in the results folder that holds a started run's
+// registration and state, so that a run which ends without leaving (killed, a crash, a power
+// cut) still gets its results line at the next start (Recovery.h).
+//
+// Files, per run, named after this computer and a random run identifier so that runs never meet,
+// not even runs on PCs cloned from one image (one host name) whose process ids happen to be the
+// same: ".erudion-<host>-<run id>.run" (the journal), ".run.tmp" beside it (the next content
+// while it is written) and ".erudion-<host>-<run id>.lock", locked for as long as the run lives.
+// The lock is on a file of its own because the journal itself is replaced by a rename at every
+// write, and a lock on the replaced file would no longer guard the name. The lock file is
+// created exclusively: a run never takes a name that is already there (another run's, alive or
+// dead); it draws another identifier instead. Names of earlier versions,
+// ".erudion-<host>-<pid>.run" and ".erudion-<host>-<pid>.<n>.run", are still recovered.
+//
+// RunJournal does all its file work on one writer thread of its own, so that a folder that
+// hangs (a network share gone away) never holds up the clock; only a new state is queued, and
+// the latest state wins. It does not decide when to write: the screens tell it, and they tell
+// the participant when the journal cannot be written (TakeFirstFailure). The OS part is in
+// Files.h.
+#include <condition_variable>
+#include <cstdint>
+#include <functional>
+#include <mutex>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <thread>
+
+#include "core/quiz/RunState.h"
+#include "sys/Files.h"
+
+namespace erudion {
+
+// One journal's content.
+struct JournalRecord {
+    Registration who;
+    RunState run;
+    std::string clock;    // the clock when this record was made
+    std::string updated;  // wall-clock time of this record, UTC, "2026-12-15T09:20:00Z"
+    // Set just before the results line is appended: the results file's size then. A line
+    // formatted from this record found at or after that offset means the line was written.
+    std::optional<std::uint64_t> appendingAt;
+    // The name of the riddle set in play; empty for the built-in set. Written only when not
+    // empty ("riddles=<name>"), so a run on the built-in set leaves the journal earlier versions
+    // wrote, and a journal without it is a run on the built-in set.
+    std::string riddleSet = {};
+    // The name of the PC whose program wrote it, as the system reports it ("" in journals of
+    // earlier versions, which did not write it).
+    std::string host = {};
+    // Set while a program takes another PC's run over: the taken journal's stem (see
+    // TakeoverMark). Such a journal is the run's only when the mark under `from` names it.
+    std::string from = {};
+
+    bool operator==(const JournalRecord&) const = default;
+};
+
+std::string FormatJournal(const JournalRecord& record);
+// Nothing when the text is not a whole journal (cut short, altered, another format).
+std::optional<JournalRecord> ParseJournal(std::string_view text);
+
+// The current UTC time in the form of JournalRecord::updated.
+std::string UtcNow();
+
+inline constexpr std::string_view kJournalPrefix = ".erudion-";
+inline constexpr std::string_view kJournalSuffix = ".run";
+inline constexpr std::string_view kJournalTempSuffix = ".run.tmp";
+inline constexpr std::string_view kLockSuffix = ".lock";
+inline constexpr std::string_view kBrokenSuffix = ".broken";
+inline constexpr std::string_view kTakenSuffix = ".taken";
+
+// The mark under a run's names: the journal that carries the run's line from now on (its stem,
+// ".erudion-<host>-<run id>") and the name of the PC whose program keeps it.
+struct TakeoverMark {
+    std::string host = {};
+    std::string run;
+    bool operator==(const TakeoverMark&) const = default;
+};
+std::string FormatMark(const TakeoverMark& mark);
+std::optional<TakeoverMark> ParseMark(std::string_view text);
+// The mark under `runStem` (a path without suffix); nothing when there is none. A mark that
+// cannot be read still marks the run: it comes back with an empty host and run.
+std::optional<TakeoverMark> ReadMark(const std::string& runStem);
+
+// Leaves the mark `mine` under `runStem` unless a mark is there already: the mark is written
+// whole under `scratchStem` + ".mark" first and then renamed without replacing. Returns the mark
+// that stands under the run afterwards (`mine` when this call, or an earlier one, left it), or
+// nothing with `*error` set when no mark could be left and none is there.
+std::optional<TakeoverMark> LeaveMark(const std::string& runStem, const TakeoverMark& mine,
+                                      const std::string& scratchStem, int* error);
+
+// Far more than any journal the quiz writes: a journal holds the registration once, and even
+// a name of a megabyte pasted into a box (Windows' boxes take any length) fits many times. A
+// larger file is no journal; it is set aside unread, like any journal that cannot be read.
+inline constexpr std::uint64_t kMaxJournalBytes = 16 << 20;
+
+// The host name as it goes into file names: letters, digits, '.', '_' kept, all else '_'
+// ('-' too, so that the run identifier after the last '-' is never mistaken).
+std::string HostForFileName(std::string_view host);
+// A run identifier as it goes into file names: 16 hexadecimal digits.
+std::string RunIdText(std::uint64_t id);
+// ".erudion-<host>-<run id>", the common start of a run's file names.
+std::string JournalStem(std::string_view host, std::string_view runId);
+// Whether `name` (a file name, no folder) is a journal's, of any host: ".erudion-<host>-<run
+// id>.run", or a name an earlier version gave (process id, process id and number).
+bool IsJournalFileName(std::string_view name);
+
+// Where a run's identifiers come from: the system's random numbers, unless a test says
+// otherwise.
+using RunIdSource = std::function<std::uint64_t()>;
+
+// The message that tells the participant, once, that the journal `file` cannot be written.
+std::string JournalFailureMessage(std::string_view file, int error);
+
+// How often the clock alone (with no answer) rewrites the journal, in ticks: often enough that
+// a journal not rewritten for two minutes (Resume.h) surely belongs to a program that is gone.
+inline constexpr int kJournalRefreshTicks = 10;
+
+// How a takeover of another PC's run ended.
+struct TakeoverResult {
+    enum class Outcome {
+        Taken,   // the run is this program's now
+        Lost,    // another program left its mark first (`by`): on a PC of its own, or the
+                 // run's own program leaving with its line
+        Ended,   // the run's journal is gone: its line was written meanwhile
+        Failed,  // the folder refused (`error`); nothing changed
+    };
+    Outcome outcome = Outcome::Taken;
+    TakeoverMark by;
+    int error = 0;
+};
+
+class RunJournal {
+  public:
+    // `folder`: the results folder; `host` and an identifier drawn from `ids` name the files
+    // (this PC and a random number unless a test says otherwise).
+    explicit RunJournal(std::string folder = ".", std::string host = HostName(),
+                        RunIdSource ids = RandomNumber);
+    // Lets the writer finish the latest state, then releases the lock. A journal that was not
+    // finished stays on disk for the next start.
+    ~RunJournal();
+    RunJournal(const RunJournal&) = delete;
+    RunJournal& operator=(const RunJournal&) = delete;
+
+    // The name of the riddle set in play, for every record from the start on; empty (the
+    // default) for the built-in set.
+    void SetRiddleSet(std::string name) { riddleSet_ = std::move(name); }
+    // The run has started: the lock is taken and the first journal written (on the writer).
+    void Start(const Registration& who, const RunState& run, const std::string& clock);
+    // A dead run of this PC goes on under its own names: `stem` (without the folder) and its lock,
+    // held by the caller since the run was found; the journal is rewritten with `record` now.
+    void Adopt(const std::string& stem, FileLock lock, const JournalRecord& record);
+    // Another PC's run (its journal's stem, without the folder) goes on here under this run's
+    // own names: the journal is written under them first (naming the taken one in `from`), then
+    // the mark is left under the taken names, and only then is the taken journal removed. Only
+    // one of any number of programs doing this at once takes it; the others are told who did.
+    // Everything happens before it returns; on any outcome but Taken nothing of this run is left.
+    TakeoverResult TakeOver(const std::string& stem, const JournalRecord& record);
+    bool Started() const { return started_; }
+    // A new state (an accepted answer): queued for writing at once.
+    void Update(const RunState& run, const std::string& clock);
+    // A clock tick: queued once every kJournalRefreshTicks ticks.
+    void Tick(const RunState& run, const std::string& clock);
+    // The results line is about to be appended: the run claims its line (the mark, above) and
+    // records the results file's size, and waits until that is on disk, so a start after a
+    // crash in between can tell whether the line made it (and never writes a second). False,
+    // with nothing written, when another program has taken the run over (TakenOverBy).
+    bool BeforeSave(const Registration& who, const RunState& run);
+    // The PC whose program took this run over (found at a journal write or at BeforeSave);
+    // nothing while the run is this program's.
+    std::optional<std::string> TakenOverBy() const;
+    // The run's line is written: the journal and its lock are removed. Waits for it.
+    void Finish();
+    // Waits until the latest state is on disk (or its write failed).
+    void Flush();
+    // 0, or the error of the last write that failed.
+    int LastError() const;
+    // The error of the run's first failed write (its journal could not be created or written),
+    // the first time it is asked for after that failure; nothing before, and nothing ever after.
+    std::optional<int> TakeFirstFailure();
+
+    // The run's file names. Fixed from the first write on; before it, the names it will try
+    // first (another identifier is drawn should the lock's name be taken by then).
+    std::string Path() const { return Stem() + std::string(kJournalSuffix); }
+    std::string LockPath() const { return Stem() + std::string(kLockSuffix); }
+    std::string TempPath() const { return Stem() + std::string(kJournalTempSuffix); }
+
+  private:
+    void Queue(const RunState& run, const std::string& clock, bool wait);
+    void StartWriter();
+    std::string MakeFolderAbsolute();
+    JournalRecord Record(const RunState& run, const std::string& clock) const;
+    // Whether a mark under this run's names gives it to another journal (and notes who).
+    bool CheckTakenOver();
+    void WriterLoop();
+    int WriteOnWriter(const std::string& bytes);
+    int ClaimNames();
+    void FinishOnWriter();
+    std::string Stem() const;
+
+    std::string folder_;
+    std::string host_;
+    RunIdSource ids_;
+    bool started_ = false;
+    bool finished_ = false;
+    Registration who_;
+    std::string riddleSet_;
+    std::string clock_;
+    std::optional<std::uint64_t> appendingAt_;
+    int ticks_ = 0;
+    bool marked_ = false;  // this run left the mark naming itself (its line is being saved)
+
+    // Shared with the writer thread.
+    mutable std::mutex mutex_;
+    std::condition_variable changed_;
+    std::optional<std::string> pending_;  // the latest state not yet taken by the writer
+    std::uint64_t queued_ = 0;            // states queued so far
+    std::uint64_t done_ = 0;              // states written (or failed) so far
+    bool finishRequested_ = false;
+    bool finishDone_ = false;
+    bool stop_ = false;
+    int lastError_ = 0;
+    std::optional<int> firstFailure_;
+    bool firstFailureTaken_ = false;
+    std::optional<std::string> takenOverBy_;
+    std::string stem_;  // the folder and JournalStem: changed by the writer when it draws anew
+    FileLock lock_;     // the writer's alone
+    std::thread writer_;
+};
+
+}  // namespace erudion

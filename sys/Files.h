@@ -1,0 +1,74 @@
+#pragma once
+// The run journal's whole contact with the operating system: who we are (host), random run
+// identifiers, an exclusive lock on a file that is refused at once when another process holds
+// it, a file replaced atomically (temporary file, flush, rename, flush of the folder), and the
+// few plain reads and removals the start-up recovery needs. Failures come back as error codes
+// in the results file's numbering (IoError.h). One file per system: FilesPosix.cpp here;
+// a Windows build adds FilesWin32.cpp with the same functions.
+//
+// Every open of a run file is one that cannot wait (O_NONBLOCK on POSIX: a FIFO with no other
+// end would otherwise stop the program inside open()) and keeps only a regular file: a folder,
+// a pipe, a socket or a device under a run file's name is refused with kAccessDenied, as the
+// results file refuses it.
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace erudion {
+
+// This computer's name as the system reports it ("" if it has none).
+std::string HostName();
+// This process's id.
+long ProcessId();
+// A number from the system's random source (getrandom; BCryptGenRandom on Windows).
+std::uint64_t RandomNumber();
+// The working directory, as an absolute path in UTF-8 ("" if it cannot be told).
+std::string WorkingFolder();
+
+// A lock held on a file, released by UnlockFile or by the process's end (however it ends).
+struct FileLock {
+    std::intptr_t handle = -1;
+    std::string path;
+    bool Held() const { return handle != -1; }
+};
+
+// Opens (creating it if needed) and locks `path` exclusively without waiting: 0 and the lock,
+// kSharingViolation while another process (or another open in this one) holds it, or the error.
+int LockFile(const std::string& path, FileLock* lock);
+// The same for a name that must be new: creates `path` exclusively (O_EXCL, CREATE_NEW) and
+// locks it. kAccessDenied when anything has that name already.
+int CreateLockedFile(const std::string& path, FileLock* lock);
+// Releases and closes the lock; with `remove`, first removes the file's name while the lock is
+// still held, so no other process can lock a name that is about to vanish.
+void UnlockFile(FileLock* lock, bool remove);
+
+// Replaces `path` with `bytes` so that a reader, or the next start after a power cut, finds
+// either the old content or the new one, never a mixture: the bytes go to `temp`, are flushed to
+// disk, and `temp` is renamed over `path`; then the folder is flushed so the rename lasts. When
+// the bytes are on disk but the rename is refused (on Windows, while another program has `path`
+// open), `temp` stays, whole: it holds the newer content.
+int ReplaceFileAtomically(const std::string& path, const std::string& temp, std::string_view bytes);
+
+// The whole file from byte `offset` on. kFileNotFound when it does not exist.
+int ReadFileFrom(const std::string& path, std::uint64_t offset, std::string* bytes);
+// ERROR_FILE_TOO_LARGE, in the same numbering: a file larger than its reader takes.
+inline constexpr int kFileTooLarge = 223;
+// The whole file, when it has at most `maxBytes`; kFileTooLarge, with nothing read, when it has
+// more (its size is looked at first: a file of gigabytes costs no memory and no time).
+int ReadSmallFile(const std::string& path, std::uint64_t maxBytes, std::string* bytes);
+// The size in bytes; 0 for a file that does not exist.
+int FileSize(const std::string& path, std::uint64_t* size);
+// Whether a file (or anything else) has that name.
+bool FileExists(const std::string& path);
+// When the file was last written, in seconds since 1970-01-01 UTC, as the file system that holds
+// it stamped it (on a shared folder, the file server's clock, the same for every PC).
+int FileModifiedTime(const std::string& path, std::int64_t* seconds);
+// Removes the name; a name that is already gone is not an error.
+int RemoveFile(const std::string& path);
+// Renames, refusing to replace an existing `to` (kAccessDenied then).
+int RenameNoReplace(const std::string& from, const std::string& to);
+// The names of the entries in a folder ("." and ".." left out).
+std::vector<std::string> ListFolder(const std::string& folder);
+
+}  // namespace erudion

@@ -1,0 +1,268 @@
+#include <dirent.h>
+#include <fcntl.h>
+#include <stdio.h>
+#include <sys/random.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <chrono>
+#include <climits>
+#include <string>
+
+#include "sys/Files.h"
+#include "sys/IoError.h"
+
+namespace erudion {
+
+namespace {
+
+// Only the journal's own outcomes need telling apart; everything else is reported by number.
+int CodeOf(int error) {
+    switch (error) {
+        case ENOENT:
+            return kFileNotFound;
+        case EACCES:
+        case EPERM:
+        case EROFS:
+        case EEXIST:
+        // A folder, a FIFO with no other end, a device with no driver: not a run file.
+        case EISDIR:
+        case ENXIO:
+        case ENODEV:
+            return kAccessDenied;
+        case ENOSPC:
+        case EDQUOT:
+            return kDiskFull;
+        default:
+            return error;
+    }
+}
+
+int OpenRetrying(const std::string& path, int flags, mode_t mode = 0666) {
+    int fd;
+    do {
+        fd = open(path.c_str(), flags | O_CLOEXEC, mode);
+    } while (fd < 0 && errno == EINTR);
+    return fd;
+}
+
+// Opens `path` without waiting (O_NONBLOCK: a FIFO or a device must not stop the program inside
+// open()) and keeps it only when it is a regular file: 0 and the descriptor, or the error.
+int OpenRegular(const std::string& path, int flags, int* fd) {
+    *fd = OpenRetrying(path, flags | O_NONBLOCK | O_NOCTTY);
+    if (*fd < 0) return CodeOf(errno);
+    struct stat info {};
+    if (fstat(*fd, &info) == 0 && S_ISREG(info.st_mode)) return 0;
+    close(*fd);
+    *fd = -1;
+    return kAccessDenied;
+}
+
+// Reads from `offset` to the end, refusing with kFileTooLarge once more than `maxBytes` come.
+int ReadFrom(int fd, std::uint64_t offset, std::uint64_t maxBytes, std::string* bytes) {
+    char buffer[16384];
+    off_t at = static_cast<off_t>(offset);
+    for (;;) {
+        ssize_t n = pread(fd, buffer, sizeof buffer, at);
+        if (n < 0 && errno == EINTR) continue;
+        if (n < 0) return CodeOf(errno);
+        if (n == 0) return 0;
+        if (bytes->size() + static_cast<size_t>(n) > maxBytes) {
+            bytes->clear();
+            return kFileTooLarge;
+        }
+        bytes->append(buffer, static_cast<size_t>(n));
+        at += n;
+    }
+}
+
+// Locks `path`, opened (and created) with `flags`, as LockFile describes.
+int OpenAndLock(const std::string& path, int flags, FileLock* lock) {
+    // A holder removes the name before it lets go (UnlockFile), so a lock won on a file whose
+    // name has meanwhile gone, or now names another file, guards nothing: then start again.
+    for (int attempt = 0; attempt < 100; ++attempt) {
+        int fd = -1;
+        if (int failure = OpenRegular(path, flags, &fd)) return failure;
+        // An open-file-description lock: owned by this open, not by the process, so a second
+        // open in this same process is refused too; it ends with the last close or the process.
+        struct flock range {};
+        range.l_type = F_WRLCK;
+        range.l_whence = SEEK_SET;
+        if (fcntl(fd, F_OFD_SETLK, &range) != 0) {
+            int error = errno;
+            close(fd);
+            return error == EACCES || error == EAGAIN ? kSharingViolation : CodeOf(error);
+        }
+        struct stat opened {
+        }, named{};
+        if (fstat(fd, &opened) == 0 && stat(path.c_str(), &named) == 0 &&
+            opened.st_dev == named.st_dev && opened.st_ino == named.st_ino) {
+            lock->handle = fd;
+            lock->path = path;
+            return 0;
+        }
+        close(fd);
+    }
+    return kSharingViolation;
+}
+
+int WriteAll(int fd, std::string_view bytes) {
+    while (!bytes.empty()) {
+        ssize_t n = write(fd, bytes.data(), bytes.size());
+        if (n < 0) {
+            if (errno == EINTR) continue;
+            return CodeOf(errno);
+        }
+        bytes.remove_prefix(static_cast<size_t>(n));
+    }
+    return 0;
+}
+
+std::string FolderOf(const std::string& path) {
+    size_t slash = path.rfind('/');
+    if (slash == std::string::npos) return ".";
+    return slash == 0 ? "/" : path.substr(0, slash);
+}
+
+}  // namespace
+
+std::string HostName() {
+    char name[HOST_NAME_MAX + 1] = {};
+    if (gethostname(name, sizeof name - 1) != 0) return {};
+    return name;
+}
+
+long ProcessId() { return static_cast<long>(getpid()); }
+
+std::string WorkingFolder() {
+    std::string path(PATH_MAX, '\0');
+    if (!getcwd(path.data(), path.size())) return {};
+    path.resize(path.find('\0'));
+    return path;
+}
+
+std::uint64_t RandomNumber() {
+    std::uint64_t number = 0;
+    ssize_t n;
+    do n = getrandom(&number, sizeof number, 0);
+    while (n < 0 && errno == EINTR);
+    if (n == static_cast<ssize_t>(sizeof number)) return number;
+    // No random source (a kernel older than getrandom): the clock and the process. Names are
+    // created exclusively, so a number that comes again costs only another one.
+    const auto now = std::chrono::steady_clock::now().time_since_epoch().count();
+    return static_cast<std::uint64_t>(now) * 0x9E3779B97F4A7C15u ^
+           static_cast<std::uint64_t>(getpid());
+}
+
+int LockFile(const std::string& path, FileLock* lock) {
+    return OpenAndLock(path, O_RDWR | O_CREAT, lock);
+}
+
+int CreateLockedFile(const std::string& path, FileLock* lock) {
+    return OpenAndLock(path, O_RDWR | O_CREAT | O_EXCL, lock);
+}
+
+void UnlockFile(FileLock* lock, bool remove) {
+    if (!lock->Held()) return;
+    if (remove) unlink(lock->path.c_str());
+    close(static_cast<int>(lock->handle));
+    lock->handle = -1;
+}
+
+int ReplaceFileAtomically(const std::string& path, const std::string& temp,
+                          std::string_view bytes) {
+    int fd = -1;
+    if (int failure = OpenRegular(temp, O_WRONLY | O_CREAT | O_TRUNC, &fd)) return failure;
+    int failure = WriteAll(fd, bytes);
+    if (failure == 0 && fsync(fd) != 0) failure = CodeOf(errno);
+    if (close(fd) != 0 && failure == 0 && errno != EINTR) failure = CodeOf(errno);
+    if (failure != 0) {
+        unlink(temp.c_str());
+        return failure;
+    }
+    if (rename(temp.c_str(), path.c_str()) != 0) return CodeOf(errno);
+    // The rename lives in the folder: flush it too, or a power cut may bring back the old name.
+    int dir = OpenRetrying(FolderOf(path), O_RDONLY | O_DIRECTORY);
+    if (dir >= 0) {
+        fsync(dir);  // some network file systems refuse this; the rename itself has succeeded
+        close(dir);
+    }
+    return 0;
+}
+
+int ReadFileFrom(const std::string& path, std::uint64_t offset, std::string* bytes) {
+    bytes->clear();
+    int fd = -1;
+    if (int failure = OpenRegular(path, O_RDONLY, &fd)) return failure;
+    const int failure = ReadFrom(fd, offset, bytes->max_size(), bytes);
+    close(fd);
+    return failure;
+}
+
+int ReadSmallFile(const std::string& path, std::uint64_t maxBytes, std::string* bytes) {
+    bytes->clear();
+    int fd = -1;
+    if (int failure = OpenRegular(path, O_RDONLY, &fd)) return failure;
+    struct stat info {};
+    int failure = fstat(fd, &info) != 0 ? CodeOf(errno) : 0;
+    if (failure == 0 && static_cast<std::uint64_t>(info.st_size) > maxBytes)
+        failure = kFileTooLarge;
+    // It may still grow while it is read: the reading stops at the limit all the same.
+    if (failure == 0) failure = ReadFrom(fd, 0, maxBytes, bytes);
+    close(fd);
+    return failure;
+}
+
+int FileSize(const std::string& path, std::uint64_t* size) {
+    struct stat info {};
+    if (stat(path.c_str(), &info) != 0) {
+        *size = 0;
+        return errno == ENOENT ? 0 : CodeOf(errno);
+    }
+    *size = static_cast<std::uint64_t>(info.st_size);
+    return 0;
+}
+
+bool FileExists(const std::string& path) {
+    struct stat info {};
+    return lstat(path.c_str(), &info) == 0;
+}
+
+int FileModifiedTime(const std::string& path, std::int64_t* seconds) {
+    struct stat info {};
+    if (stat(path.c_str(), &info) != 0) return CodeOf(errno);
+    *seconds = static_cast<std::int64_t>(info.st_mtime);
+    return 0;
+}
+
+int RemoveFile(const std::string& path) {
+    if (unlink(path.c_str()) == 0 || errno == ENOENT) return 0;
+    return CodeOf(errno);
+}
+
+int RenameNoReplace(const std::string& from, const std::string& to) {
+    // link + unlink never replaces `to`; where the file system has no hard links, a checked
+    // rename is the best there is.
+    if (link(from.c_str(), to.c_str()) == 0) {
+        unlink(from.c_str());
+        return 0;
+    }
+    if (errno == EEXIST) return kAccessDenied;
+    if (FileExists(to)) return kAccessDenied;
+    return rename(from.c_str(), to.c_str()) == 0 ? 0 : CodeOf(errno);
+}
+
+std::vector<std::string> ListFolder(const std::string& folder) {
+    std::vector<std::string> names;
+    DIR* dir = opendir(folder.c_str());
+    if (!dir) return names;
+    while (dirent* entry = readdir(dir)) {
+        std::string name = entry->d_name;
+        if (name != "." && name != "..") names.push_back(std::move(name));
+    }
+    closedir(dir);
+    return names;
+}
+
+}  // namespace erudion

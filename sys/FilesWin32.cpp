@@ -1,0 +1,311 @@
+#include <windows.h>
+// After windows.h, which it needs.
+#include <bcrypt.h>
+
+#include <chrono>
+#include <string>
+
+#include "sys/Files.h"
+#include "sys/IoError.h"
+#include "sys/Utf16.h"
+
+namespace erudion {
+
+namespace {
+
+int CodeOf(DWORD error) {
+    switch (error) {
+        case ERROR_FILE_NOT_FOUND:
+        case ERROR_PATH_NOT_FOUND:
+            return kFileNotFound;
+        case ERROR_ALREADY_EXISTS:
+        case ERROR_FILE_EXISTS:
+        case ERROR_WRITE_PROTECT:
+            return kAccessDenied;
+        case ERROR_LOCK_VIOLATION:
+            return kSharingViolation;
+        case ERROR_HANDLE_DISK_FULL:
+            return kDiskFull;
+        default:
+            return static_cast<int>(error);
+    }
+}
+
+int LastCode() { return CodeOf(GetLastError()); }
+
+// How long a replace waits for a reader of the file to let go: up to a second.
+constexpr int kReplaceAttempts = 20;
+constexpr DWORD kReplaceAttemptMs = 50;
+
+// The journal's names add some 45 characters to the results folder's path, which may itself be
+// close to MAX_PATH: a path that would pass the limit is made absolute and given the \\?\ form,
+// which Windows takes at any length (a share's \\server\... becomes \\?\UNC\server\...).
+std::wstring SystemPath(const std::string& utf8) {
+    std::wstring path = Wide(utf8);
+    const DWORD needed = GetFullPathNameW(path.c_str(), 0, nullptr, nullptr);  // with its NUL
+    if (needed == 0 || needed <= MAX_PATH) return path;
+    std::wstring full(needed, L'\0');
+    const DWORD length = GetFullPathNameW(path.c_str(), needed, full.data(), nullptr);
+    if (length == 0 || length >= needed) return path;
+    full.resize(length);
+    if (full.rfind(L"\\\\?\\", 0) == 0) return full;
+    if (full.rfind(L"\\\\", 0) == 0) return L"\\\\?\\UNC\\" + full.substr(2);
+    return L"\\\\?\\" + full;
+}
+
+// Every open lets the others read, write and delete: the lock, not the share mode, is what
+// keeps a second holder out, and the journal must stay replaceable while it is read.
+constexpr DWORD kShareAll = FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE;
+
+// The files a run makes are hidden, as their names starting with a dot make them elsewhere.
+// (CREATE_ALWAYS must name the attribute too: Windows refuses to overwrite a hidden file
+// otherwise.)
+constexpr DWORD kHidden = FILE_ATTRIBUTE_HIDDEN;
+
+HANDLE Open(const std::string& path, DWORD access, DWORD disposition) {
+    return CreateFileW(SystemPath(path).c_str(), access, kShareAll, nullptr, disposition, kHidden,
+                       nullptr);
+}
+
+// Keeps `file` only when it is a file on a disk: a folder is refused by CreateFileW itself
+// (ERROR_ACCESS_DENIED), and a pipe, a console or a device reached through a link is turned
+// away here, so nothing waits on it. 0, or kAccessDenied with the handle closed.
+int KeepRegular(HANDLE file) {
+    if (GetFileType(file) == FILE_TYPE_DISK) return 0;
+    CloseHandle(file);
+    return kAccessDenied;
+}
+
+// Opens a run file for reading, as Open does, and keeps it only when it is a regular file.
+int OpenForReading(const std::string& path, HANDLE* file) {
+    *file = Open(path, GENERIC_READ, OPEN_EXISTING);
+    if (*file == INVALID_HANDLE_VALUE) return LastCode();
+    return KeepRegular(*file);
+}
+
+// Reads from `offset` to the end, refusing with kFileTooLarge once more than `maxBytes` come.
+int ReadFrom(HANDLE file, std::uint64_t offset, std::uint64_t maxBytes, std::string* bytes) {
+    LARGE_INTEGER at{};
+    at.QuadPart = static_cast<LONGLONG>(offset);
+    if (!SetFilePointerEx(file, at, nullptr, FILE_BEGIN)) return LastCode();
+    char buffer[16384];
+    for (;;) {
+        DWORD n = 0;
+        if (!ReadFile(file, buffer, sizeof buffer, &n, nullptr)) return LastCode();
+        if (n == 0) return 0;
+        if (bytes->size() + n > maxBytes) {
+            bytes->clear();
+            return kFileTooLarge;
+        }
+        bytes->append(buffer, n);
+    }
+}
+
+bool SameFile(HANDLE a, HANDLE b) {
+    BY_HANDLE_FILE_INFORMATION x{}, y{};
+    return GetFileInformationByHandle(a, &x) && GetFileInformationByHandle(b, &y) &&
+           x.dwVolumeSerialNumber == y.dwVolumeSerialNumber &&
+           x.nFileIndexHigh == y.nFileIndexHigh && x.nFileIndexLow == y.nFileIndexLow;
+}
+
+int WriteAll(HANDLE file, std::string_view bytes) {
+    while (!bytes.empty()) {
+        const DWORD chunk =
+            bytes.size() > 0x10000000 ? 0x10000000 : static_cast<DWORD>(bytes.size());
+        DWORD written = 0;
+        if (!WriteFile(file, bytes.data(), chunk, &written, nullptr)) return LastCode();
+        if (written == 0) return kWriteFault;
+        bytes.remove_prefix(written);
+    }
+    return 0;
+}
+
+// Renames `from` over `to`. A file that is open, even only for reading (an editor, a virus
+// scanner, a backup), cannot be replaced: such a reader is given a moment to let go.
+int ReplaceWaiting(const std::string& from, const std::string& to) {
+    for (int attempt = 0;; ++attempt) {
+        // WRITE_THROUGH: returns once the rename itself is on disk.
+        if (MoveFileExW(SystemPath(from).c_str(), SystemPath(to).c_str(),
+                        MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH))
+            return 0;
+        const DWORD error = GetLastError();
+        if ((error != ERROR_ACCESS_DENIED && error != ERROR_SHARING_VIOLATION) ||
+            attempt == kReplaceAttempts)
+            return CodeOf(error);
+        Sleep(kReplaceAttemptMs);
+    }
+}
+
+// Locks `path`, opened with `disposition`, as LockFile describes.
+int OpenAndLock(const std::string& path, DWORD disposition, FileLock* lock) {
+    // As on other systems: a lock won on a file whose name has meanwhile gone to another file
+    // guards nothing, so the name is checked after the lock.
+    for (int attempt = 0; attempt < 100; ++attempt) {
+        HANDLE file = Open(path, GENERIC_READ | GENERIC_WRITE | DELETE, disposition);
+        if (file == INVALID_HANDLE_VALUE) return LastCode();
+        if (int failure = KeepRegular(file)) return failure;
+        OVERLAPPED whole{};
+        if (!LockFileEx(file, LOCKFILE_EXCLUSIVE_LOCK | LOCKFILE_FAIL_IMMEDIATELY, 0, MAXDWORD,
+                        MAXDWORD, &whole)) {
+            const DWORD error = GetLastError();
+            CloseHandle(file);
+            return error == ERROR_LOCK_VIOLATION || error == ERROR_IO_PENDING ? kSharingViolation
+                                                                              : CodeOf(error);
+        }
+        HANDLE named = Open(path, 0, OPEN_EXISTING);
+        const bool same = named != INVALID_HANDLE_VALUE && SameFile(file, named);
+        if (named != INVALID_HANDLE_VALUE) CloseHandle(named);
+        if (same) {
+            lock->handle = reinterpret_cast<std::intptr_t>(file);
+            lock->path = path;
+            return 0;
+        }
+        CloseHandle(file);
+    }
+    return kSharingViolation;
+}
+
+}  // namespace
+
+std::string HostName() {
+    wchar_t name[256] = {};
+    DWORD size = 256;
+    if (!GetComputerNameExW(ComputerNameDnsHostname, name, &size)) return {};
+    return Utf8(name);
+}
+
+long ProcessId() { return static_cast<long>(GetCurrentProcessId()); }
+
+std::string WorkingFolder() {
+    const DWORD n = GetCurrentDirectoryW(0, nullptr);
+    if (n == 0) return {};
+    std::wstring path(n, L'\0');
+    if (GetCurrentDirectoryW(n, path.data()) == 0) return {};
+    return Utf8(path.c_str());
+}
+
+std::uint64_t RandomNumber() {
+    std::uint64_t number = 0;
+    if (BCRYPT_SUCCESS(BCryptGenRandom(nullptr, reinterpret_cast<PUCHAR>(&number), sizeof number,
+                                       BCRYPT_USE_SYSTEM_PREFERRED_RNG)))
+        return number;
+    // No random source: the clock and the process. Names are created exclusively, so a number
+    // that comes again costs only another one.
+    const auto now = std::chrono::steady_clock::now().time_since_epoch().count();
+    return static_cast<std::uint64_t>(now) * 0x9E3779B97F4A7C15u ^ GetCurrentProcessId();
+}
+
+int LockFile(const std::string& path, FileLock* lock) {
+    return OpenAndLock(path, OPEN_ALWAYS, lock);
+}
+
+int CreateLockedFile(const std::string& path, FileLock* lock) {
+    return OpenAndLock(path, CREATE_NEW, lock);
+}
+
+void UnlockFile(FileLock* lock, bool remove) {
+    if (!lock->Held()) return;
+    HANDLE file = reinterpret_cast<HANDLE>(lock->handle);
+    if (remove) {
+        // Deleted through the locked handle itself: the name goes while the lock is held.
+        FILE_DISPOSITION_INFO dispose{};
+        dispose.DeleteFile = TRUE;
+        SetFileInformationByHandle(file, FileDispositionInfo, &dispose, sizeof dispose);
+    }
+    CloseHandle(file);
+    lock->handle = -1;
+}
+
+int ReplaceFileAtomically(const std::string& path, const std::string& temp,
+                          std::string_view bytes) {
+    HANDLE file = CreateFileW(SystemPath(temp).c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS,
+                              kHidden, nullptr);
+    if (file == INVALID_HANDLE_VALUE) return LastCode();
+    if (int failure = KeepRegular(file)) return failure;
+    int failure = WriteAll(file, bytes);
+    if (failure == 0 && !FlushFileBuffers(file)) failure = LastCode();
+    if (!CloseHandle(file) && failure == 0) failure = LastCode();
+    if (failure != 0) {
+        DeleteFileW(SystemPath(temp).c_str());
+        return failure;
+    }
+    return ReplaceWaiting(temp, path);
+}
+
+int ReadFileFrom(const std::string& path, std::uint64_t offset, std::string* bytes) {
+    bytes->clear();
+    HANDLE file = INVALID_HANDLE_VALUE;
+    if (int failure = OpenForReading(path, &file)) return failure;
+    const int failure = ReadFrom(file, offset, bytes->max_size(), bytes);
+    CloseHandle(file);
+    return failure;
+}
+
+int ReadSmallFile(const std::string& path, std::uint64_t maxBytes, std::string* bytes) {
+    bytes->clear();
+    HANDLE file = INVALID_HANDLE_VALUE;
+    if (int failure = OpenForReading(path, &file)) return failure;
+    LARGE_INTEGER size{};
+    int failure = GetFileSizeEx(file, &size) ? 0 : LastCode();
+    if (failure == 0 && static_cast<std::uint64_t>(size.QuadPart) > maxBytes)
+        failure = kFileTooLarge;
+    // It may still grow while it is read: the reading stops at the limit all the same.
+    if (failure == 0) failure = ReadFrom(file, 0, maxBytes, bytes);
+    CloseHandle(file);
+    return failure;
+}
+
+int FileSize(const std::string& path, std::uint64_t* size) {
+    *size = 0;
+    WIN32_FILE_ATTRIBUTE_DATA data{};
+    if (!GetFileAttributesExW(SystemPath(path).c_str(), GetFileExInfoStandard, &data)) {
+        const int failure = LastCode();
+        return failure == kFileNotFound ? 0 : failure;
+    }
+    *size = (static_cast<std::uint64_t>(data.nFileSizeHigh) << 32) | data.nFileSizeLow;
+    return 0;
+}
+
+bool FileExists(const std::string& path) {
+    return GetFileAttributesW(SystemPath(path).c_str()) != INVALID_FILE_ATTRIBUTES;
+}
+
+int FileModifiedTime(const std::string& path, std::int64_t* seconds) {
+    WIN32_FILE_ATTRIBUTE_DATA data{};
+    if (!GetFileAttributesExW(SystemPath(path).c_str(), GetFileExInfoStandard, &data))
+        return LastCode();
+    // 100-nanosecond intervals since 1601-01-01, which is 11644473600 seconds before 1970.
+    const std::uint64_t ticks =
+        (static_cast<std::uint64_t>(data.ftLastWriteTime.dwHighDateTime) << 32) |
+        data.ftLastWriteTime.dwLowDateTime;
+    *seconds = static_cast<std::int64_t>(ticks / 10000000) - 11644473600LL;
+    return 0;
+}
+
+int RemoveFile(const std::string& path) {
+    if (DeleteFileW(SystemPath(path).c_str())) return 0;
+    const int failure = LastCode();
+    return failure == kFileNotFound ? 0 : failure;
+}
+
+int RenameNoReplace(const std::string& from, const std::string& to) {
+    // Without MOVEFILE_REPLACE_EXISTING an existing `to` is refused.
+    return MoveFileExW(SystemPath(from).c_str(), SystemPath(to).c_str(), MOVEFILE_WRITE_THROUGH)
+               ? 0
+               : LastCode();
+}
+
+std::vector<std::string> ListFolder(const std::string& folder) {
+    std::vector<std::string> names;
+    WIN32_FIND_DATAW entry{};
+    HANDLE find = FindFirstFileW(SystemPath(folder + "\\*").c_str(), &entry);
+    if (find == INVALID_HANDLE_VALUE) return names;
+    do {
+        std::string name = Utf8(entry.cFileName);
+        if (name != "." && name != "..") names.push_back(std::move(name));
+    } while (FindNextFileW(find, &entry));
+    FindClose(find);
+    return names;
+}
+
+}  // namespace erudion

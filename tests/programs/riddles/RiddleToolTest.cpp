@@ -1,0 +1,704 @@
+// erudion-riddles: sources that make a set and sources that do not (each with its message and
+// nothing written), a set's pictures and names, what the set folder gives away, and check, try
+// and sheet on whole and damaged sets.
+#include <gtest/gtest.h>
+#ifdef _WIN32
+#include <windows.h>
+#endif
+
+#include <cstdlib>
+#include <filesystem>
+#include <functional>
+#include <sstream>
+
+#include "core/formats/RiddleSet.h"
+#include "core/quiz/AnswerCheck.h"
+#include "programs/riddles/Cli.h"
+#include "programs/riddles/MakeSet.h"
+#include "programs/riddles/Picture.h"
+#include "programs/riddles/SetFolder.h"
+#include "support/TempDir.h"
+
+namespace erudion::riddles {
+namespace {
+
+namespace fs = std::filesystem;
+using testsupport::ReadBytes;
+using testsupport::WriteBytes;
+using Kind = Problem::Kind;
+
+// Twenty keywords a pupil can type: Russian, Latin, digits, signs, "ё" and "№" (the letters
+// Windows-1251 keeps outside the alphabet's run), each long enough not to turn up by chance
+// in a picture's bytes.
+const std::vector<std::string> kKeywords = {
+    "подсолнух",     "Ёлка-2027",     "квадрат",       "Pythagoras", "№ 512",
+    "бесконечность", "ЛИСТОПАД",      "3,14159",       "снегирь",    "журавль",
+    "Magnitude",     "перпендикуляр", "ёжик в тумане", "Менделеев",  "123456",
+    "алгоритм",      "Ломоносов",     "параллель",     "хамелеон",   "эврика!"};
+
+// A picture of some size with a colour of its stage's own, so the set's pictures differ.
+Image Drawn(int width, int height, int stage) {
+    Image image{width, height, std::vector<std::uint8_t>(std::size_t(width) * height * 3)};
+    for (int y = 0; y < height; ++y)
+        for (int x = 0; x < width; ++x) {
+            std::uint8_t* pixel = &image.rgb[(std::size_t(y) * width + x) * 3];
+            pixel[0] = std::uint8_t(x * 255 / width);
+            pixel[1] = std::uint8_t(y * 255 / height);
+            pixel[2] = std::uint8_t(stage * 12);
+        }
+    return image;
+}
+
+std::string AsBytes(const std::vector<std::uint8_t>& bytes) {
+    return std::string(bytes.begin(), bytes.end());
+}
+
+std::string Lines(const std::vector<std::string>& lines, const std::string& end = "\r\n") {
+    std::string text;
+    for (const auto& line : lines) text += line + end;
+    return text;
+}
+
+// A teacher's source folder in a scratch folder: 20 JPEG pictures of 480 x 320 and
+// keywords.txt in UTF-8, which each case then spoils or changes.
+class Source {
+  public:
+    Source() : dir_(scratch_.Path() / PathFromUtf8("Весенний тур")) {
+        fs::create_directory(dir_);
+        for (int stage = 1; stage <= kStageCount; ++stage)
+            Picture(Name(stage, ".jpg"), Drawn(480, 320, stage), PictureFormat::Jpeg);
+        Keywords(Lines(kKeywords));
+    }
+    static std::string Name(int stage, const std::string& extension) {
+        return (stage < 10 ? "0" : "") + std::to_string(stage) + extension;
+    }
+    void Picture(const std::string& name, const Image& image, PictureFormat format) {
+        WriteBytes(dir_ / name, AsBytes(EncodePicture(image, format)));
+    }
+    void Keywords(const std::string& bytes) { WriteBytes(dir_ / "keywords.txt", bytes); }
+    const fs::path& Dir() const { return dir_; }
+    fs::path Out() const { return scratch_.Path() / "riddles"; }
+    std::string Path(const std::string& name) const { return Utf8Path(dir_ / name); }
+
+  private:
+    testsupport::ScratchDir scratch_;
+    fs::path dir_;
+};
+
+struct Outcome {
+    int status;
+    std::string out, err;
+};
+Outcome Riddles(const std::vector<std::string>& args) {
+    std::ostringstream out, err;
+    const int status = RunRiddles(args, out, err);
+    return {status, out.str(), err.str()};
+}
+
+std::optional<PictureSize> JpegSize(const fs::path& file) {
+    const std::string bytes = ReadBytes(file);
+    const auto decoded = DecodeSetPicture(
+        std::span(reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size()));
+    if (!std::holds_alternative<PictureSize>(decoded)) return std::nullopt;
+    return std::get<PictureSize>(decoded);
+}
+
+// ---- The table of sources ----------------------------------------------------------------
+
+struct SourceCase {
+    const char* name;
+    std::function<void(Source&)> edit;
+    // Expected: nothing written and these problems (kind, file's name, line) when `errors`,
+    // each message line as written; else a set with these warnings.
+    bool made;
+    std::vector<Kind> kinds;
+    std::vector<std::string> messages;  // lines on stderr, with `{dir}` for the source folder
+};
+void PrintTo(const SourceCase& row, std::ostream* out) { *out << row.name; }
+
+class Sources : public testing::TestWithParam<SourceCase> {};
+
+// `{dir}/` and `{dir}` in an expected message: the folder as the system writes its paths.
+std::string WithFolder(std::string text, const std::string& mark, const fs::path& folder) {
+    const std::string withSeparator = mark + "/";
+    for (std::size_t at; (at = text.find(withSeparator)) != std::string::npos;)
+        text.replace(at, withSeparator.size(), Utf8Path(folder / ""));
+    for (std::size_t at; (at = text.find(mark)) != std::string::npos;)
+        text.replace(at, mark.size(), Utf8Path(folder));
+    return text;
+}
+std::string WithDir(const std::string& text, const Source& source) {
+    return WithFolder(text, "{dir}", source.Dir());
+}
+
+TEST_P(Sources, MakeSaysWhatIsWrongAndWritesOnlyAWholeSet) {
+    const SourceCase& row = GetParam();
+    Source source;
+    row.edit(source);
+    auto listing = [&] {
+        std::vector<std::string> names;
+        std::error_code ec;
+        for (const auto& entry : fs::directory_iterator(source.Out(), ec))
+            names.push_back(Utf8Path(entry.path().filename()));
+        return names;
+    };
+    const std::vector<std::string> before = listing();
+    const bool outWasThere = fs::exists(source.Out());
+
+    const Outcome run = Riddles({"make", Utf8Path(source.Dir()), Utf8Path(source.Out())});
+    for (const std::string& message : row.messages)
+        EXPECT_NE(run.err.find(WithDir(message, source) + "\n"), std::string::npos)
+            << "expected: " << WithDir(message, source) << "\nstderr:\n"
+            << run.err;
+    // Which problems, and none besides.
+    const MakeResult made = MakeSet(source.Dir(), source.Out(), std::nullopt, 1000);
+    std::vector<Kind> kinds;
+    for (const Problem& p : made.problems) kinds.push_back(p.kind);
+    EXPECT_EQ(kinds, row.kinds) << run.err;
+
+    if (row.made) {
+        EXPECT_EQ(run.status, kExitOk) << run.err;
+        EXPECT_NE(run.out.find("Храните keywords.txt там, где его не увидят ученики"),
+                  std::string::npos);
+        const SetCheck check = CheckSet(source.Out());
+        EXPECT_TRUE(check.problems.empty());
+    } else {
+        EXPECT_EQ(run.status, kExitNo);
+        EXPECT_NE(run.err.find("Набор не записан"), std::string::npos);
+        EXPECT_EQ(listing(), before) << "something was written";
+        EXPECT_EQ(fs::exists(source.Out()), outWasThere);
+    }
+}
+
+std::vector<std::string> With(std::vector<std::string> words, std::size_t at, std::string word) {
+    words[at] = std::move(word);
+    return words;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, Sources,
+    testing::Values(
+        SourceCase{"Good", [](Source&) {}, true, {}, {}},
+        SourceCase{"MissingPicture",
+                   [](Source& s) { fs::remove(s.Dir() / "07.jpg"); },
+                   false,
+                   {Kind::NoPicture},
+                   {"{dir}: нет картинки этапа: 07.jpg, 07.jpeg или 07.png"}},
+        SourceCase{"PictureThatIsNotAnImage",
+                   [](Source& s) { WriteBytes(s.Dir() / "05.jpg", "это не картинка\r\n"); },
+                   false,
+                   {Kind::NotAPicture},
+                   {}},
+        SourceCase{"TwoPicturesOfOneStage",
+                   [](Source& s) { s.Picture("03.png", Drawn(50, 50, 3), PictureFormat::Png); },
+                   false,
+                   {Kind::TwoPictures},
+                   {}},
+        SourceCase{"NoKeywordFile",
+                   [](Source& s) { fs::remove(s.Dir() / "keywords.txt"); },
+                   false,
+                   {Kind::NoKeywordFile},
+                   {}},
+        SourceCase{"EmptyKeywordList",
+                   [](Source& s) { s.Keywords(""); },
+                   false,
+                   {Kind::TooFewKeywords},
+                   {"{dir}/keywords.txt: ключевых слов 0, а этапов 20: нужна одна строка на этап"}},
+        SourceCase{
+            "KeywordMissing",
+            [](Source& s) {
+                auto words = kKeywords;
+                words.erase(words.begin() + 9);
+                s.Keywords(Lines(words));
+            },
+            false,
+            {Kind::TooFewKeywords},
+            {"{dir}/keywords.txt: ключевых слов 19, а этапов 20: нужна одна строка на этап"}},
+        SourceCase{"DoubledUpLine",
+                   [](Source& s) {
+                       auto words = kKeywords;
+                       words.insert(words.begin() + 7, words[6]);
+                       s.Keywords(Lines(words));
+                   },
+                   false,
+                   {Kind::SameKeyword, Kind::TooManyKeywords},
+                   {"{dir}/keywords.txt, строка 8: то же ключевое слово, что в строке 7 (строка "
+                    "повторена или слова сдвинулись?)",
+                    "{dir}/keywords.txt, строка 21: лишняя строка: ключевых слов должно быть "
+                    "ровно 20, по одному на строке"}},
+        SourceCase{"ListPastedTwice",
+                   [](Source& s) { s.Keywords(Lines(kKeywords) + Lines(kKeywords)); },
+                   false,
+                   {Kind::TooManyKeywords},
+                   {}},
+        SourceCase{"EmptyLineAmongKeywords",
+                   [](Source& s) { s.Keywords(Lines(With(kKeywords, 4, ""))); },
+                   false,
+                   {Kind::EmptyKeyword},
+                   {"{dir}/keywords.txt, строка 5: пустая строка вместо ключевого слова"}},
+        SourceCase{"OnlySpaces",
+                   [](Source& s) { s.Keywords(Lines(With(kKeywords, 4, "   "))); },
+                   false,
+                   {Kind::EmptyKeyword},
+                   {}},
+        SourceCase{"CharacterOutsideWindows1251",
+                   [](Source& s) { s.Keywords(Lines(With(kKeywords, 3, "Bär"))); },
+                   false,
+                   {Kind::NotInCp1251},
+                   {"{dir}/keywords.txt, строка 4: знак «ä» не входит в кодировку Windows-1251: "
+                    "его не набрать в Эрудионе и не записать в файл результатов"}},
+        SourceCase{"EmojiInKeyword",
+                   [](Source& s) { s.Keywords(Lines(With(kKeywords, 0, "кот\xF0\x9F\x98\xBA"))); },
+                   false,
+                   {Kind::NotInCp1251},
+                   {}},
+        SourceCase{"TabInKeyword",
+                   [](Source& s) { s.Keywords(Lines(With(kKeywords, 11, "пер\tпендикуляр"))); },
+                   false,
+                   {Kind::ControlCharacter},
+                   {}},
+        SourceCase{"CarriageReturnInKeyword",
+                   [](Source& s) { s.Keywords(Lines(With(kKeywords, 2, "ква\rдрат"))); },
+                   false,
+                   {Kind::LineBreakInKeyword},
+                   {}},
+        SourceCase{"SavedAsUtf16",
+                   [](Source& s) { s.Keywords(std::string("\xFF\xFEk\0", 4)); },
+                   false,
+                   {Kind::Utf16KeywordFile},
+                   {}},
+        SourceCase{"SpaceAtTheEndIsAWarning",
+                   [](Source& s) { s.Keywords(Lines(With(kKeywords, 1, "Ёлка-2027 "))); },
+                   true,
+                   {Kind::SpacesAroundKeyword},
+                   {"{dir}/keywords.txt, строка 2: предупреждение: пробел в начале или в конце "
+                    "ключевого слова «Ёлка-2027 »; ученик его не увидит, а без него ответ не "
+                    "пройдёт"}},
+        SourceCase{"Windows1251Keywords",
+                   [](Source& s) {
+                       std::string text;
+                       for (const auto& word : kKeywords)
+                           text += testsupport::ExpectedCp1251(word) + "\r\n";
+                       s.Keywords(text);
+                   },
+                   true,
+                   {},
+                   {}},
+        SourceCase{"Utf8WithByteOrderMarkAndLfAndEmptyLinesAtTheEnd",
+                   [](Source& s) { s.Keywords("\xEF\xBB\xBF" + Lines(kKeywords, "\n") + "\n\n"); },
+                   true,
+                   {},
+                   {}},
+        SourceCase{"PngAndJpegOfAnyCaseAndSize",
+                   [](Source& s) {
+                       fs::remove(s.Dir() / "06.jpg");
+                       s.Picture("06.png", Drawn(1000, 1000, 6), PictureFormat::Png);
+                       fs::remove(s.Dir() / "07.jpg");
+                       s.Picture("07.JPEG", Drawn(20, 10, 7), PictureFormat::Jpeg);
+                   },
+                   true,
+                   {},
+                   {}},
+        SourceCase{"OtherFilesAreLeftAlone",
+                   [](Source& s) {
+                       WriteBytes(s.Dir() / "Thumbs.db", "x");
+                       WriteBytes(s.Dir() / "5.jpg", "не этап");
+                       fs::create_directory(s.Dir() / "21.jpg");
+                   },
+                   true,
+                   {},
+                   {}},
+        SourceCase{"OutputFolderHoldsOtherFiles",
+                   [](Source& s) {
+                       fs::create_directory(s.Out());
+                       WriteBytes(s.Out() / "report.docx", "x");
+                   },
+                   false,
+                   {Kind::OutputNotASet},
+                   {}}));
+
+TEST(Sources, EveryProblemIsReportedAtOnce) {
+    Source source;
+    fs::remove(source.Dir() / "01.jpg");
+    WriteBytes(source.Dir() / "02.jpg", "");
+    source.Keywords(Lines(With(With(kKeywords, 3, ""), 9, "Straße")));
+    const MakeResult made = MakeSet(source.Dir(), source.Out(), std::nullopt, 1000);
+    std::vector<std::pair<Kind, int>> found;
+    for (const Problem& p : made.problems) found.emplace_back(p.kind, p.line);
+    EXPECT_EQ(found, (std::vector<std::pair<Kind, int>>{{Kind::EmptyKeyword, 4},
+                                                        {Kind::NotInCp1251, 10},
+                                                        {Kind::NoPicture, 0},
+                                                        {Kind::NotAPicture, 0}}));
+    EXPECT_FALSE(made.written);
+    EXPECT_FALSE(fs::exists(source.Out()));
+}
+
+// ---- Pictures ----------------------------------------------------------------------------
+
+struct BoxCase {
+    const char* name;
+    PictureSize in, out;
+};
+void PrintTo(const BoxCase& row, std::ostream* out) { *out << row.name; }
+class Box : public testing::TestWithParam<BoxCase> {};
+TEST_P(Box, LargerPicturesAreScaledDownWithTheirProportions) {
+    EXPECT_EQ(FitInBox(GetParam().in), GetParam().out);
+}
+INSTANTIATE_TEST_SUITE_P(Table, Box,
+                         testing::Values(BoxCase{"Photo4x3", {4000, 3000}, {720, 540}},
+                                         BoxCase{"PortraitPhoto", {3000, 4000}, {405, 540}},
+                                         BoxCase{"Panorama", {4000, 1000}, {810, 203}},
+                                         BoxCase{"TheBoxItself", {810, 540}, {810, 540}},
+                                         BoxCase{"TwiceTheBox", {1620, 1080}, {810, 540}},
+                                         BoxCase{"SmallStaysSmall", {300, 200}, {300, 200}},
+                                         BoxCase{"WideByOnePixel", {811, 100}, {810, 100}},
+                                         BoxCase{"ThinLine", {8000, 1}, {810, 1}}));
+
+TEST(Pictures, PhotoOf4000x3000ComesOut720x540AndPngAsJpeg) {
+    Source source;
+    source.Picture("05.jpg", Drawn(4000, 3000, 5), PictureFormat::Jpeg);
+    fs::remove(source.Dir() / "06.jpg");
+    // A PNG with a transparent left half: laid on white.
+    Image half = Drawn(600, 400, 6);
+    source.Picture("06.png", half, PictureFormat::Png);
+    const Outcome run = Riddles({"make", Utf8Path(source.Dir()), Utf8Path(source.Out())});
+    ASSERT_EQ(run.status, kExitOk) << run.err;
+    EXPECT_NE(run.out.find("stage05.jpg  720 × 540  из 05.jpg (4000 × 3000)\n"), std::string::npos)
+        << run.out;
+    EXPECT_NE(run.out.find("stage06.jpg  600 × 400  из 06.png\n"), std::string::npos) << run.out;
+
+    EXPECT_EQ(JpegSize(source.Out() / "stage05.jpg"), (PictureSize{720, 540}));
+    EXPECT_EQ(JpegSize(source.Out() / "stage06.jpg"), (PictureSize{600, 400}));
+    EXPECT_EQ(JpegSize(source.Out() / "stage07.jpg"), (PictureSize{480, 320}));
+    // Baseline JPEG: the frame marker is SOF0, and no progressive one.
+    const std::string jpeg = ReadBytes(source.Out() / "stage05.jpg");
+    EXPECT_EQ(jpeg.substr(0, 3), "\xFF\xD8\xFF");
+    EXPECT_NE(jpeg.find("\xFF\xC0"), std::string::npos);
+    EXPECT_EQ(jpeg.find("\xFF\xC2"), std::string::npos);
+
+    // The scaled photo is the photo: its corners keep their colours (red grows to the right,
+    // green downwards).
+    const std::string bytes = ReadBytes(source.Out() / "stage05.jpg");
+    const auto decoded =
+        DecodePicture(std::span(reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size()));
+    ASSERT_TRUE(std::holds_alternative<Image>(decoded));
+    const Image& image = std::get<Image>(decoded);
+    auto at = [&](int x, int y, int c) {
+        return int(image.rgb[(std::size_t(y) * image.width + x) * 3 + c]);
+    };
+    EXPECT_LT(at(2, 2, 0), 30);
+    EXPECT_GT(at(image.width - 3, 2, 0), 225);
+    EXPECT_LT(at(2, 2, 1), 30);
+    EXPECT_GT(at(2, image.height - 3, 1), 225);
+}
+
+TEST(Pictures, TransparentPartsOfAPngAreWhite) {
+    // A PNG with an alpha channel cannot be made with EncodePicture (RGB only): this one is
+    // written out here, 2 x 1 pixels, the left opaque red, the right fully transparent black.
+    const std::string png(
+        "\x89\x50\x4e\x47\x0d\x0a\x1a\x0a\x00\x00\x00\x0d\x49\x48\x44\x52\x00\x00\x00\x02\x00\x00"
+        "\x00\x01"
+        "\x08\x06\x00\x00\x00\xf4\x22\x7f\x8a\x00\x00\x00\x0f\x49\x44\x41\x54\x78\xda\x63\xf8\xcf"
+        "\xc0\x00"
+        "\x44\x0c\x0c\x00\x0c\xfc\x01\xff\xe5\x86\xa8\xd2\x00\x00\x00\x00\x49\x45\x4e\x44\xae\x42"
+        "\x60\x82",
+        72);
+    const auto decoded =
+        DecodePicture(std::span(reinterpret_cast<const std::uint8_t*>(png.data()), png.size()));
+    ASSERT_TRUE(std::holds_alternative<Image>(decoded));
+    const Image& image = std::get<Image>(decoded);
+    ASSERT_EQ(image.width, 2);
+    EXPECT_EQ(std::vector<int>(image.rgb.begin(), image.rgb.end()),
+              (std::vector<int>{255, 0, 0, 255, 255, 255}));
+}
+
+// A photo's Exif orientation: the picture comes out as the camera meant it. The stored
+// picture is 40 x 20 in four quadrants, red, green / blue, white; each row gives the colours of
+// the upright picture's quadrants, top left, top right, bottom left, bottom right.
+struct OrientationCase {
+    const char* name;
+    std::uint16_t orientation;
+    PictureSize size;
+    const char* quadrants;  // R, G, B, W
+};
+void PrintTo(const OrientationCase& row, std::ostream* out) { *out << row.name; }
+class Orientation : public testing::TestWithParam<OrientationCase> {};
+
+// The JPEG with an Exif segment holding only the orientation, right after its start marker.
+std::string WithOrientation(std::string jpeg, std::uint16_t orientation) {
+    const std::string tiff = std::string("MM\0*\0\0\0\x08", 8) +           // big-endian, IFD at 8
+                             std::string("\0\x01", 2) +                    // one entry
+                             std::string("\x01\x12\0\x03\0\0\0\x01", 8) +  // 0x0112, SHORT, 1
+                             std::string{char(orientation >> 8), char(orientation & 0xFF), 0, 0} +
+                             std::string(4, '\0');  // no next IFD
+    const std::string payload = std::string("Exif\0\0", 6) + tiff;
+    const std::size_t length = payload.size() + 2;
+    const std::string segment =
+        std::string("\xFF\xE1", 2) + std::string{char(length >> 8), char(length & 0xFF)} + payload;
+    return jpeg.insert(2, segment);
+}
+
+// Wine's WIC has no JPEG metadata (its decoder's jpeg_decoder_get_metadata_blocks is a stub), so
+// there a photo's orientation cannot be read; a real Windows reads it.
+bool WicWithoutJpegMetadata() {
+#ifdef _WIN32
+    return GetProcAddress(GetModuleHandleW(L"ntdll.dll"), "wine_get_version") != nullptr;
+#else
+    return false;
+#endif
+}
+
+TEST_P(Orientation, PhotosComeOutUpright) {
+    if (GetParam().orientation != 1 && WicWithoutJpegMetadata())
+        GTEST_SKIP() << "Wine's WIC reads no JPEG metadata";
+    Image stored{40, 20, std::vector<std::uint8_t>(40 * 20 * 3)};
+    for (int y = 0; y < 20; ++y)
+        for (int x = 0; x < 40; ++x) {
+            static const std::uint8_t kQuadrants[4][3] = {
+                {255, 0, 0}, {0, 255, 0}, {0, 0, 255}, {255, 255, 255}};
+            const std::uint8_t* colour = kQuadrants[(y >= 10) * 2 + (x >= 20)];
+            std::copy(colour, colour + 3, &stored.rgb[(std::size_t(y) * 40 + x) * 3]);
+        }
+    const std::string jpeg = WithOrientation(AsBytes(EncodePicture(stored, PictureFormat::Jpeg)),
+                                             GetParam().orientation);
+    const auto decoded =
+        DecodePicture(std::span(reinterpret_cast<const std::uint8_t*>(jpeg.data()), jpeg.size()));
+    ASSERT_TRUE(std::holds_alternative<Image>(decoded));
+    const Image& image = std::get<Image>(decoded);
+    ASSERT_EQ((PictureSize{image.width, image.height}), GetParam().size);
+    std::string seen;
+    for (auto [fx, fy] : {std::pair{1, 1}, {3, 1}, {1, 3}, {3, 3}}) {
+        const std::uint8_t* pixel =
+            &image.rgb[(std::size_t(image.height * fy / 4) * image.width + image.width * fx / 4) *
+                       3];
+        const bool r = pixel[0] > 128, g = pixel[1] > 128, b = pixel[2] > 128;
+        seen += r && g && b ? 'W' : r ? 'R' : g ? 'G' : b ? 'B' : '?';
+    }
+    EXPECT_EQ(seen, GetParam().quadrants);
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, Orientation,
+                         testing::Values(OrientationCase{"Upright", 1, {40, 20}, "RGBW"},
+                                         OrientationCase{"Mirrored", 2, {40, 20}, "GRWB"},
+                                         OrientationCase{"UpsideDown", 3, {40, 20}, "WBGR"},
+                                         OrientationCase{"UpsideDownMirrored", 4, {40, 20}, "BWRG"},
+                                         OrientationCase{"Transposed", 5, {20, 40}, "RBGW"},
+                                         OrientationCase{"TurnedLeft", 6, {20, 40}, "BRWG"},
+                                         OrientationCase{"Transversed", 7, {20, 40}, "WGBR"},
+                                         OrientationCase{"TurnedRight", 8, {20, 40}, "GWRB"}));
+
+// ---- The set gives no keyword away ---------------------------------------------------------
+
+TEST(SetFolder, HoldsNoKeywordInUtf8OrWindows1251) {
+    Source source;
+    const Outcome run = Riddles({"make", Utf8Path(source.Dir()), Utf8Path(source.Out())});
+    ASSERT_EQ(run.status, kExitOk) << run.err;
+    ASSERT_EQ(
+        Riddles({"sheet", Utf8Path(source.Out()), Utf8Path(source.Out() / "sheet.html")}).status,
+        kExitOk);
+    std::vector<fs::path> files;
+    for (const auto& entry : fs::directory_iterator(source.Out())) files.push_back(entry.path());
+    ASSERT_EQ(files.size(), 22u);  // 20 pictures, riddles.txt, and the page put there for this test
+    for (const fs::path& file : files) {
+        const std::string bytes = ReadBytes(file);
+        for (const std::string& word : kKeywords) {
+            EXPECT_EQ(bytes.find(word), std::string::npos) << Utf8Path(file) << ": " << word;
+            EXPECT_EQ(bytes.find(testsupport::ExpectedCp1251(word)), std::string::npos)
+                << Utf8Path(file) << ": " << word << " in Windows-1251";
+        }
+    }
+    // And the source folder's keywords.txt was not copied along.
+    EXPECT_FALSE(fs::exists(source.Out() / "keywords.txt"));
+}
+
+// ---- try -------------------------------------------------------------------------------
+
+class MadeSet : public testing::Test {
+  protected:
+    void SetUp() override {
+        const Outcome run = Riddles({"make", Utf8Path(source_.Dir()), Utf8Path(source_.Out())});
+        ASSERT_EQ(run.status, kExitOk) << run.err;
+    }
+    std::string Out() const { return Utf8Path(source_.Out()); }
+    Source source_;
+};
+
+TEST_F(MadeSet, EveryKeywordPassesItsStageAndNoOther) {
+    for (int stage = 1; stage <= kStageCount; ++stage) {
+        const Outcome run = Riddles({"try", Out(), std::to_string(stage), kKeywords[stage - 1]});
+        EXPECT_EQ(run.status, kExitOk) << stage << run.out << run.err;
+        EXPECT_EQ(run.out,
+                  "Этап " + std::to_string(stage) + ": «" + kKeywords[stage - 1] + "» подходит.\n");
+    }
+    const Outcome other = Riddles({"try", Out(), "4", kKeywords[4]});
+    EXPECT_EQ(other.status, kExitNo);
+    EXPECT_EQ(other.out, "Этап 4: «№ 512» не подходит.\nЭто ключевое слово этапа 5.\n");
+}
+
+TEST_F(MadeSet, AnswersThatAreNotTheKeywordDoNotPass) {
+    for (const std::string& answer :
+         {std::string("подсолнух "), std::string("Подсолнух"), std::string("подсолну"),
+          std::string(""), testsupport::ExpectedCp1251("подсолнух")}) {
+        const Outcome run = Riddles({"try", Out(), "1", answer});
+        EXPECT_EQ(run.status, kExitNo) << "«" << answer << "»";
+    }
+}
+
+TEST_F(MadeSet, TheMasterAnswerIsNotAKeyword) {
+    // The quiz takes the master answer on every stage; try is about the set's own keyword.
+    const char* master = std::getenv(kMasterAnswerVariable);
+    const std::string answer = master ? master : "r4837v";
+    if (answer.empty()) GTEST_SKIP() << "no master answer on this machine";
+    const Outcome run = Riddles({"try", Out(), "7", answer});
+    EXPECT_EQ(run.status, kExitNo);
+    EXPECT_NE(run.out.find("Это ответ организатора"), std::string::npos) << run.out;
+}
+
+TEST_F(MadeSet, StageOutOfRangeOrNoSetIsAUsageError) {
+    for (const char* stage : {"0", "21", "x", "", "-1", "007"})
+        EXPECT_EQ(Riddles({"try", Out(), stage, "подсолнух"}).status, kExitUsage) << stage;
+    EXPECT_EQ(Riddles({"try", Out(), "01", "подсолнух"}).status, kExitOk);
+    const Outcome noSet = Riddles({"try", Utf8Path(source_.Dir()), "1", "подсолнух"});
+    EXPECT_EQ(noSet.status, kExitUsage);
+    EXPECT_EQ(noSet.err,
+              Utf8Path(source_.Dir()) + ": нет набора загадок (нет файла riddles.txt)\n");
+}
+
+// ---- check -----------------------------------------------------------------------------
+
+struct DamageCase {
+    const char* name;
+    std::function<void(const fs::path&)> damage;
+    std::string message;  // with {set} for the set folder
+};
+void PrintTo(const DamageCase& row, std::ostream* out) { *out << row.name; }
+class Damaged : public testing::TestWithParam<DamageCase> {};
+
+TEST_P(Damaged, CheckNamesTheFileAndTheProblem) {
+    Source source;
+    ASSERT_EQ(Riddles({"make", Utf8Path(source.Dir()), Utf8Path(source.Out())}).status, kExitOk);
+    GetParam().damage(source.Out());
+    const Outcome run = Riddles({"check", Utf8Path(source.Out())});
+    EXPECT_EQ(run.status, kExitNo);
+    const std::string message = WithFolder(GetParam().message, "{set}", source.Out());
+    EXPECT_NE(run.err.find(message + "\n"), std::string::npos) << run.err;
+    EXPECT_EQ(Riddles({"sheet", Utf8Path(source.Out()), "page.html"}).status, kExitNo);
+    EXPECT_FALSE(fs::exists("page.html"));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, Damaged,
+    testing::Values(
+        DamageCase{"PictureMissing", [](const fs::path& d) { fs::remove(d / "stage11.jpg"); },
+                   "{set}/stage11.jpg: нет картинки"},
+        DamageCase{"PngUnderAJpegName",
+                   [](const fs::path& d) {
+                       WriteBytes(d / "stage02.jpg",
+                                  AsBytes(EncodePicture(Drawn(40, 30, 2), PictureFormat::Png)));
+                   },
+                   "{set}/stage02.jpg: это не картинка JPEG или PNG (не JPEG)"},
+        DamageCase{"RiddlesTextMissing", [](const fs::path& d) { fs::remove(d / "riddles.txt"); },
+                   "{set}: нет набора загадок (нет файла riddles.txt)"},
+        DamageCase{"DigestCut",
+                   [](const fs::path& d) {
+                       std::string text = ReadBytes(d / "riddles.txt");
+                       text.erase(text.find("\r\nstage09: ") - 4, 4);
+                       WriteBytes(d / "riddles.txt", text);
+                   },
+                   "{set}/riddles.txt, строка 10: нет или испорчена запись stage08"},
+        DamageCase{"KeywordsLeftInTheSet",
+                   [](const fs::path& d) { WriteBytes(d / "keywords.txt", Lines(kKeywords)); },
+                   "{set}/keywords.txt: файл с ключевыми словами лежит в папке набора: уберите "
+                   "его оттуда, ученики видят эту папку (Эрудион с таким набором не запустится)"}));
+
+TEST_F(MadeSet, CheckGivesTheNameAndEachPicturesSize) {
+    const Outcome run = Riddles({"check", Out()});
+    EXPECT_EQ(run.status, kExitOk) << run.err;
+    std::string expected = "Набор «Весенний тур»\n";
+    for (int stage = 1; stage <= kStageCount; ++stage)
+        expected += SetPictureName(stage) + "  480 × 320\n";
+    expected += "Набор цел и читается: riddles.txt и 20 картинок.\n";
+    EXPECT_EQ(run.out, expected);
+    EXPECT_EQ(run.err, "");
+}
+
+// ---- The set's name, and where a set may go --------------------------------------------
+
+TEST(SetName, FromTheOptionElseNameTxtElseTheFolder) {
+    Source source;
+    auto nameOf = [&] {
+        const auto text = ReadSetText(source.Out());
+        return std::holds_alternative<RiddleSetText>(text) ? std::get<RiddleSetText>(text).name
+                                                           : std::string("(no set)");
+    };
+    ASSERT_EQ(Riddles({"make", Utf8Path(source.Dir()), Utf8Path(source.Out())}).status, kExitOk);
+    EXPECT_EQ(nameOf(), "Весенний тур");
+    // A set made before is replaced.
+    WriteBytes(source.Dir() / "name.txt",
+               testsupport::ExpectedCp1251(" Весна 2027, 7 классы \r\n"));
+    ASSERT_EQ(Riddles({"make", Utf8Path(source.Dir()), Utf8Path(source.Out())}).status, kExitOk);
+    EXPECT_EQ(nameOf(), "Весна 2027, 7 классы");
+    ASSERT_EQ(
+        Riddles({"make", Utf8Path(source.Dir()), Utf8Path(source.Out()), "--name", "Финал"}).status,
+        kExitOk);
+    EXPECT_EQ(nameOf(), "Финал");
+
+    const Outcome twoLines = Riddles(
+        {"make", Utf8Path(source.Dir()), Utf8Path(source.Out()), "--name", "Финал\nвторая строка"});
+    EXPECT_EQ(twoLines.status, kExitNo);
+    EXPECT_NE(twoLines.err.find("--name: название набора занимает несколько строк\n"),
+              std::string::npos)
+        << twoLines.err;
+    EXPECT_EQ(nameOf(), "Финал");
+}
+
+TEST(SetFolder, IsNeverTheSourceFolder) {
+    Source source;
+    const Outcome run = Riddles({"make", Utf8Path(source.Dir()), Utf8Path(source.Dir())});
+    EXPECT_EQ(run.status, kExitNo);
+    EXPECT_NE(run.err.find(": набор нельзя записать в папку с исходными картинками"),
+              std::string::npos);
+    EXPECT_FALSE(fs::exists(source.Dir() / "riddles.txt"));
+}
+
+TEST(SetFolder, DefaultsToRiddlesInTheWorkingFolder) {
+    Source source;  // the scratch folder is the working folder
+    const Outcome run = Riddles({"make", Utf8Path(source.Dir())});
+    EXPECT_EQ(run.status, kExitOk) << run.err;
+    EXPECT_TRUE(fs::exists(fs::path("riddles") / "riddles.txt"));
+}
+
+// ---- sheet -----------------------------------------------------------------------------
+
+TEST_F(MadeSet, SheetShowsTheTwentyPicturesUnderTheirStages) {
+    const Outcome run = Riddles({"sheet", Out()});
+    ASSERT_EQ(run.status, kExitOk) << run.err;
+    EXPECT_EQ(run.out, "Страница записана: riddles.html\n");
+    const std::string page = ReadBytes("riddles.html");
+    EXPECT_NE(page.find("<h1>Весенний тур</h1>"), std::string::npos);
+    std::size_t images = 0;
+    for (std::size_t at = 0;
+         (at = page.find("<img src=\"data:image/jpeg;base64,/9j/", at)) != std::string::npos; ++at)
+        ++images;
+    EXPECT_EQ(images, 20u);
+    for (int stage = 1; stage <= kStageCount; ++stage)
+        EXPECT_NE(page.find("<figcaption>Этап №" + std::to_string(stage) + "</figcaption>"),
+                  std::string::npos);
+}
+
+TEST(Usage, UnknownOrMissingCommandShowsHowToUseIt) {
+    for (const std::vector<std::string>& args : {std::vector<std::string>{},
+                                                 {"build"},
+                                                 {"make"},
+                                                 {"check"},
+                                                 {"try", "riddles", "1"},
+                                                 {"make", "a", "b", "c"}}) {
+        const Outcome run = Riddles(args);
+        EXPECT_EQ(run.status, kExitUsage);
+        EXPECT_NE(run.err.find("Использование:"), std::string::npos);
+    }
+    EXPECT_EQ(Riddles({"--help"}).status, kExitOk);
+}
+
+}  // namespace
+}  // namespace erudion::riddles

@@ -1,0 +1,198 @@
+// The command as an organiser runs it: what it accepts, and its exit status and error lines.
+// (Pipes, devices and unreadable folders, which only POSIX makes this way, are in
+// PosixTest.cpp.)
+#include <gtest/gtest.h>
+
+#include <sstream>
+
+#include "tests/programs/standings/StandingsTesting.h"
+
+namespace erudion::standings {
+namespace {
+
+const StatusCase kStatusCases[] = {
+    {"all_lines_read", {"@good"}, kExitOk, {}, true},
+    {"files_and_folders_mixed",
+     {"@good", "@bad/res_27.txt", "@good/res_27.txt"},
+     kExitBadLines,
+     {"erudion-standings: @bad/res_27.txt:2: ", "erudion-standings: не прочитано строк: 1 из 3"},
+     true},
+    {"bad_line_still_ranks_the_rest",
+     {"@bad"},
+     kExitBadLines,
+     {"erudion-standings: @bad/res_27.txt:2: ", "erudion-standings: не прочитано строк: 1 из 2"},
+     true},
+    {"no_paths",
+     {"--csv", "@out.csv"},
+     kExitFailure,
+     {"erudion-standings: не указаны файлы", "использование: "},
+     false},
+    {"unknown_option",
+     {"--sort", "@good"},
+     kExitFailure,
+     {"erudion-standings: неизвестный параметр --sort", "использование: "},
+     false},
+    {"option_without_value",
+     {"@good", "--school"},
+     kExitFailure,
+     {"erudion-standings: после --school нужно значение", "использование: "},
+     false},
+    {"option_twice",
+     {"@good", "--class=8", "--class", "9"},
+     kExitFailure,
+     {"erudion-standings: параметр --class задан дважды", "использование: "},
+     false},
+    {"missing_path",
+     {"@good", "@nowhere"},
+     kExitFailure,
+     {"erudion-standings: @nowhere: нет такого"},
+     false},
+    {"not_a_results_file",
+     {"@good", "@good/notes.txt"},
+     kExitFailure,
+     {"erudion-standings: @good/notes.txt: это не файл результатов"},
+     false},
+    {"folder_without_results",
+     {"@empty"},
+     kExitFailure,
+     {"erudion-standings: не найдено ни одного файла"},
+     false},
+    {"board_option_without_live",
+     {"@good", "--no-names"},
+     kExitFailure,
+     {"erudion-standings: --no-names - параметр табло, только вместе с --live", "использование: "},
+     false},
+    {"live_with_csv",
+     {"--live", "@good", "--csv", "@out.csv"},
+     kExitFailure,
+     {"erudion-standings: --live пишет только страницу табло", "использование: "},
+     false},
+    {"live_two_folders",
+     {"--live", "@good", "@bad"},
+     kExitFailure,
+     {"erudion-standings: --live показывает одну папку", "использование: "},
+     false},
+    {"live_file_not_folder",
+     {"--live", "@good/res_27.txt"},
+     kExitFailure,
+     {"erudion-standings: @good/res_27.txt: нет такой папки"},
+     false},
+    {"live_twice",
+     {"--live", "--live", "@good"},
+     kExitFailure,
+     {"erudion-standings: параметр --live задан дважды", "использование: "},
+     false},
+    {"unwritable_csv",
+     {"@good", "--csv", "@nowhere/out.csv"},
+     kExitFailure,
+     {"erudion-standings: @nowhere/out.csv: не записать: "},
+     true},
+    {"unwritable_html_wins_over_bad_lines",
+     {"@bad", "--html", "@nowhere/out.html"},
+     kExitFailure,
+     {"erudion-standings: @bad/res_27.txt:2: ", "erudion-standings: @nowhere/out.html: ",
+      "erudion-standings: не прочитано строк: 1 из 2"},
+     true},
+};
+
+class ExitStatus : public testing::TestWithParam<StatusCase> {};
+
+TEST_P(ExitStatus, AndOneLinePerProblem) {
+    TempFolder temp;
+    MakeStatusFolders(temp);
+    ExpectStatus(temp, GetParam());
+}
+
+INSTANTIATE_TEST_SUITE_P(Cli, ExitStatus, testing::ValuesIn(kStatusCases),
+                         [](const auto& info) { return std::string(info.param.Name); });
+
+// A file of nothing but bad lines costs no more than its count: the first hundred are listed,
+// the rest counted, and the standings of the readable lines still printed.
+TEST(Cli, ListsABoundedNumberOfBadLinesPerFile) {
+    TempFolder temp;
+    temp.Write("pc1/res_27.txt", kGood + std::string(150, '\n'));
+    temp.Write("pc2/res_27.txt", kCut);
+    Outcome outcome = RunCommand(temp, {"@pc1", "@pc2"});
+    EXPECT_EQ(outcome.Status, kExitBadLines);
+    ASSERT_EQ(outcome.ErrLines.size(), 100u + 3u) << testing::PrintToString(outcome.ErrLines);
+    const std::string pc1 = "erudion-standings: " + Shown(temp.Path() / "pc1/res_27.txt");
+    EXPECT_EQ(outcome.ErrLines[0], pc1 + ":2: пустая строка");
+    EXPECT_EQ(outcome.ErrLines[99], pc1 + ":101: пустая строка");
+    EXPECT_EQ(outcome.ErrLines[100],
+              pc1 + ": не показаны ещё непрочитанные строки этого файла: 50");
+    EXPECT_EQ(outcome.ErrLines[101].rfind(
+                  "erudion-standings: " + Shown(temp.Path() / "pc2/res_27.txt") + ":1: ", 0),
+              0u);
+    EXPECT_EQ(outcome.ErrLines[102], "erudion-standings: не прочитано строк: 151 из 152");
+    EXPECT_NE(outcome.Out.find("Петров Илья, Орлова Вера"), std::string::npos);
+}
+
+TEST(Cli, CountsHowTheRunsEndedUnderTheTable) {
+    TempFolder temp;
+    temp.Write("res_27.txt",
+               Utf8ToCp1251("Ли  8  27  Этап №Эрудион завершен  Время:00:50:00   прервано\r\n"
+                            "Ким  8  27  Этап №3  Время:00:05:00   прервано\r\n"
+                            "Ян  8  27  Этап №4  Время:00:15:00   Время истекло!\r\n"
+                            "Ай  8  27 - Эрудион не начат\r\n") +
+                   kGood);
+    Outcome outcome = RunCommand(temp, {"@res_27.txt"});
+    EXPECT_EQ(outcome.Status, kExitOk);
+    // In two lines: in one it would be wider than a console window.
+    EXPECT_TRUE(outcome.Out.ends_with(
+        "\nИтого 5: «досрочно» 1, «Время истекло!» 1, «прервано» 2, «не начат» 1;\n"
+        "«Эрудион завершен» 1\n"))
+        << outcome.Out;
+    // The interrupted finish ranks first, and its Итог says how it ended.
+    std::istringstream table(outcome.Out);
+    std::string line;
+    for (int i = 0; i < 3; ++i) std::getline(table, line);  // heading, rule, first row
+    EXPECT_TRUE(line.starts_with("    1  Ли ") &&
+                line.ends_with("  Эрудион завершен  00:50:00  прервано"))
+        << line;
+}
+
+// Asked for in any of the usual ways, Windows' "/?" too (not taken for a missing file).
+TEST(Cli, HelpIsNotAnError) {
+    TempFolder temp;
+    for (const char* ask : {"--help", "-h", "/?"}) {
+        Outcome outcome = RunCommand(temp, {ask});
+        EXPECT_EQ(outcome.Status, kExitOk) << ask;
+        EXPECT_EQ(outcome.Out.rfind("использование: erudion-standings", 0), 0u) << ask;
+        EXPECT_TRUE(outcome.ErrLines.empty()) << ask << ": " << outcome.ErrLines.front();
+    }
+}
+
+// After "--" it is a path like any other.
+TEST(Cli, SlashQuestionMarkAfterOptionsEndIsAPath) {
+    TempFolder temp;
+    MakeStatusFolders(temp);
+    Outcome outcome = RunCommand(temp, {"@good", "--", "/?"});
+    EXPECT_EQ(outcome.Status, kExitFailure);
+    ASSERT_EQ(outcome.ErrLines.size(), 1u) << testing::PrintToString(outcome.ErrLines);
+    EXPECT_EQ(outcome.ErrLines[0].rfind("erudion-standings: /?: ", 0), 0u) << outcome.ErrLines[0];
+}
+
+// Everything printed for the terminal fits a console window of 80 columns, its last column
+// left free (see TableTest.cpp): the table with long names, the count under it, the help.
+TEST(Cli, EveryLineFitsAConsoleWindow) {
+    TempFolder temp;
+    temp.Write("res_27.txt",
+               Utf8ToCp1251("Иванова Мария Петровна, Сидоров Пётр Алексеевич, Ли Ян  10 А класс  "
+                            "27  Этап №Эрудион завершен  Время:00:52:30   Время истекло!\r\n"
+                            "Ким  8  27  Этап №3  Время:00:05:00   прервано\r\n"
+                            "Ай  8  27 - Эрудион не начат\r\n") +
+                   kGood);
+    for (const std::vector<std::string>& args :
+         {std::vector<std::string>{"@res_27.txt"}, std::vector<std::string>{"--help"}}) {
+        Outcome outcome = RunCommand(temp, args);
+        std::istringstream lines(outcome.Out);
+        for (std::string line; std::getline(lines, line);) {
+            size_t characters = 0;
+            for (unsigned char c : line) characters += (c & 0xC0) != 0x80;
+            EXPECT_LE(characters, 79u) << args[0] << ": " << line;
+        }
+    }
+}
+
+}  // namespace
+}  // namespace erudion::standings

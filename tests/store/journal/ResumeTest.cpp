@@ -1,0 +1,519 @@
+// Continuing an interrupted run: what «Прерванный забег» offers (this PC's dead runs, another
+// PC's stale ones), the organiser's key, the three ways the window is left, the run going on
+// with its stage, times and clock up to the hour, and a run taken over by another PC: one
+// program wins, the run's live first program ends without a line, and whatever happens a run has
+// exactly one line. On the headless backend, in virtual seconds.
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <filesystem>
+#include <memory>
+#include <thread>
+
+#include "QuizDriver.h"
+#include "core/quiz/Texts.h"
+#include "store/Recovery.h"
+#include "store/Resume.h"
+#include "store/RunJournal.h"
+#include "support/TempDir.h"
+#include "ui/screens/ResumeForm.h"
+
+namespace erudion::testing_support {
+namespace {
+
+using testsupport::ExpectedCp1251;
+using testsupport::ReadBytes;
+using Names = std::vector<std::string>;
+
+const std::string kPair = "Петров Илья, Орлова Вера";
+const std::string kKey(kDefaultMasterAnswer);
+constexpr std::uint64_t kDeadId = 0x1111111111111111;
+
+std::string Line(const std::string& utf8) { return ExpectedCp1251(utf8) + "\r\n"; }
+
+// The stem of the run of `host` with the identifier `id`.
+std::string StemOf(const std::string& host, std::uint64_t id) {
+    return JournalStem(host, RunIdText(id));
+}
+
+// A run of `host` that reached `run` with the clock at `clock` and died (its lock is free).
+void DeadRun(const std::string& host, std::uint64_t id, const RunState& run,
+             const std::string& clock, const Registration& who = {kPair, "8", "27"}) {
+    RunJournal journal(".", host, [id] { return id; });
+    journal.Start(who, {"1", "00:00:00", std::string(kNoteEarly)}, "00:00:00");
+    journal.Update(run, clock);
+}
+
+// Another PC's journal last written `seconds` ago.
+void Age(const std::string& stem, int seconds) {
+    const auto path = std::filesystem::path(stem + ".run");
+    std::filesystem::last_write_time(
+        path, std::filesystem::file_time_type::clock::now() - std::chrono::seconds(seconds));
+}
+
+const RunState kAtStage5{"5", "00:12:30", std::string(kNoteEarly)};
+
+// Programs started one after another in one folder (a PC's results folder), as a PC starts the
+// quiz again after a crash. Each is the whole program on the headless backend.
+class Resume : public ::testing::Test {
+  protected:
+    testsupport::ScratchDir folder;
+
+    // A new start of the program in the folder, up to the offer (or the message).
+    std::unique_ptr<QuizDriver> Start() {
+        auto d = std::make_unique<QuizDriver>();
+        std::filesystem::current_path(folder.Path());
+        d->quiz.RecoverInterruptedRuns();
+        d->quiz.ReportRecoveredRuns();  // the title screen has painted
+        return d;
+    }
+    static TResumeForm& Offer(QuizDriver& d) { return *d.quiz.FormResume; }
+    static bool TypeKey(QuizDriver& d, const std::string& key) {
+        return d.screen.Type(*Offer(d).Edit1, key);
+    }
+    // The key typed and Enter pressed in its box.
+    static void Continue(QuizDriver& d, const std::string& key = kKey) {
+        TypeKey(d, key);
+        d.screen.PressEnter(*Offer(d).Edit1);
+    }
+    std::string Results() const { return ReadBytes(folder.Path() / "res_27.txt"); }
+    // The names given, sorted, as RunFiles lists them.
+    static std::string Files(std::vector<std::string> names) {
+        std::sort(names.begin(), names.end());
+        std::string out;
+        for (const std::string& name : names) out += name + ";";
+        return out;
+    }
+    // The run files left in the folder (journals, locks, marks), sorted.
+    std::string RunFiles() const {
+        std::string out;
+        for (const std::string& name : [&] {
+                 std::vector<std::string> names;
+                 for (const auto& e : std::filesystem::directory_iterator(folder.Path()))
+                     names.push_back(testsupport::Utf8(e.path().filename()));
+                 std::sort(names.begin(), names.end());
+                 return names;
+             }())
+            if (name.starts_with(".erudion-")) out += name + ";";
+        return out;
+    }
+};
+
+// Another PC offers a journal unwritten for two minutes: a live run rewrites its own well within
+// that, at least every ten seconds with no answer.
+TEST_F(Resume, LiveRunRewritesItsJournalAtLeastEveryTenSeconds) {
+    QuizDriver d;
+    std::filesystem::current_path(folder.Path());
+    d.Start(kPair, "8", "27");
+    d.screen.Tick(10);
+    d.quiz.Journal.Flush();
+    const auto record = ParseJournal(ReadBytes(d.quiz.Journal.Path()));
+    ASSERT_TRUE(record);
+    EXPECT_EQ(record->clock, "00:00:10");
+    EXPECT_EQ(record->host, HostName());
+}
+
+TEST_F(Resume, OffersThisPcsDeadRunWithWhatItsJournalSays) {
+    DeadRun(HostName(), kDeadId, kAtStage5, "00:12:45");
+    auto d = Start();
+    EXPECT_EQ(d->Visible(), (Names{"Form1", "FormResume"}));
+    EXPECT_TRUE(d->screen.Messages.empty()) << "nothing written, nothing told yet";
+    EXPECT_FALSE(std::filesystem::exists(folder.Path() / "res_27.txt"));
+    TResumeForm& w = Offer(*d);
+    EXPECT_EQ(w.Caption(), "Прерванный забег");
+    EXPECT_EQ(w.Label1->Caption(), "Участники: " + kPair);
+    EXPECT_EQ(w.Label2->Caption(), "Класс: 8,  школа № 27");
+    EXPECT_EQ(w.Label3->Caption(), "Этап №5,  записанное время 00:12:30");
+    EXPECT_EQ(w.Label4->Caption(), "Часы при последней записи: 00:12:45");
+    EXPECT_EQ(w.Label5->Caption(), "Компьютер: этот");
+    EXPECT_EQ(w.Button1->Caption(), "Продолжить");
+    EXPECT_EQ(w.Button2->Caption(), "Записать результат");
+    // The key box masked and first; Enter presses «Продолжить»; no close box.
+    EXPECT_TRUE(w.Edit1->Masked());
+    EXPECT_EQ(w.ActiveControl(), w.Edit1);
+    EXPECT_EQ(w.DefaultButton(), w.Button1);
+    EXPECT_LT(w.Edit1->TabOrder(), w.Button1->TabOrder());
+    EXPECT_LT(w.Button1->TabOrder(), w.Button2->TabOrder());
+    EXPECT_FALSE(w.BorderIcons().SystemMenu);
+    d->screen.RequestClose(w);
+    EXPECT_EQ(d->Visible(), (Names{"Form1", "FormResume"})) << "close requests do nothing";
+    // The title screen is not reachable behind it in a sense that matters: the run is held
+    // (its lock) while it is offered, so no other start on this PC touches it.
+    EXPECT_TRUE(RecoverJournals().empty());
+}
+
+TEST_F(Resume, OffersAnotherPcsJournalOnlyOnceItHasNotBeenWrittenForTwoMinutes) {
+    const std::string stale = StemOf("pc2", 1), fresh = StemOf("pc3", 2);
+    DeadRun("pc2", 1, kAtStage5, "00:12:45");
+    DeadRun("pc3", 2, {"9", "00:30:00", std::string(kNoteEarly)}, "00:30:05");
+    Age(stale, 121);
+    Age(fresh, 100);  // a program there may only be slow, or its share stalled for a moment
+    auto d = Start();
+    EXPECT_EQ(d->Visible(), (Names{"Form1", "FormResume"}));
+    EXPECT_EQ(Offer(*d).Label5->Caption(), "Компьютер: pc2");
+    EXPECT_EQ(Offer(*d).Button2->Caption(), "Оставить");
+    d->screen.Click(*Offer(*d).Button2);  // «Оставить»
+    EXPECT_EQ(d->Visible(), Names{"Form1"}) << "pc3's journal is not offered";
+    EXPECT_TRUE(d->screen.Messages.empty());
+    EXPECT_EQ(RunFiles(), Files({stale + ".lock", stale + ".run", fresh + ".lock", fresh + ".run"}))
+        << "other PCs' journals untouched";
+    EXPECT_FALSE(std::filesystem::exists(folder.Path() / "res_27.txt"));
+}
+
+// What is not offered goes to recovery as before (this PC's) or is left (another PC's).
+TEST_F(Resume, OffersNoRunThatCannotGoOn) {
+    struct Row {
+        const char* name;
+        RunState run;
+        std::string clock;
+    };
+    const Row rows[] = {
+        {"HourOver", {"7", "00:58:00", std::string(kNoteTimeUp)}, "01:00:00"},
+        {"ClockAtTheHour", {"7", "00:58:00", std::string(kNoteEarly)}, "01:00:00"},
+        {"ClockUnreadable", {"7", "00:58:00", std::string(kNoteEarly)}, "0:1"},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        DeadRun(HostName(), kDeadId, row.run, row.clock);
+        DeadRun("pc2", 1, row.run, row.clock);
+        Age(StemOf("pc2", 1), 600);
+        auto d = Start();
+        EXPECT_EQ(d->Visible(), Names{"Form1"});
+        EXPECT_EQ(d->screen.Messages.size(), 1u) << "this PC's run recovered and reported";
+        std::filesystem::remove(folder.Path() / "res_27.txt");
+        d.reset();
+        for (const auto& e : std::filesystem::directory_iterator(folder.Path()))
+            std::filesystem::remove(e.path());
+    }
+    // A run whose line was being appended: its own exit's, found there; nothing is offered.
+    {
+        RunJournal leaving(".", HostName(), [] { return kDeadId; });
+        leaving.Start({kPair, "8", "27"}, kAtStage5, "00:12:30");
+        ASSERT_TRUE(leaving.BeforeSave({kPair, "8", "27"}, kAtStage5));
+    }
+    auto d = Start();
+    EXPECT_EQ(d->Visible(), Names{"Form1"});
+    EXPECT_EQ(Results(), Line(kPair + "  8  27  Этап №5  Время:00:12:30   прервано"));
+}
+
+TEST_F(Resume, RightKeyContinuesWithTheJournaledStageTimesAndClock) {
+    DeadRun(HostName(), kDeadId, kAtStage5, "00:12:45");
+    auto d = Start();
+    Continue(*d);
+    EXPECT_EQ(d->Visible(), Names{"Form7"}) << "the stage-5 screen instead of the title";
+    EXPECT_EQ(d->Clock(), "00:12:45");
+    EXPECT_EQ(d->quiz.Stage(5)->Caption(), "00:12:45");
+    EXPECT_EQ(d->quiz.State, kAtStage5);
+    EXPECT_EQ(d->quiz.ReadRegistration(), (Registration{kPair, "8", "27"}));
+    EXPECT_TRUE(d->screen.Messages.empty());
+    d->screen.Tick(5);
+    d->Pass(5);
+    d->screen.Tick(3);
+    d->screen.WhileOpen = [](const vcl::HeadlessBackend::Message&) {};
+    d->screen.Click(*d->quiz.Stage(6)->Button2);  // «Выход»
+    EXPECT_TRUE(d->app.Terminated());
+    EXPECT_EQ(Results(), Line(kPair + "  8  27  Этап №6  Время:00:12:50   досрочно"));
+    EXPECT_EQ(RunFiles(), "") << "the journal went with the line";
+}
+
+TEST_F(Resume, ContinuesARunThatPassedEveryStageOnItsFinalScreen) {
+    DeadRun(HostName(), kDeadId,
+            {std::string(kStageCompleted), "00:41:07", std::string(kNoteEarly)}, "00:41:30");
+    auto d = Start();
+    EXPECT_EQ(Offer(*d).Label3->Caption(),
+              "Все этапы пройдены, выход не нажат,  записанное время 00:41:07");
+    Continue(*d);
+    EXPECT_EQ(d->Visible(), Names{"Form23"});
+    EXPECT_EQ(d->quiz.Form23->Label1->Caption(), "00:41:07");
+    d->screen.Click(*d->quiz.Form23->Button2);
+    EXPECT_EQ(Results(),
+              Line(kPair + "  8  27  Этап №Эрудион завершен  Время:00:41:07   досрочно"));
+}
+
+TEST_F(Resume, WrongOrEmptyKeyChangesNothingButTheLineThatSaysSo) {
+    DeadRun(HostName(), kDeadId, kAtStage5, "00:12:45");
+    auto d = Start();
+    for (const std::string key : {"", "r4837", "R4837V", "r4837v ", "поляна"}) {
+        SCOPED_TRACE(key);
+        Offer(*d).Label7->SetCaption("");
+        Continue(*d, key);
+        EXPECT_EQ(Offer(*d).Label7->Caption(), "Ключ не подошёл.");
+        EXPECT_EQ(d->Visible(), (Names{"Form1", "FormResume"}));
+        EXPECT_EQ(d->Clock(), "00:00:00");
+        EXPECT_EQ(d->quiz.State, RunState{});
+    }
+    d->screen.Click(*Offer(*d).Button1);  // the same with the button
+    EXPECT_EQ(Offer(*d).Label7->Caption(), "Ключ не подошёл.");
+    EXPECT_TRUE(d->screen.Messages.empty());
+    EXPECT_FALSE(std::filesystem::exists(folder.Path() / "res_27.txt"));
+    Continue(*d);  // then the right one
+    EXPECT_EQ(d->Visible(), Names{"Form7"});
+}
+
+// A run goes on only with the riddles it was played on: the set's name in its journal must be
+// the program's (none for the built-in riddles). Otherwise the window says which set, and the
+// run can still be written.
+TEST_F(Resume, RunGoesOnOnlyWithTheRiddlesItWasPlayedOn) {
+    {
+        RunJournal journal(".", HostName(), [] { return kDeadId; });
+        journal.SetRiddleSet("Осенний тур");
+        journal.Start({kPair, "8", "27"}, kAtStage5, "00:12:45");
+    }
+    auto d = Start();
+    Continue(*d);
+    EXPECT_EQ(Offer(*d).Label7->Caption(),
+              "Забег шёл на наборе загадок «Осенний тур»: продолжить его можно только с этим "
+              "набором.");
+    EXPECT_EQ(d->Visible(), (Names{"Form1", "FormResume"}));
+    EXPECT_EQ(d->quiz.State, RunState{});
+    d->screen.Click(*Offer(*d).Button2);  // «Записать результат»
+    EXPECT_EQ(Results(), Line(kPair + "  8  27  Этап №5  Время:00:12:30   прервано"));
+}
+
+// The hour of a continued run strikes when its clock shows 01:00:00: the time the program was
+// down is not counted.
+TEST_F(Resume, HourStrikesAtTheContinuedClocksHour) {
+    DeadRun(HostName(), kDeadId, {"7", "00:58:00", std::string(kNoteEarly)}, "00:59:50");
+    auto d = Start();
+    Continue(*d);
+    d->screen.Tick(9);
+    EXPECT_EQ(d->Clock(), "00:59:59");
+    EXPECT_TRUE(d->screen.Messages.empty());
+    d->screen.WhileOpen = [](const vcl::HeadlessBackend::Message&) {};
+    d->screen.Tick(1);
+    EXPECT_EQ(d->screen.MessageTexts(),
+              (Names{"Ваше время истекло!", "Ваше время:00:58:00   Ваш этап №: 7"}));
+    EXPECT_TRUE(d->app.Terminated());
+    EXPECT_EQ(Results(), Line(kPair + "  8  27  Этап №7  Время:00:58:00   Время истекло!"));
+}
+
+TEST_F(Resume, WriteResultWritesTheInterruptedLineAndStaysWhenTheFileRefuses) {
+    DeadRun(HostName(), kDeadId, kAtStage5, "00:12:45");
+    std::filesystem::create_directory(folder.Path() / "res_27.txt");  // refused
+    auto d = Start();
+    d->screen.Click(*Offer(*d).Button2);  // «Записать результат»
+    EXPECT_EQ(Offer(*d).Label7->Caption(), "Результат не записан: File access denied.");
+    EXPECT_EQ(d->Visible(), (Names{"Form1", "FormResume"})) << "the window stays";
+    EXPECT_EQ(RunFiles(),
+              Files({StemOf(HostName(), kDeadId) + ".lock", StemOf(HostName(), kDeadId) + ".run",
+                     StemOf(HostName(), kDeadId) + ".taken"}))
+        << "nothing lost; the run claimed for its line here";
+    std::filesystem::remove(folder.Path() / "res_27.txt");
+    d->screen.Click(*Offer(*d).Button2);
+    EXPECT_EQ(d->Visible(), Names{"Form1"});
+    EXPECT_EQ(Results(), Line(kPair + "  8  27  Этап №5  Время:00:12:30   прервано"));
+    ASSERT_EQ(d->screen.Messages.size(), 1u);
+    EXPECT_NE(d->screen.Messages[0].text.find("этап 5, время 00:12:30"), std::string::npos);
+    EXPECT_EQ(RunFiles(), "");
+}
+
+// After one run is continued the other dead runs of this PC are written, and one message says
+// which; one program continues at most one run.
+TEST_F(Resume, AfterOneRunIsContinuedTheOthersAreWrittenAsInterrupted) {
+    DeadRun(HostName(), 1, kAtStage5, "00:12:45");
+    DeadRun(HostName(), 2, {"3", "00:05:00", std::string(kNoteEarly)}, "00:05:10",
+            {"Сидорова Алёна", "9", "27"});
+    DeadRun("pc2", 3, {"8", "00:20:00", std::string(kNoteEarly)}, "00:20:10");
+    Age(StemOf("pc2", 3), 300);
+    auto d = Start();
+    EXPECT_EQ(Offer(*d).Label1->Caption(), "Участники: " + kPair);
+    Continue(*d);
+    EXPECT_EQ(d->Visible(), Names{"Form7"});
+    ASSERT_EQ(d->screen.Messages.size(), 1u);
+    EXPECT_NE(d->screen.Messages[0].text.find("Сидорова Алёна, класс 9, школа 27: этап 3"),
+              std::string::npos);
+    EXPECT_EQ(Results(), Line("Сидорова Алёна  9  27  Этап №3  Время:00:05:00   прервано"));
+    EXPECT_TRUE(std::filesystem::exists(folder.Path() / (StemOf("pc2", 3) + ".run")))
+        << "another PC's run is not offered after one is continued, and left";
+}
+
+// The program killed while the window is open, or right after «Продолжить»: the next start
+// offers the run again, with the latest state; it ends with one line.
+TEST_F(Resume, KilledDuringTheOfferOrAfterContinuingTheRunIsOfferedAgain) {
+    DeadRun(HostName(), kDeadId, kAtStage5, "00:12:45");
+    {
+        auto d = Start();
+        TypeKey(*d, kKey);
+    }  // gone, as if killed: nothing was decided
+    EXPECT_FALSE(std::filesystem::exists(folder.Path() / "res_27.txt"));
+    {
+        auto d = Start();
+        EXPECT_EQ(Offer(*d).Label3->Caption(), "Этап №5,  записанное время 00:12:30");
+        Continue(*d);
+        d->screen.Tick(20);
+        d->Pass(5);
+        d->screen.Tick(3);
+    }  // killed again, on stage 6
+    auto d = Start();
+    EXPECT_EQ(Offer(*d).Label3->Caption(), "Этап №6,  записанное время 00:13:05");
+    EXPECT_EQ(Offer(*d).Label4->Caption(), "Часы при последней записи: 00:13:05");
+    d->screen.Click(*Offer(*d).Button2);
+    EXPECT_EQ(Results(), Line(kPair + "  8  27  Этап №6  Время:00:13:05   прервано"));
+    EXPECT_EQ(RunFiles(), "");
+}
+
+TEST_F(Resume, AnotherPcsRunIsTakenOverUnderThisProgramsNamesWithAMark) {
+    const std::string taken = StemOf("pc2", 1);
+    DeadRun("pc2", 1, kAtStage5, "00:12:45");
+    Age(taken, 200);
+    auto d = Start();
+    Continue(*d);
+    EXPECT_EQ(d->Visible(), Names{"Form7"});
+    EXPECT_EQ(d->Clock(), "00:12:45");
+    d->quiz.Journal.Flush();
+    const std::string mine = std::filesystem::path(d->quiz.Journal.Path()).stem().string();
+    EXPECT_EQ(RunFiles(), Files({taken + ".lock", taken + ".taken", mine + ".lock", mine + ".run"}))
+        << "the journal moved; the mark stays under the old name";
+    const auto mark = ReadMark((folder.Path() / taken).string());
+    ASSERT_TRUE(mark);
+    EXPECT_EQ(*mark, (TakeoverMark{HostName(), mine}));
+    const auto record = ParseJournal(ReadBytes(d->quiz.Journal.Path()));
+    ASSERT_TRUE(record);
+    EXPECT_EQ(record->run, kAtStage5);
+    EXPECT_EQ(record->host, HostName());
+    EXPECT_EQ(record->from, "") << "decided: the run is this one's";
+    d->screen.WhileOpen = [](const vcl::HeadlessBackend::Message&) {};
+    d->screen.Click(*d->quiz.Stage(5)->Button2);
+    EXPECT_EQ(Results(), Line(kPair + "  8  27  Этап №5  Время:00:12:30   досрочно"));
+}
+
+// The run's first program is still alive (its share froze, and it came back): at its next
+// journal update it finds the mark, writes no line, says so and ends; so at its way out.
+TEST_F(Resume, TakenOverLiveFirstProgramEndsWithoutALine) {
+    for (const bool byExit : {false, true}) {
+        SCOPED_TRACE(byExit ? "at its way out" : "at its next journal update");
+        QuizDriver first;
+        std::filesystem::current_path(folder.Path());
+        first.Start(kPair, "8", "27");
+        first.PassStages(1, 4, 10);
+        first.quiz.Journal.Flush();
+        const std::string stem = std::filesystem::path(first.quiz.Journal.Path()).stem().string();
+        const auto record = ParseJournal(ReadBytes(first.quiz.Journal.Path()));
+        ASSERT_TRUE(record);
+        RunJournal spare(".", "spare-pc", [] { return 7; });
+        ASSERT_EQ(spare.TakeOver(stem, *record).outcome, TakeoverResult::Outcome::Taken);
+        first.screen.WhileOpen = [](const vcl::HeadlessBackend::Message&) {};
+        if (byExit) {
+            first.screen.Click(*first.quiz.Stage(5)->Button2);
+        } else {
+            first.screen.Tick(kJournalRefreshTicks);  // the journal's next update finds the mark
+            first.quiz.Journal.Flush();
+            EXPECT_FALSE(first.app.Terminated());
+            first.screen.Tick(1);  // and the next tick tells
+        }
+        EXPECT_TRUE(first.app.Terminated());
+        spare.Flush();
+        EXPECT_EQ(first.screen.MessageTexts().back(),
+                  "Этот забег продолжен на компьютере spare-pc.");
+        EXPECT_FALSE(std::filesystem::exists(folder.Path() / "res_27.txt"));
+        EXPECT_EQ(RunFiles(), Files({stem + ".taken", StemOf("spare-pc", 7) + ".lock",
+                                     StemOf("spare-pc", 7) + ".run"}))
+            << "its own journal gone, the mark left";
+        spare.Finish();
+        std::filesystem::remove(folder.Path() / (stem + ".taken"));
+    }
+}
+
+// The first PC's next start (its program died) writes nothing for a run taken over elsewhere.
+TEST_F(Resume, FirstPcsNextStartWritesNothingForARunTakenOver) {
+    const std::string stem = StemOf(HostName(), kDeadId);
+    DeadRun(HostName(), kDeadId, kAtStage5, "00:12:45");
+    const auto record = ParseJournal(ReadBytes(folder.Path() / (stem + ".run")));
+    RunJournal spare(".", "spare-pc", [] { return 7; });
+    ASSERT_EQ(spare.TakeOver(stem, *record).outcome, TakeoverResult::Outcome::Taken);
+    spare.Flush();
+    // The taken journal back under its name, as a first program racing the takeover can leave it.
+    testsupport::WriteBytes(folder.Path() / (stem + ".run"), FormatJournal(*record));
+    auto d = Start();
+    EXPECT_EQ(d->Visible(), Names{"Form1"});
+    EXPECT_FALSE(std::filesystem::exists(folder.Path() / "res_27.txt"));
+    ASSERT_EQ(d->screen.Messages.size(), 1u);
+    EXPECT_NE(d->screen.Messages[0].text.find("продолжено на компьютере spare-pc"),
+              std::string::npos);
+    EXPECT_EQ(RunFiles(), Files({stem + ".taken", StemOf("spare-pc", 7) + ".lock",
+                                 StemOf("spare-pc", 7) + ".run"}));
+}
+
+// Two spare PCs take the same run over at once: one wins, the other is told who, and nothing of
+// its attempt is left.
+TEST_F(Resume, OfTwoProgramsTakingOneRunOverOneWins) {
+    for (int round = 0; round < 40; ++round) {
+        SCOPED_TRACE(round);
+        const std::string stem = StemOf("pc1", 100 + round);
+        DeadRun("pc1", 100 + round, kAtStage5, "00:12:45");
+        const auto record = ParseJournal(ReadBytes(folder.Path() / (stem + ".run")));
+        ASSERT_TRUE(record);
+        RunJournal a(".", "pc2", [round] { return 200 + round; });
+        RunJournal b(".", "pc3", [round] { return 300 + round; });
+        TakeoverResult ra, rb;
+        std::atomic<bool> go = false;
+        std::thread ta([&] {
+            while (!go) std::this_thread::yield();
+            ra = a.TakeOver(stem, *record);
+        });
+        std::thread tb([&] {
+            while (!go) std::this_thread::yield();
+            rb = b.TakeOver(stem, *record);
+        });
+        go = true;
+        ta.join();
+        tb.join();
+        using Outcome = TakeoverResult::Outcome;
+        ASSERT_NE(ra.outcome == Outcome::Taken, rb.outcome == Outcome::Taken) << "exactly one";
+        RunJournal& winner = ra.outcome == Outcome::Taken ? a : b;
+        const TakeoverResult& lost = ra.outcome == Outcome::Taken ? rb : ra;
+        const std::string winnerHost = ra.outcome == Outcome::Taken ? "pc2" : "pc3";
+        EXPECT_EQ(lost.outcome, Outcome::Lost);
+        EXPECT_EQ(lost.by.host, winnerHost);
+        winner.Flush();
+        const std::string mine = std::filesystem::path(winner.Path()).stem().string();
+        EXPECT_EQ(RunFiles(),
+                  Files({stem + ".lock", stem + ".taken", mine + ".lock", mine + ".run"}));
+        winner.Finish();
+        for (const auto& e : std::filesystem::directory_iterator(folder.Path()))
+            std::filesystem::remove(e.path());
+    }
+}
+
+// The window told of a takeover lost: the run is gone from the offer, and nothing is written.
+TEST_F(Resume, ProgramThatLostTheTakeoverIsToldSo) {
+    const std::string stem = StemOf("pc2", 1);
+    DeadRun("pc2", 1, kAtStage5, "00:12:45");
+    Age(stem, 200);
+    auto d = Start();
+    {
+        const auto record = ParseJournal(ReadBytes(folder.Path() / (stem + ".run")));
+        RunJournal other(".", "pc3", [] { return 9; });
+        ASSERT_EQ(other.TakeOver(stem, *record).outcome, TakeoverResult::Outcome::Taken);
+    }  // pc3 died too; its journal stays for its own next start
+    d->screen.WhileOpen = [](const vcl::HeadlessBackend::Message&) {};
+    Continue(*d);
+    EXPECT_EQ(d->screen.MessageTexts(), Names{"Этот забег уже продолжен на компьютере pc3."});
+    EXPECT_EQ(d->Visible(), Names{"Form1"});
+    EXPECT_EQ(d->quiz.State, RunState{});
+    EXPECT_FALSE(std::filesystem::exists(folder.Path() / "res_27.txt"));
+    EXPECT_EQ(RunFiles(), Files({stem + ".lock", stem + ".taken", StemOf("pc3", 9) + ".lock",
+                                 StemOf("pc3", 9) + ".run"}));
+}
+
+// A takeover whose program died before its mark: its journal is dropped at its own PC's next
+// start (the run is still its first PC's), and never offered.
+TEST_F(Resume, TakeoverWithoutItsMarkIsDropped) {
+    DeadRun(HostName(), kDeadId, kAtStage5, "00:12:45");
+    JournalRecord copy;
+    copy.who = {kPair, "8", "27"};
+    copy.run = kAtStage5;
+    copy.clock = "00:12:45";
+    copy.updated = UtcNow();
+    copy.from = StemOf("pc2", 1);
+    testsupport::WriteBytes(folder.Path() / (StemOf(HostName(), kDeadId) + ".run"),
+                            FormatJournal(copy));
+    auto d = Start();
+    EXPECT_EQ(d->Visible(), Names{"Form1"});
+    EXPECT_TRUE(d->screen.Messages.empty());
+    EXPECT_FALSE(std::filesystem::exists(folder.Path() / "res_27.txt"));
+    EXPECT_EQ(RunFiles(), "");
+}
+
+}  // namespace
+}  // namespace erudion::testing_support

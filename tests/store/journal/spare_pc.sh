@@ -1,0 +1,78 @@
+#!/usr/bin/env bash
+# A spare PC on the same folder. The first PC's program is killed on stage 3; its journal goes
+# unwritten for more than two minutes (its file's time set back, as the file server's clock
+# would have it). A second program under another host name (its own UTS namespace) offers it,
+# takes it over with the key and leaves with the run's one line; the first host's next start
+# offers nothing and writes nothing for it. Then the first PC's program is still alive but stopped
+# (a frozen share): taken over all the same, it finds the mark at its next journal update once it
+# runs again, says so and ends without a line; the run's one line is the spare PC's.
+source "$SOURCE_DIR/tests/ui/qt/gui-lib.sh"
+source "$(dirname "$0")/journal-lib.sh"
+source "$(dirname "$0")/resume-lib.sh"
+start_desktop
+dir=$scratch/shared
+spare=(unshare --uts sh -c 'hostname spare-pc && exec "$0"')
+first_host=$(hostname)
+
+age_journal() { touch -d '3 minutes ago' "$dir/$(journals "$dir")"; }
+no_run_files_but_marks() {
+    [ -z "$(ls -A "$dir" | grep '^\.erudion-' | grep -v '\.taken$' || true)" ] ||
+        fail "run files left: $(ls -A "$dir" | tr '\n' ' ')"
+}
+
+run_and_kill "$dir" "Команда 1" 2
+age_journal
+start_erudion "$dir" "${spare[@]}"
+offer=$(wait_screen FormResume)
+continue_with_key "$key"
+w=$(wait_screen Form5)
+check_clock_from "$w" "$clock"
+ls -A "$dir" | grep -q "^\.erudion-spare_pc-.*\.run$" || fail "the journal did not move: $(ls -A "$dir")"
+ls -A "$dir" | grep -q "^\.erudion-${first_host//-/_}-.*\.taken$" || fail "no mark: $(ls -A "$dir")"
+click "$w" 785 24  # «Выход» on stage 3
+answer_message
+wait_exit
+cmp <(expected_line "Команда 1    27  Этап №3  Время:$time   досрочно") "$dir/res_27.txt" ||
+    fail "spare PC: results file differs"
+# The first host's next start: nothing offered, nothing told, nothing written.
+start_erudion "$dir"
+title=$(wait_screen Form1)
+sleep 1.5
+[ -z "$(message_boxes)" ] || fail "the first host's start showed a message"
+not_showing FormResume || fail "the first host's start offered the run"
+click "$title" 571 545
+wait_exit
+cmp <(expected_line "Команда 1    27  Этап №3  Время:$time   досрочно") "$dir/res_27.txt" ||
+    fail "the first host's start wrote for the run taken over"
+no_run_files_but_marks
+echo "dead first PC: taken over on stage 3, one line"
+
+rm -f "$dir"/res_27.txt "$dir"/.erudion-*
+start_erudion "$dir"
+first=$erudion_pid
+register_and_start "Команда 2" "27"
+pass_stages_with_master 1 1
+wait_journal_stage "$dir" 2
+kill -STOP "$first"
+time=$(journal_field "$dir" time)
+age_journal
+start_erudion "$dir" "${spare[@]}"
+second=$erudion_pid
+continue_with_key "$key"
+w=$(wait_pid_screen "$second" Form4)
+kill -CONT "$first"
+box=$(new_box 30)  # within the first program's next journal update (10 s)
+[ "$(title_of "$box")" = erudion ] || fail "not a message: $(title_of "$box")"
+xdotool getwindowpid "$box" | grep -qx "$first" || fail "the message is not the first program's"
+close_box "$box"
+erudion_pid=$first
+wait_exit
+[ ! -e "$dir/res_27.txt" ] || fail "the first program wrote a line"
+erudion_pid=$second
+click "$w" 785 24  # «Выход» on stage 2 at the spare PC
+answer_message
+wait_exit
+cmp <(expected_line "Команда 2    27  Этап №2  Время:$time   досрочно") "$dir/res_27.txt" ||
+    fail "live first program: results file differs: $(iconv -f CP1251 -t UTF-8 "$dir/res_27.txt")"
+no_run_files_but_marks
+echo "live first program: ended on the mark without a line; one line from the spare PC"

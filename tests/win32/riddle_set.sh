@@ -1,9 +1,0 @@
-#!/usr/bin/env bash
-# erudion.exe under Wine in real windows, started in a folder with a riddle set of a teacher's
-# own: it paints the set's pictures (compared with the set's JPEG files), passes by the set's
-# keywords and writes the usual line; a set with a picture that does not decode ends it with one
-# message before the title screen, writing nothing. The steps are those of tests/qt/gui-lib.sh.
-source "$(dirname "$0")/gui-lib-wine.sh"
-start_desktop
-riddle_set_run
-damaged_set_run

@@ -1,0 +1,112 @@
+#include "ui/qt/Pictures.h"
+
+#include <cstdio>
+#include <cstring>
+#include <variant>
+
+#include "media/BuiltInPictures.h"
+#include "media/Jpeg.h"
+
+namespace erudion {
+
+namespace {
+
+constexpr const char* kFirstPicture = "title.jpg";
+
+// The picture, or a null image and why (`problem`, said on stderr as well). With `problem`, a
+// picture whose data is damaged counts as one that cannot be had.
+QImage Decode(const media::EmbeddedPicture& picture, std::string* problem = nullptr) {
+    auto result = media::DecodeJpeg(picture.bytes);
+    if (auto* error = std::get_if<media::DecodeError>(&result)) {
+        std::fprintf(stderr, "erudion: picture %.*s cannot be shown: %s\n",
+                     int(picture.name.size()), picture.name.data(), error->message.c_str());
+        if (problem) *problem = error->message;
+        return {};
+    }
+    auto& rgb = std::get<media::RgbImage>(result);
+    // A riddle set's picture must be whole: one cut short on its way to the set's folder is
+    // refused with the set, before the title screen. (A built-in one shows what there is.)
+    if (problem && !rgb.damage.empty()) {
+        std::fprintf(stderr, "erudion: picture %.*s is damaged: %s\n", int(picture.name.size()),
+                     picture.name.data(), rgb.damage.c_str());
+        *problem = rgb.damage;
+        return {};
+    }
+    QImage image(rgb.width, rgb.height, QImage::Format_RGB888);
+    for (int y = 0; y < rgb.height; ++y)
+        std::memcpy(image.scanLine(y), rgb.pixels.data() + size_t(y) * rgb.width * 3,
+                    size_t(rgb.width) * 3);
+    return image;
+}
+
+}  // namespace
+
+PictureStore::PictureStore() : PictureStore(media::AllPictures()) {}
+
+PictureStore::PictureStore(std::vector<media::EmbeddedPicture> pictures)
+    : pictures_(std::move(pictures)) {
+    for (const auto& picture : pictures_)
+        if (picture.name == kFirstPicture) ready_[std::string(picture.name)] = Decode(picture);
+}
+
+void PictureStore::UseSetPictures(std::vector<SetPicture> pictures) {
+    std::erase_if(pictures_, [&pictures](const media::EmbeddedPicture& builtIn) {
+        for (const auto& picture : pictures)
+            if (picture.name == builtIn.name) return true;
+        return false;
+    });
+    set_ = std::async(std::launch::async, [pictures = std::move(pictures)] {
+        std::map<std::string, Decoded> decoded;
+        for (const auto& picture : pictures) {
+            Decoded& out = decoded[picture.name];
+            out.image = Decode({picture.name, picture.bytes}, &out.problem);
+        }
+        return decoded;
+    });
+}
+
+void PictureStore::TakeSetPictures() {
+    if (!set_.valid()) return;
+    for (auto& [name, decoded] : set_.get()) {
+        ready_[name] = std::move(decoded.image);
+        if (!decoded.problem.empty()) problems_[name] = std::move(decoded.problem);
+    }
+}
+
+std::string PictureStore::Problem(const std::string& name) {
+    TakeSetPictures();
+    const auto found = problems_.find(name);
+    return found == problems_.end() ? std::string() : found->second;
+}
+
+void PictureStore::StartDecoding() {
+    if (started_) return;
+    started_ = true;
+    rest_ = std::async(std::launch::async, [this] {
+        std::map<std::string, QImage> decoded;
+        for (const auto& picture : pictures_)
+            if (picture.name != kFirstPicture) decoded[std::string(picture.name)] = Decode(picture);
+        return decoded;
+    });
+}
+
+PictureStore::~PictureStore() {
+    if (rest_.valid()) rest_.wait();
+    if (set_.valid()) set_.wait();
+}
+
+QImage PictureStore::Get(const std::string& name) {
+    TakeSetPictures();
+    auto found = ready_.find(name);
+    if (found == ready_.end()) StartDecoding();
+    if (found == ready_.end() && rest_.valid()) {
+        ready_.merge(rest_.get());
+        found = ready_.find(name);
+    }
+    if (found != ready_.end()) return found->second;
+    std::fprintf(stderr, "erudion: picture %s is missing\n", name.c_str());
+    ready_[name] = QImage();
+    return {};
+}
+
+}  // namespace erudion

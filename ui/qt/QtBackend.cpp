@@ -1,0 +1,234 @@
+#include "ui/qt/QtBackend.h"
+
+#include <QApplication>
+#include <QFile>
+#include <QFontDatabase>
+#include <QMessageBox>
+#include <QTimer>
+#include <QWidget>
+#include <algorithm>
+
+#include "ui/qt/ControlPeers.h"
+#include "ui/qt/ScreenWindow.h"
+
+namespace vcl {
+
+QString ToQt(const std::string& utf8) {
+    return QString::fromUtf8(utf8.data(), qsizetype(utf8.size()));
+}
+
+std::string FromQt(const QString& text) {
+    QByteArray bytes = text.toUtf8();
+    return std::string(bytes.constData(), size_t(bytes.size()));
+}
+
+// A timer: fires its event every Interval while it is enabled, following each change at once
+// (a timer disabled stops; a new interval starts counting afresh, as a running timer does when
+// its interval is set).
+class QtBackend::TimerPeer : public TPeer {
+  public:
+    explicit TimerPeer(TTimer& timer) : timer_(timer) {
+        qtimer_.setTimerType(Qt::PreciseTimer);
+        TApplication& app = timer.Owner().Application();
+        QObject::connect(&qtimer_, &QTimer::timeout,
+                         [&app, &timer] { app.Dispatch(timer.OnTimer, &timer); });
+        timer.SetPeer(this);
+        StateChanged();
+    }
+
+    const TTimer& Timer() const { return timer_; }
+    QTimer& QtTimer() { return qtimer_; }
+
+    void StateChanged() override {
+        if (qtimer_.interval() != timer_.Interval()) qtimer_.setInterval(timer_.Interval());
+        if (timer_.Enabled() && !qtimer_.isActive()) qtimer_.start();
+        if (!timer_.Enabled() && qtimer_.isActive()) qtimer_.stop();
+    }
+
+  private:
+    TTimer& timer_;
+    QTimer qtimer_;
+};
+
+// A screen: its window with the peers of its controls, built when first needed (shown, or
+// looked at), and the peers of its timers, which run from creation.
+class QtBackend::FormPeer : public TPeer {
+  public:
+    FormPeer(QtBackend& backend, TForm& form, FormPeer* owner)
+        : backend_(backend), form_(form), owner_(owner) {
+        for (const auto& timer : form.Timers())
+            timers_.push_back(std::make_unique<TimerPeer>(*timer));
+        form.SetPeer(this);
+    }
+
+    // The screens may be gone by now (they belong to the application): touch nothing of them.
+    ~FormPeer() override { controls_.clear(); }
+
+    const TForm& Form() const { return form_; }
+
+    QWidget* Window() {
+        Build();
+        return window_.get();
+    }
+    // The window if it is built and showing.
+    QWidget* ShowingWindow() const {
+        return window_ && window_->isVisible() ? window_.get() : nullptr;
+    }
+
+    QWidget* WidgetOf(const TControl& control) {
+        Build();
+        for (const auto& peer : controls_)
+            if (&peer->Control() == &control) return peer->Widget();
+        return nullptr;
+    }
+
+    QTimer* TimerOf(const TTimer& timer) const {
+        for (const auto& peer : timers_)
+            if (&peer->Timer() == &timer) return &peer->QtTimer();
+        return nullptr;
+    }
+
+    void StateChanged() override {
+        if (!window_) {
+            if (form_.Visible()) Build();  // else nothing on screen to keep in step yet
+            return;
+        }
+        UpdateWindow();
+        if (form_.Visible() == window_->isVisible()) return;
+        if (!form_.Visible()) {
+            window_->hide();
+            return;
+        }
+        window_->Present();
+        window_->raise();
+        window_->activateWindow();
+        if (TControl* first = form_.ActiveControl())
+            if (QWidget* w = WidgetOf(*first)) w->setFocus(Qt::ActiveWindowFocusReason);
+    }
+
+  private:
+    void Build() {
+        if (window_) return;
+        window_ = std::make_unique<ScreenWindow>(form_, owner_ ? owner_->Window() : nullptr,
+                                                 backend_.knownFrame_);
+        window_->setObjectName(ToQt(form_.Name()));
+        // The screen's name as the X11 window role: lets the window system (and the end-to-end
+        // tests) tell the screens apart; stage captions are all clocks.
+        window_->setWindowRole(ToQt(form_.Name()));
+        window_->setAutoFillBackground(true);
+        for (const auto& control : form_.Controls())
+            if (auto peer = MakeControlPeer(*control, *window_, backend_.pictures_))
+                controls_.push_back(std::move(peer));
+        SetTabOrder();
+        StateChanged();
+    }
+
+    // The window's own settings, as the screen has them now. Only what differs is passed on:
+    // the caption changes every second, and a new font lays out every widget again.
+    void UpdateWindow() {
+        const QString caption = ToQt(form_.Caption());
+        if (window_->windowTitle() != caption) window_->setWindowTitle(caption);
+        const QSize client(form_.ClientWidth(), form_.ClientHeight());
+        if (window_->minimumSize() != client || window_->maximumSize() != client)
+            window_->setFixedSize(client);
+        // The caption alone; a system menu brings the close box.
+        Qt::WindowFlags flags =
+            window_->windowType() | Qt::CustomizeWindowHint | Qt::WindowTitleHint;
+        if (form_.BorderIcons().SystemMenu)
+            flags |= Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint;
+        if (window_->windowFlags() != flags) {
+            const bool showing = window_->isVisible();
+            window_->setWindowFlags(flags);  // which hides a window showing
+            if (showing) window_->show();
+        }
+        const QFont font = FontOf(form_.Font());
+        if (window_->font() != font) window_->setFont(font);
+        QPalette palette = window_->palette();
+        palette.setColor(QPalette::Window, ColorOf(form_.Color()));
+        if (window_->palette() != palette) window_->setPalette(palette);
+    }
+
+    void SetTabOrder() {
+        std::vector<ControlPeer*> order;
+        for (const auto& peer : controls_) {
+            if (peer->Control().TabOrder() >= 0)
+                order.push_back(peer.get());
+            else
+                peer->Widget()->setFocusPolicy(Qt::NoFocus);
+        }
+        std::sort(order.begin(), order.end(), [](ControlPeer* a, ControlPeer* b) {
+            return a->Control().TabOrder() < b->Control().TabOrder();
+        });
+        for (size_t i = 1; i < order.size(); ++i)
+            QWidget::setTabOrder(order[i - 1]->Widget(), order[i]->Widget());
+    }
+
+    QtBackend& backend_;
+    TForm& form_;
+    FormPeer* owner_;  // the main window's peer; null for the main window itself
+    std::vector<std::unique_ptr<TimerPeer>> timers_;
+    std::unique_ptr<ScreenWindow> window_;
+    std::vector<std::unique_ptr<ControlPeer>> controls_;
+};
+
+QtBackend::QtBackend(PictureSource pictures) : pictures_(std::move(pictures)) {}
+
+QtBackend::~QtBackend() {
+    // Owned screens first, the main window last.
+    while (!forms_.empty()) forms_.pop_back();
+}
+
+void QtBackend::FormCreated(TForm& form) {
+    forms_.push_back(
+        std::make_unique<FormPeer>(*this, form, forms_.empty() ? nullptr : forms_.front().get()));
+}
+
+void QtBackend::Run() {
+    if (QCoreApplication::instance()) QApplication::exec();
+}
+
+void QtBackend::Quit() {
+    // Ends every running loop, the main one and that of any message still open.
+    QCoreApplication::exit(0);
+}
+
+void QtBackend::ShowMessage(const std::string& title, const std::string& text, bool error) {
+    QWidget* parent = nullptr;
+    for (const auto& form : forms_)
+        if (QWidget* window = form->ShowingWindow()) parent = window;
+    QMessageBox box(error ? QMessageBox::Critical : QMessageBox::NoIcon, ToQt(title), ToQt(text),
+                    QMessageBox::Ok, parent);
+    box.setWindowModality(Qt::ApplicationModal);
+    box.exec();
+}
+
+QtBackend::FormPeer* QtBackend::PeerOf(const TForm& form) const {
+    for (const auto& peer : forms_)
+        if (&peer->Form() == &form) return peer.get();
+    return nullptr;
+}
+
+QWidget* QtBackend::WindowOf(const TForm& form) const {
+    FormPeer* peer = PeerOf(form);
+    return peer ? peer->Window() : nullptr;
+}
+
+QWidget* QtBackend::WidgetOf(const TControl& control) const {
+    FormPeer* peer = PeerOf(control.Owner());
+    return peer ? peer->WidgetOf(control) : nullptr;
+}
+
+QTimer* QtBackend::TimerOf(const TTimer& timer) const {
+    FormPeer* peer = PeerOf(timer.Owner());
+    return peer ? peer->TimerOf(timer) : nullptr;
+}
+
+void QtBackend::EnsureTahoma() {
+    if (QFontDatabase::families().contains("Tahoma")) return;
+    // The regular face only: fonts-wine's bold face draws regular-weight strokes, so with it
+    // registered bold text would look regular. Without it Qt emboldens the regular face.
+    const char* file = "/usr/share/wine/fonts/tahoma.ttf";
+    if (QFile::exists(file)) QFontDatabase::addApplicationFont(file);
+}
+
+}  // namespace vcl

@@ -1,0 +1,80 @@
+#include "ui/qt/ScreenWindow.h"
+
+#include <QCloseEvent>
+#include <QGuiApplication>
+#include <QScreen>
+#include <QTimer>
+
+#include "ui/qt/WindowSystem.h"
+
+namespace vcl {
+
+ScreenWindow::ScreenWindow(TForm& form, QWidget* owner, QMargins& knownFrame)
+    // An owned screen is a dialog to the window system: that is what carries the owner
+    // (WM_TRANSIENT_FOR) to it under X11.
+    : QWidget(owner, owner ? Qt::Dialog : Qt::Window), form_(form), knownFrame_(knownFrame) {}
+
+void ScreenWindow::Present() {
+    if (parentWidget()) SkipTaskbar(*this);
+    if (!shownBefore_) {
+        shownBefore_ = true;
+        centring_ = true;
+        const QMargins expected = ExpectedFrame(*this);
+        Centre(expected.isNull() ? knownFrame_ : expected);
+    }
+    show();
+}
+
+void ScreenWindow::closeEvent(QCloseEvent* event) {
+    event->ignore();
+    form_.Application().Dispatch([this](TObject*) { form_.CloseRequest(); }, &form_);
+}
+
+void ScreenWindow::changeEvent(QEvent* event) {
+    if (event->type() == QEvent::WindowStateChange && isMinimized())
+        QTimer::singleShot(0, this, [this] {
+            if (!isVisible() || !isMinimized()) return;
+            showNormal();
+            raise();
+            activateWindow();
+        });
+    QWidget::changeEvent(event);
+}
+
+bool ScreenWindow::event(QEvent* event) {
+    // The window system reports the frame once it has framed the window: if it differs from the
+    // one assumed, the window is centred again, once. By the time the window is first active the
+    // frame is there, or there is none.
+    const QEvent::Type type = event->type();
+    if (centring_ &&
+        (type == QEvent::Move || type == QEvent::Resize || type == QEvent::WindowActivate)) {
+        if (const QMargins frame = Frame(); !frame.isNull()) {
+            centring_ = false;
+            knownFrame_ = frame;
+            if (frame != centredWith_) Centre(frame);
+        }
+        if (type == QEvent::WindowActivate) centring_ = false;
+    }
+    return QWidget::event(event);
+}
+
+QMargins ScreenWindow::Frame() const {
+    const QRect outer = frameGeometry(), inner = geometry();
+    return {inner.left() - outer.left(), inner.top() - outer.top(), outer.right() - inner.right(),
+            outer.bottom() - inner.bottom()};
+}
+
+// Places the window so that, with `frame` round it, it stands in the middle of the desktop's
+// work area.
+void ScreenWindow::Centre(QMargins frame) {
+    QScreen* screen = QGuiApplication::primaryScreen();
+    if (!screen) return;
+    const QRect desk = screen->availableGeometry();
+    const QSize outer = size().grownBy(frame);
+    centredWith_ = frame;
+    setGeometry(QRect(desk.topLeft() + QPoint((desk.width() - outer.width()) / 2 + frame.left(),
+                                              (desk.height() - outer.height()) / 2 + frame.top()),
+                      size()));
+}
+
+}  // namespace vcl

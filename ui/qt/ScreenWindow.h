@@ -1,0 +1,41 @@
+#pragma once
+// A screen's top-level window, as the window system sees it. The main window has the taskbar
+// entry; every other screen is owned by it (the window system knows it so) and has none. The
+// first showing centres the window, frame and all, on the desktop's work area; later showings
+// keep its place. A minimised window comes straight back, restored, raised and active: there is
+// no taskbar entry to bring it back from, and a pupil must not lose the quiz. Close requests
+// from the window system go to the screen, which decides. Knows nothing of the controls.
+#include <QMargins>
+#include <QWidget>
+
+#include "ui/vcl/Vcl.h"
+
+namespace vcl {
+
+class ScreenWindow : public QWidget {
+  public:
+    // owner: the main window, or null for the main window itself. knownFrame: the frame the
+    // window system last put round a screen's window, shared by all screens; a window not yet
+    // framed is assumed to get the same.
+    ScreenWindow(TForm& form, QWidget* owner, QMargins& knownFrame);
+
+    // Shows the window (the first time centred).
+    void Present();
+
+  protected:
+    void closeEvent(QCloseEvent* event) override;
+    void changeEvent(QEvent* event) override;
+    bool event(QEvent* event) override;
+
+  private:
+    QMargins Frame() const;
+    void Centre(QMargins frame);
+
+    TForm& form_;
+    QMargins& knownFrame_;
+    bool shownBefore_ = false;
+    bool centring_ = false;  // until the window system has shown the frame it really put round
+    QMargins centredWith_;
+};
+
+}  // namespace vcl

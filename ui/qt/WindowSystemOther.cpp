@@ -1,0 +1,9 @@
+#include "ui/qt/WindowSystem.h"
+
+namespace vcl {
+
+void SkipTaskbar(QWidget&) {}
+
+QMargins ExpectedFrame(QWidget&) { return {}; }
+
+}  // namespace vcl

@@ -1,0 +1,51 @@
+#pragma once
+// The ways out of a run: the progress report shown on leaving, and FinishRun, which saves the
+// run's line and then closes every screen, the main window first, which ends the program.
+// It does not decide when to leave; the screens and the clock do.
+#include <functional>
+#include <string>
+
+#include "core/quiz/RunState.h"
+#include "store/RunJournal.h"
+#include "ui/vcl/Vcl.h"
+
+namespace erudion {
+
+class Leaving {
+  public:
+    Leaving(vcl::TApplication& application, RunState& run, RunJournal& journal,
+            std::function<Registration()> readRegistration);
+
+    void ProgressReport();
+
+    // Saves the line (a failure leaves as IoFailure with every screen as it was), then
+    // closes the screens in the order they were created. A run gets one line: once its line is
+    // saved, a later call (an exit whose report was open when the hour ran out and whose line
+    // the time limit has already written) does nothing.
+    void FinishRun();
+    bool LineSaved() const { return lineSaved_; }
+
+    // The program is being ended from outside: a started run saves its line with no message
+    // (before the start nothing is written, not even the registration screen's not-started
+    // line), then the application is asked to end. Returns false when the save failed; the
+    // run's journal then stays for the next start. Nothing more is saved after this.
+    bool EndFromOutside();
+
+    // The run has been taken over by the program on the PC `pc`: nothing is saved, the run's own
+    // journal files go (the mark stays), the participant is told, and the program ends. Once.
+    void EndTakenOver(const std::string& pc);
+
+  private:
+    // The line, with the journal told before and after; a failure leaves as IoFailure. False,
+    // with nothing saved, when the run turns out to be taken over.
+    bool SaveLine();
+
+    vcl::TApplication& application_;
+    RunState& run_;
+    RunJournal& journal_;
+    std::function<Registration()> readRegistration_;
+    bool lineSaved_ = false;
+    bool ended_ = false;
+};
+
+}  // namespace erudion

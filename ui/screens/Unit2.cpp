@@ -1,0 +1,68 @@
+#include "ui/screens/Unit2.h"
+
+#include "core/quiz/Clock.h"
+#include "core/quiz/Texts.h"
+#include "store/ResultsFile.h"
+#include "sys/IoError.h"
+#include "ui/screens/Erudion.h"
+#include "ui/screens/Layout.h"
+
+namespace erudion {
+
+using namespace layout;
+
+TForm2::TForm2(vcl::TApplication& application, Erudion& program)
+    : vcl::TForm(application, "Form2"), program_(program) {
+    SetCaption("Регистрация участника (команды)");
+    SetClientSize(436, 159);
+    SetBorderIcons({.SystemMenu = false, .Minimize = true, .Maximize = true});
+    SetFont(kWindowFont);
+
+    Label1 = Place(Add<vcl::TLabel>("Label1"), 16, 8, 271, 13);
+    Label1->SetCaption("Фамилия Имя (несколько участников через запятую)");
+    Edit1 = Place(Add<vcl::TEdit>("Edit1"), 16, 27, 401, 21, 0);
+    Label2 = Place(Add<vcl::TLabel>("Label2"), 16, 54, 29, 13);
+    Label2->SetCaption("Класс");
+    Edit2 = Place(Add<vcl::TEdit>("Edit2"), 128, 73, 121, 21, 1);
+    ComboBox1 = Place(Add<vcl::TComboBox>("ComboBox1"), 16, 73, 66, 21, 2);
+    Label3 = Place(Add<vcl::TLabel>("Label3"), 128, 54, 68, 13);
+    Label3->SetCaption("Номер школы");
+
+    Button1 = Place(Add<vcl::TButton>("Button1"), 112, 112, 100, 25, 3);
+    Button1->SetCaption("Пройти эрудион");
+    Button1->OnClick = Handler(this, &TForm2::Button1Click);
+    Button2 = Place(Add<vcl::TButton>("Button2"), 240, 112, 100, 25, 4);
+    Button2->SetCaption("Выход");
+    Button2->OnClick = Handler(this, &TForm2::Button2Click);
+
+    if (!program.RiddleSetName().empty()) {
+        // As wide as the names' box; a longer name is cut at the box's end.
+        Label4 = Place(Add<vcl::TLabel>("Label4"), 16, 97, 401, 13);
+        Label4->SetAutoSize(false);
+        Label4->SetCaption("Набор загадок: " + program.RiddleSetName());
+    }
+}
+
+void TForm2::Button1Click(vcl::TObject*) {
+    // After the hour the run cannot begin: its line is the one of the moment the hour struck.
+    if (program_.HourOver()) return;
+    // A school number that cannot name the results file would make every way out of the run
+    // fail, and the number could no longer be corrected: it is refused here with the report a
+    // save gives, while this screen is still there to correct it. Nothing is written.
+    if (int failure = CheckSchoolNumber(Edit2->Text())) throw IoFailure(failure);
+    Hide();
+    program_.SetElapsedClock(std::string(kClockStart));
+    RunState& run = program_.State;
+    run.CurrentStage = "1";
+    run.RecordedTime = program_.ElapsedClock();
+    run.FinishNote = std::string(kNoteEarly);
+    program_.Journal.Start(program_.ReadRegistration(), run, program_.ElapsedClock());
+    program_.Form3->Show();
+}
+
+void TForm2::Button2Click(vcl::TObject*) {
+    if (!program_.HourOver()) program_.State.CurrentStage = std::string(kStageNotStarted);
+    program_.Exit.FinishRun();
+}
+
+}  // namespace erudion

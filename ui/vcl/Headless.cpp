@@ -1,0 +1,73 @@
+#include "ui/vcl/Headless.h"
+
+namespace vcl {
+
+void HeadlessBackend::FormCreated(TForm& form) {
+    for (const auto& timer : form.Timers()) timers_.push_back(timer.get());
+}
+
+void HeadlessBackend::ShowMessage(const std::string& title, const std::string& text, bool error) {
+    // The script gets its own copy: messages shown inside it grow the list under it.
+    const Message message{title, text, error};
+    Messages.push_back(message);
+    if (WhileOpen) WhileOpen(message);
+}
+
+bool HeadlessBackend::Reachable(const TForm& form) const {
+    return application_ && running_ && !application_->Terminated() && !application_->ModalOpen() &&
+           form.Visible();
+}
+
+bool HeadlessBackend::Click(TButton& button) {
+    if (!Reachable(button.Owner())) return false;
+    application_->Dispatch(button.OnClick, &button);
+    return true;
+}
+
+bool HeadlessBackend::Type(TEdit& edit, const std::string& text) {
+    if (!Reachable(edit.Owner())) return false;
+    edit.UserEdit(text);
+    return true;
+}
+
+bool HeadlessBackend::Type(TComboBox& box, const std::string& text) {
+    if (!Reachable(box.Owner())) return false;
+    box.UserEdit(text);
+    return true;
+}
+
+bool HeadlessBackend::Pick(TComboBox& box, size_t index) {
+    if (!Reachable(box.Owner())) return false;
+    box.UserPick(index);
+    return true;
+}
+
+bool HeadlessBackend::PressEnter(TEdit& edit) {
+    if (!Reachable(edit.Owner())) return false;
+    if (TButton* button = edit.Owner().DefaultButton())
+        application_->Dispatch(button->OnClick, button);
+    return true;
+}
+
+bool HeadlessBackend::RequestClose(TForm& form) {
+    if (!Reachable(form)) return false;
+    application_->Dispatch([&form](TObject*) { form.CloseRequest(); }, &form);
+    return true;
+}
+
+void HeadlessBackend::Tick(int seconds) {
+    for (int s = 0; s < seconds; ++s) {
+        for (TTimer* timer : timers_) {
+            if (!running_ || !application_ || application_->Terminated()) return;
+            if (timer->Enabled()) application_->Dispatch(timer->OnTimer, timer);
+        }
+    }
+}
+
+std::vector<std::string> HeadlessBackend::MessageTexts() const {
+    std::vector<std::string> texts;
+    for (const auto& m : Messages) texts.push_back(m.text);
+    return texts;
+}
+
+}  // namespace vcl

@@ -1,0 +1,57 @@
+#pragma once
+// A backend with no display, driven by a test as a person would drive the screens: clicks and
+// typing reach only visible screens and only while no message is open; time passes in virtual
+// seconds, each delivering one event to every running timer in order of creation; messages are
+// recorded and answered by a script that may let time pass while they are open.
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "ui/vcl/Vcl.h"
+
+namespace vcl {
+
+class HeadlessBackend : public TBackend {
+  public:
+    struct Message {
+        std::string title;
+        std::string text;
+        bool error = false;
+    };
+
+    // Every message shown so far, in order.
+    std::vector<Message> Messages;
+    // Runs while a message is open (it may call Tick); the message closes when it returns.
+    std::function<void(const Message&)> WhileOpen;
+
+    void FormCreated(TForm& form) override;
+    void Run() override { running_ = true; }
+    void Quit() override { running_ = false; }
+    void ShowMessage(const std::string& title, const std::string& text, bool error) override;
+
+    void Attach(TApplication& application) { application_ = &application; }
+    bool Running() const { return running_; }
+
+    // False when the click could not reach the button: a message is open, or its screen is
+    // hidden, or the program has ended.
+    bool Click(TButton& button);
+    bool Type(TEdit& edit, const std::string& text);
+    bool Type(TComboBox& box, const std::string& text);
+    bool Pick(TComboBox& box, size_t index);
+    bool RequestClose(TForm& form);
+    // Enter pressed in a box: presses its screen's default button, if it has one.
+    bool PressEnter(TEdit& edit);
+    // Lets `seconds` virtual seconds pass. Stops early once the program has ended.
+    void Tick(int seconds = 1);
+
+    std::vector<std::string> MessageTexts() const;
+
+  private:
+    bool Reachable(const TForm& form) const;
+
+    TApplication* application_ = nullptr;
+    std::vector<TTimer*> timers_;
+    bool running_ = false;
+};
+
+}  // namespace vcl

@@ -1,0 +1,185 @@
+#include "ui/win32/Pictures.h"
+
+#include <cstdio>
+#include <cstring>
+
+namespace vcl::win32 {
+
+using Microsoft::WRL::ComPtr;
+
+namespace {
+
+// The first factory: present from Windows 7 on (the newer one needs Windows 8).
+ComPtr<IWICImagingFactory> MakeFactory() {
+    ComPtr<IWICImagingFactory> factory;
+    CoCreateInstance(CLSID_WICImagingFactory1, nullptr, CLSCTX_INPROC_SERVER,
+                     IID_PPV_ARGS(&factory));
+    return factory;
+}
+
+}  // namespace
+
+WicPictures::WicPictures(Source source) : source_(std::move(source)) {
+    // The program's thread is a single-threaded apartment; a test's may already be one.
+    comStarted_ = SUCCEEDED(CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED));
+    factory_ = MakeFactory();
+    if (!factory_) std::fprintf(stderr, "erudion: the Windows Imaging Component is missing\n");
+}
+
+WicPictures::~WicPictures() {
+    stopping_ = true;
+    if (decoder_.joinable()) decoder_.join();
+    for (auto& [name, entry] : entries_)
+        if (entry.bitmap) DeleteObject(entry.bitmap);
+    factory_.Reset();
+    if (comStarted_) CoUninitialize();
+}
+
+void WicPictures::DecodeAhead(std::vector<std::string> names, size_t awaited) {
+    if (decoder_.joinable()) return;
+    std::vector<std::promise<Decoded>> promises(names.size());
+    for (size_t i = 0; i < names.size(); ++i)
+        if (!entries_.count(names[i])) ahead_[names[i]] = promises[i].get_future();
+    // The thread gets the names and the promises; no COM object crosses between the threads,
+    // only pixels.
+    decoder_ = std::thread(
+        [this, names = std::move(names), promises = std::move(promises), awaited]() mutable {
+            const bool com = SUCCEEDED(CoInitializeEx(nullptr, COINIT_MULTITHREADED));
+            {
+                ComPtr<IWICImagingFactory> factory = MakeFactory();
+                for (size_t i = 0; i < names.size(); ++i) {
+                    Decoded decoded;
+                    if (stopping_)
+                        decoded.error = "not needed";
+                    else
+                        decoded = Decode(factory.Get(), source_ ? source_(names[i])
+                                                                : std::span<const unsigned char>{});
+                    promises[i].set_value(std::move(decoded));
+                    // The rest give way to the program showing its first screen.
+                    if (i + 1 == awaited)
+                        SetThreadPriority(GetCurrentThread(), THREAD_PRIORITY_BELOW_NORMAL);
+                }
+            }
+            if (com) CoUninitialize();
+        });
+}
+
+WicPictures::Decoded WicPictures::Decode(IWICImagingFactory* factory,
+                                         std::span<const unsigned char> bytes) {
+    Decoded out;
+    if (!factory) {
+        out.error = "no decoder";
+        return out;
+    }
+    if (bytes.empty()) {
+        out.error = "missing";
+        return out;
+    }
+    ComPtr<IWICStream> stream;
+    ComPtr<IWICBitmapDecoder> decoder;
+    ComPtr<IWICBitmapFrameDecode> frame;
+    ComPtr<IWICFormatConverter> converter;
+    HRESULT hr = factory->CreateStream(&stream);
+    if (SUCCEEDED(hr))
+        hr = stream->InitializeFromMemory(const_cast<BYTE*>(bytes.data()), DWORD(bytes.size()));
+    if (SUCCEEDED(hr))
+        hr = factory->CreateDecoderFromStream(stream.Get(), nullptr, WICDecodeMetadataCacheOnDemand,
+                                              &decoder);
+    if (SUCCEEDED(hr)) hr = decoder->GetFrame(0, &frame);
+    if (SUCCEEDED(hr)) hr = factory->CreateFormatConverter(&converter);
+    if (SUCCEEDED(hr))
+        hr = converter->Initialize(frame.Get(), GUID_WICPixelFormat32bppBGR,
+                                   WICBitmapDitherTypeNone, nullptr, 0, WICBitmapPaletteTypeCustom);
+    if (SUCCEEDED(hr)) hr = converter->GetSize(&out.width, &out.height);
+    if (SUCCEEDED(hr) && (out.width == 0 || out.height == 0)) hr = E_FAIL;
+    if (SUCCEEDED(hr)) {
+        const UINT stride = out.width * 4;
+        out.pixels.resize(size_t(stride) * out.height);
+        hr = converter->CopyPixels(nullptr, stride, UINT(out.pixels.size()), out.pixels.data());
+    }
+    if (FAILED(hr)) {
+        char code[32];
+        std::snprintf(code, sizeof code, "error 0x%08lX", static_cast<unsigned long>(hr));
+        out = Decoded{};
+        out.error = code;
+    }
+    return out;
+}
+
+WicPictures::Entry* WicPictures::Find(const std::string& name) {
+    auto found = entries_.find(name);
+    if (found == entries_.end()) {
+        Entry entry;
+        if (auto ahead = ahead_.find(name); ahead != ahead_.end()) {
+            entry.decoded = ahead->second.get();  // waits for this picture alone
+            ahead_.erase(ahead);
+        } else {
+            entry.decoded =
+                Decode(factory_.Get(), source_ ? source_(name) : std::span<const unsigned char>{});
+        }
+        if (entry.decoded.pixels.empty())
+            std::fprintf(stderr, "erudion: picture %s cannot be shown: %s\n", name.c_str(),
+                         entry.decoded.error.c_str());
+        found = entries_.emplace(name, std::move(entry)).first;
+    }
+    return found->second.decoded.pixels.empty() ? nullptr : &found->second;
+}
+
+std::string WicPictures::Problem(const std::string& name) {
+    if (Find(name)) return {};
+    return entries_.at(name).decoded.error;
+}
+
+std::optional<SIZE> WicPictures::NativeSize(const std::string& name) {
+    Entry* entry = Find(name);
+    if (!entry) return std::nullopt;
+    return SIZE{LONG(entry->decoded.width), LONG(entry->decoded.height)};
+}
+
+HBITMAP WicPictures::Rendered(const std::string& name, int width, int height) {
+    Entry* entry = Find(name);
+    if (!entry || width <= 0 || height <= 0) return nullptr;
+    if (entry->bitmap && entry->bitmapWidth == width && entry->bitmapHeight == height)
+        return entry->bitmap;
+
+    BITMAPINFO info{};
+    info.bmiHeader.biSize = sizeof info.bmiHeader;
+    info.bmiHeader.biWidth = width;
+    info.bmiHeader.biHeight = -height;  // top row first, as decoded
+    info.bmiHeader.biPlanes = 1;
+    info.bmiHeader.biBitCount = 32;
+    info.bmiHeader.biCompression = BI_RGB;
+    void* bits = nullptr;
+    HBITMAP bitmap = CreateDIBSection(nullptr, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
+    if (!bitmap) return entry->bitmap;
+    const Decoded& decoded = entry->decoded;
+    const UINT stride = UINT(width) * 4;
+    bool drawn = false;
+    if (UINT(width) == decoded.width && UINT(height) == decoded.height) {
+        std::memcpy(bits, decoded.pixels.data(), decoded.pixels.size());
+        drawn = true;
+    } else if (factory_) {
+        ComPtr<IWICBitmap> source;
+        ComPtr<IWICBitmapScaler> scaler;
+        drawn =
+            SUCCEEDED(factory_->CreateBitmapFromMemory(
+                decoded.width, decoded.height, GUID_WICPixelFormat32bppBGR, decoded.width * 4,
+                UINT(decoded.pixels.size()), const_cast<BYTE*>(decoded.pixels.data()), &source)) &&
+            SUCCEEDED(factory_->CreateBitmapScaler(&scaler)) &&
+            SUCCEEDED(scaler->Initialize(source.Get(), UINT(width), UINT(height),
+                                         WICBitmapInterpolationModeFant)) &&
+            SUCCEEDED(scaler->CopyPixels(nullptr, stride, stride * UINT(height),
+                                         static_cast<BYTE*>(bits)));
+    }
+    if (!drawn) {
+        DeleteObject(bitmap);
+        return entry->bitmap;
+    }
+    if (entry->bitmap) DeleteObject(entry->bitmap);
+    entry->bitmap = bitmap;
+    entry->bitmapWidth = width;
+    entry->bitmapHeight = height;
+    return bitmap;
+}
+
+}  // namespace vcl::win32

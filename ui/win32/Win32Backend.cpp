@@ -1,0 +1,269 @@
+#include "ui/win32/Win32Backend.h"
+
+#include <algorithm>
+#include <chrono>
+#include <optional>
+#include <utility>
+
+#include "sys/Utf16.h"
+#include "ui/win32/ControlPeers.h"
+#include "ui/win32/Dpi.h"
+#include "ui/win32/Pictures.h"
+#include "ui/win32/ScreenWindow.h"
+
+namespace vcl {
+
+namespace win32 {
+
+namespace {
+
+constexpr wchar_t kTimerClass[] = L"ErudionTimers";
+constexpr UINT_PTR kTimerId = 1;  // the one window timer of all TTimers
+
+}  // namespace
+
+// A timer of a screen. Its events are counted for each whole interval since its start, on the
+// monotonic clock: window timers are coarse (about 16 ms) and each event would otherwise come
+// that much late, adding up to seconds an hour; this way the error stays within one event.
+// Events that come more than an interval late are not made up. The window timer itself is the
+// backend's, one for all (Win32Backend::FireTimers), so timers due at the same moment fire in the
+// order they were created, as on every other backend: the clock's before the screens that copy it.
+class TimerPeer : public TPeer {
+  public:
+    using Clock = std::chrono::steady_clock;
+
+    TimerPeer(Win32Backend& backend, TTimer& timer) : backend_(backend), timer_(timer) {
+        timer.SetPeer(this);
+        StateChanged();
+    }
+
+    // Started, stopped or given a new interval: counts afresh from now.
+    void StateChanged() override {
+        const bool run = timer_.Enabled() && timer_.Interval() > 0;
+        if (run == running_ && interval_ == Interval()) return;
+        running_ = run;
+        interval_ = Interval();
+        pending_ = false;
+        if (running_) due_ = Clock::now() + interval_;
+        backend_.ArmTimers();
+    }
+
+    bool Running() const { return running_; }
+    Clock::time_point Due() const { return due_; }
+
+    // Notes an event when one is due at `now` and counts on to the next.
+    void TakeIfDue(Clock::time_point now) {
+        // Window timers may come a little early; more than a few milliseconds is waited out.
+        if (!running_ || due_ - now > std::chrono::milliseconds(8)) return;
+        due_ += interval_;
+        if (due_ <= now) due_ = now + interval_;
+        pending_ = true;
+    }
+    // Runs the handler of an event noted and not yet handled (a handler's message box runs
+    // the events of later timers from its own loop; each is handled once).
+    void DispatchPending() {
+        if (!std::exchange(pending_, false)) return;
+        if (TApplication* app = backend_.Application()) app->Dispatch(timer_.OnTimer, &timer_);
+    }
+
+  private:
+    std::chrono::milliseconds Interval() const {
+        return std::chrono::milliseconds(timer_.Interval());
+    }
+
+    Win32Backend& backend_;
+    TTimer& timer_;
+    bool running_ = false;
+    bool pending_ = false;
+    std::chrono::milliseconds interval_{0};
+    Clock::time_point due_{};
+};
+
+}  // namespace win32
+
+using win32::FormPeer;
+using win32::TimerPeer;
+
+Win32Backend::Win32Backend(PictureSource pictures)
+    : pictures_(std::make_unique<win32::WicPictures>(std::move(pictures))) {
+    win32::RegisterControlClasses();
+    win32::RegisterScreenClass();
+    static const bool timerClass = [] {
+        WNDCLASSEXW timers{};
+        timers.cbSize = sizeof timers;
+        timers.lpfnWndProc = Win32Backend::TimerProc;
+        timers.hInstance = GetModuleHandleW(nullptr);
+        timers.lpszClassName = win32::kTimerClass;
+        return RegisterClassExW(&timers) != 0;
+    }();
+    (void)timerClass;
+    timerWindow_ = CreateWindowExW(0, win32::kTimerClass, L"", 0, 0, 0, 0, 0, HWND_MESSAGE, nullptr,
+                                   GetModuleHandleW(nullptr), nullptr);
+    SetWindowLongPtrW(timerWindow_, GWLP_USERDATA, LONG_PTR(this));
+}
+
+Win32Backend::~Win32Backend() {
+    timers_.clear();
+    // Owned screens first, the main window last.
+    while (!forms_.empty()) forms_.pop_back();
+    SetWindowLongPtrW(timerWindow_, GWLP_USERDATA, 0);
+    DestroyWindow(timerWindow_);
+    for (auto& [key, font] : fonts_) DeleteObject(font);
+}
+
+LRESULT CALLBACK Win32Backend::TimerProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+    auto* backend = reinterpret_cast<Win32Backend*>(GetWindowLongPtrW(window, GWLP_USERDATA));
+    if (backend && message == WM_TIMER) {
+        backend->FireTimers();
+        return 0;
+    }
+    return DefWindowProcW(window, message, wParam, lParam);
+}
+
+void Win32Backend::FireTimers() {
+    const auto now = TimerPeer::Clock::now();
+    for (const auto& timer : timers_) timer->TakeIfDue(now);
+    ArmTimers();  // before the handlers, which may open a message box
+    for (size_t i = 0; i < timers_.size(); ++i) timers_[i]->DispatchPending();
+}
+
+void Win32Backend::ArmTimers() {
+    if (!timerWindow_) return;
+    std::optional<TimerPeer::Clock::time_point> next;
+    for (const auto& timer : timers_)
+        if (timer->Running() && (!next || timer->Due() < *next)) next = timer->Due();
+    if (!next) {
+        KillTimer(timerWindow_, win32::kTimerId);
+        return;
+    }
+    const auto wait = std::chrono::ceil<std::chrono::milliseconds>(*next - TimerPeer::Clock::now());
+    SetTimer(timerWindow_, win32::kTimerId,
+             UINT(std::clamp<long long>(wait.count(), USER_TIMER_MINIMUM, USER_TIMER_MAXIMUM)),
+             nullptr);
+}
+
+void Win32Backend::FormCreated(TForm& form) {
+    forms_.push_back(
+        std::make_unique<FormPeer>(*this, form, forms_.empty() ? nullptr : forms_.front().get()));
+    for (const auto& timer : form.Timers())
+        timers_.push_back(std::make_unique<TimerPeer>(*this, *timer));
+}
+
+bool Win32Backend::PreTranslate(const MSG& message) {
+    if (message.message != WM_KEYDOWN) return false;
+    FormPeer* form = PeerOfWindow(GetAncestor(message.hwnd, GA_ROOT));
+    return form && form->PreTranslate(message);
+}
+
+void Win32Backend::Run() {
+    MSG message;
+    while (GetMessageW(&message, nullptr, 0, 0) > 0) {
+        if (PreTranslate(message)) continue;
+        TranslateMessage(&message);
+        DispatchMessageW(&message);
+    }
+}
+
+void Win32Backend::ProcessMessages(int milliseconds) {
+    const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(milliseconds);
+    for (;;) {
+        MSG message;
+        while (PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE)) {
+            if (message.message == WM_QUIT) {
+                PostQuitMessage(int(message.wParam));
+                return;
+            }
+            if (PreTranslate(message)) continue;
+            TranslateMessage(&message);
+            DispatchMessageW(&message);
+        }
+        const auto left =
+            std::chrono::ceil<std::chrono::milliseconds>(end - std::chrono::steady_clock::now())
+                .count();
+        if (left <= 0) return;
+        MsgWaitForMultipleObjects(0, nullptr, FALSE, DWORD(left), QS_ALLINPUT);
+    }
+}
+
+void Win32Backend::Quit() {
+    // Ends the main loop and that of every message box still open (each passes it on).
+    PostQuitMessage(0);
+}
+
+HWND Win32Backend::MessageOwner() const {
+    // The window in front: a screen, or a message box already open over it.
+    HWND active = GetActiveWindow();
+    if (active && IsWindowVisible(active)) return active;
+    for (auto form = forms_.rbegin(); form != forms_.rend(); ++form)
+        if (HWND window = (*form)->ShowingWindow()) return window;
+    return nullptr;
+}
+
+void Win32Backend::ShowMessage(const std::string& title, const std::string& text, bool error) {
+    HWND owner = MessageOwner();
+    // The message box disables its owner; any other screen showing takes no clicks either.
+    std::vector<HWND> disabled;
+    for (const auto& form : forms_)
+        if (HWND window = form->ShowingWindow();
+            window && window != owner && IsWindowEnabled(window)) {
+            EnableWindow(window, FALSE);
+            disabled.push_back(window);
+        }
+    UINT style = MB_OK | (error ? MB_ICONERROR : 0);
+    // With no screen showing (the stage-4 window closed), the box stands alone and in front.
+    if (!owner) style |= MB_TASKMODAL | MB_SETFOREGROUND;
+    MessageBoxW(owner, erudion::Wide(text).c_str(), erudion::Wide(title).c_str(), style);
+    for (HWND window : disabled) EnableWindow(window, TRUE);
+}
+
+FormPeer* Win32Backend::PeerOf(const TForm& form) const {
+    for (const auto& peer : forms_)
+        if (&peer->Form() == &form) return peer.get();
+    return nullptr;
+}
+
+FormPeer* Win32Backend::PeerOfWindow(HWND window) const {
+    if (!window) return nullptr;
+    for (const auto& peer : forms_)
+        if (peer->ShowingWindow() == window) return peer.get();
+    return nullptr;
+}
+
+HWND Win32Backend::WindowOf(const TForm& form) {
+    FormPeer* peer = PeerOf(form);
+    return peer ? peer->Window() : nullptr;
+}
+
+HWND Win32Backend::WidgetOf(const TControl& control) {
+    FormPeer* form = PeerOf(control.Owner());
+    if (!form) return nullptr;
+    form->Build();
+    win32::ControlPeer* peer = form->PeerOf(control);
+    return peer ? peer->Window() : nullptr;
+}
+
+void Win32Backend::AfterFirstPaint(const TForm& form, std::function<void()> then) {
+    if (FormPeer* peer = PeerOf(form)) peer->AfterFirstPaint(std::move(then));
+}
+
+RECT Win32Backend::PicturePlacement(const TImage& image) {
+    WidgetOf(image);
+    FormPeer* form = PeerOf(image.Owner());
+    win32::ControlPeer* peer = form ? form->PeerOf(image) : nullptr;
+    return peer ? peer->PicturePlacement() : RECT{};
+}
+
+HFONT Win32Backend::FontFor(const TFont& font, int dpi) {
+    const FontKey key{font.Name, win32::Scale(font.Height, dpi), font.Bold};
+    for (const auto& [k, handle] : fonts_)
+        if (k == key) return handle;
+    // A negative height asks for the character height (the em), as the layout gives it.
+    HFONT handle =
+        CreateFontW(-key.pixels, 0, 0, 0, font.Bold ? FW_BOLD : FW_NORMAL, FALSE, FALSE, FALSE,
+                    DEFAULT_CHARSET, OUT_DEFAULT_PRECIS, CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY,
+                    DEFAULT_PITCH | FF_DONTCARE, erudion::Wide(font.Name).c_str());
+    fonts_.emplace_back(key, handle);
+    return handle;
+}
+
+}  // namespace vcl
