@@ -1,14 +1,13 @@
 #pragma once
-// What the riddle tool needs of text encodings besides Windows-1251 (sys/Cp1251.h), from the
-// system: whether bytes are well-formed UTF-8 (iconv here, TextPosix.cpp; MultiByteToWideChar on
-// Windows, TextWin32.cpp), and Base64 for the pictures inside the proofreading page (libcrypto;
-// CryptBinaryToString).
+// Text encodings besides Windows-1251 (sys/Cp1251.h), from the system: whether bytes are
+// well-formed UTF-8 (iconv here, TextPosix.cpp; MultiByteToWideChar on Windows, TextWin32.cpp),
+// the one check of it for every program, and Base64 (libcrypto; CryptBinaryToString).
 #include <cstdint>
 #include <span>
 #include <string>
 #include <string_view>
 
-namespace erudion::riddles {
+namespace erudion {
 
 // True when `bytes` is UTF-8 throughout: no broken or overlong sequence, no encoded surrogate.
 // The empty text is.
@@ -17,4 +16,4 @@ bool IsWellFormedUtf8(std::string_view bytes);
 // Base64 of `bytes`, in one line.
 std::string Base64(std::span<const std::uint8_t> bytes);
 
-}  // namespace erudion::riddles
+}  // namespace erudion

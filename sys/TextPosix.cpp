@@ -6,7 +6,7 @@
 
 #include "sys/Text.h"
 
-namespace erudion::riddles {
+namespace erudion {
 
 bool IsWellFormedUtf8(std::string_view bytes) {
     if (bytes.empty()) return true;
@@ -35,4 +35,4 @@ std::string Base64(std::span<const std::uint8_t> bytes) {
     return out;
 }
 
-}  // namespace erudion::riddles
+}  // namespace erudion

@@ -8,7 +8,7 @@
 
 #include "sys/Text.h"
 
-namespace erudion::riddles {
+namespace erudion {
 
 bool IsWellFormedUtf8(std::string_view bytes) {
     if (bytes.empty()) return true;
@@ -34,4 +34,4 @@ std::string Base64(std::span<const std::uint8_t> bytes) {
     return out;
 }
 
-}  // namespace erudion::riddles
+}  // namespace erudion
