@@ -1,7 +1,8 @@
 // PBKDF2 and random bytes through the system's own cryptography API (CNG), so the Windows build
 // carries no crypto library of its own.
-#include <bcrypt.h>
 #include <windows.h>
+
+#include <bcrypt.h>
 
 #include <climits>
 #include <stdexcept>

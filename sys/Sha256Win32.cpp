@@ -1,7 +1,8 @@
 // SHA-256 through the system's own cryptography API (CNG), so the Windows build carries no
 // crypto library of its own.
-#include <bcrypt.h>
 #include <windows.h>
+
+#include <bcrypt.h>
 
 #include <stdexcept>
 

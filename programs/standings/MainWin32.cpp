@@ -5,10 +5,11 @@
 // program) it waits for a key before the window closes, so neither the table nor an error
 // flashes by unread (not after the live board, which a key stops). The arguments and the
 // console are UTF-16; the program's text is UTF-8.
+#include <windows.h>
+
 #include <conio.h>
 #include <objbase.h>
 #include <shellapi.h>
-#include <windows.h>
 
 #include <algorithm>
 #include <filesystem>

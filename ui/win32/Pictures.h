@@ -3,8 +3,9 @@
 // the program, and kept as GDI bitmaps at the size they are drawn. A picture is decoded when
 // first asked for, or ahead of that on a thread of its own (DecodeAhead), so that start-up need
 // not wait for it. Knows nothing of where a picture goes on a screen: the picture box decides.
-#include <wincodec.h>
 #include <windows.h>
+
+#include <wincodec.h>
 #include <wrl/client.h>
 
 #include <atomic>

@@ -1,8 +1,9 @@
 // The journal on Windows only: another program holding the journal open, which on Windows keeps
 // a file from being replaced, and, unless that program lets others delete it, from being
 // removed.
-#include <gtest/gtest.h>
 #include <windows.h>
+
+#include <gtest/gtest.h>
 
 #include <filesystem>
 

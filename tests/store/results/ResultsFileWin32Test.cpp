@@ -1,8 +1,9 @@
 // The results file's faults that only Windows has (run under Wine in CI): names in UTF-16,
 // the read-only attribute, and other programs' handles with their share modes. What every
 // system shares is in ResultsFileTest.cpp.
-#include <gtest/gtest.h>
 #include <windows.h>
+
+#include <gtest/gtest.h>
 
 #include <filesystem>
 

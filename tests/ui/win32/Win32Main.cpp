@@ -1,7 +1,8 @@
 // The tests of the Win32 screens: one thread, as the program, with the same manifest (themed
 // controls, dpi awareness) linked in.
-#include <gtest/gtest.h>
 #include <windows.h>
+
+#include <gtest/gtest.h>
 
 int main(int argc, char** argv) {
     ::testing::InitGoogleTest(&argc, argv);
