@@ -26,8 +26,8 @@ int CheckSchoolNumber(std::string_view school);
 // Windows-1251 and back, each character the code page lacks a "?" (which no file name takes).
 std::string SchoolAsWritten(std::string_view school);
 
-// A school number that can name a results file, made from one that may not (a run journal of
-// an earlier version, or one edited by hand): as written, with each character CheckSchoolNumber
+// A school number that can name a results file, made from one that may not (a run journal
+// edited by hand, or written on another system): as written, with each character CheckSchoolNumber
 // refuses replaced by "_", and cut short at its end while the name is still too long. A number
 // a save may use comes back as written.
 std::string SavableSchoolNumber(std::string_view school);
