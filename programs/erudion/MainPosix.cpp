@@ -72,9 +72,7 @@ class PosixSystem final : public erudion::StartupSystem {
         const char* variable = std::getenv(erudion::kMasterAnswerVariable);
         return variable ? std::optional<std::string>(variable) : std::nullopt;
     }
-    void ErrorLine(const std::string& line) override {
-        std::fprintf(stderr, "%s\n", line.c_str());
-    }
+    void ErrorLine(const std::string& line) override { std::fprintf(stderr, "%s\n", line.c_str()); }
     std::string DisplayProblem() override { return ::DisplayProblem(); }
     std::string ProgramName() const override {
         const std::string_view path = argv_[0];

@@ -93,7 +93,8 @@ class StartupBackendOf final : public StartupBackend {
 
     vcl::TBackend& Backend() override { return backend; }
     void UseSetPictures(const RiddleFolder& set) override {
-        using SetPicture = typename std::remove_reference_t<decltype(backend.Pictures())>::SetPicture;
+        using SetPicture =
+            typename std::remove_reference_t<decltype(backend.Pictures())>::SetPicture;
         backend.Pictures().UseSetPictures(SetPicturesOf<SetPicture>(set));
     }
     void DecodeAhead() override { backend.Pictures().DecodeAhead(); }
