@@ -78,7 +78,8 @@ class Win32System final : public erudion::StartupSystem {
     // The main window carries the program's taskbar button; every other screen's window is
     // owned by it (the backend does that), so no screen has a button of its own.
     std::unique_ptr<erudion::StartupBackend> MakeBackend() override {
-        return std::make_unique<erudion::StartupBackendOf<vcl::Win32Backend>>();
+        return std::make_unique<erudion::StartupBackendOf<vcl::Win32Backend>>(
+            vcl::Win32Backend::BuiltInPictures());
     }
     // The backend has started what it needs.
     void StartWindowSystem() override {}

@@ -85,8 +85,9 @@ class TimerPeer : public TPeer {
 using win32::FormPeer;
 using win32::TimerPeer;
 
-Win32Backend::Win32Backend()
-    : Win32Backend([](const std::string& name) { return erudion::media::FindPicture(name); }) {}
+Win32Backend::PictureSource Win32Backend::BuiltInPictures() {
+    return [](const std::string& name) { return erudion::media::FindPicture(name); };
+}
 
 Win32Backend::Win32Backend(PictureSource pictures)
     : pictures_(std::make_unique<win32::WicPictures>(std::move(pictures))) {

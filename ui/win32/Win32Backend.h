@@ -35,9 +35,9 @@ class Win32Backend : public TBackend {
     // pictures: the encoded bytes of a TImage's Picture name (empty: no picture).
     using PictureSource = std::function<std::span<const unsigned char>(const std::string& name)>;
 
-    // With the pictures built into the program.
-    Win32Backend();
-    // With these pictures instead (a test's).
+    // The pictures built into the program, for the constructor.
+    static PictureSource BuiltInPictures();
+
     explicit Win32Backend(PictureSource pictures);
     ~Win32Backend() override;
     Win32Backend(const Win32Backend&) = delete;
