@@ -123,7 +123,7 @@ int main(int argc, char** argv) {
     };
     OnFirstPaint title(*backend.WindowOf(*program.Form1), [&](Clock::time_point at) {
         titlePainted = at;
-        QTimer::singleShot(1000, [&pictures] { pictures.StartDecoding(); });
+        QTimer::singleShot(1000, [&pictures] { pictures.DecodeRest(); });
         program.ReportRecoveredRuns();
     });
     QTimer::singleShot(30000, [&] { application.Terminate(); });

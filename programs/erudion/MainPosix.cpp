@@ -1,37 +1,26 @@
-// Эрудион: start-up. Builds the 23 screens hidden, shows the title screen and runs until the
-// title screen is closed.
+// Эрудион on Linux: the start-up sequence (Startup.h) on Qt, and the check for a display
+// before Qt is started (without one Qt would abort).
 #include <sys/socket.h>
 #include <sys/un.h>
 #include <unistd.h>
 
 #include <QApplication>
-#include <QEvent>
-#include <QFileInfo>
 #include <QTimer>
-#include <QWidget>
 #include <cstddef>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <functional>
+#include <memory>
 #include <optional>
-#include <span>
 #include <string>
 #include <string_view>
 #include <utility>
-#include <variant>
 #include <vector>
 
-#include "programs/erudion/MasterAnswerSetup.h"
-#include "programs/erudion/OutsideEnd.h"
+#include "programs/erudion/Startup.h"
 #include "store/MasterKeyFile.h"
-#include "store/RiddleFolder.h"
-#include "sys/Files.h"
-#include "ui/qt/Pictures.h"
 #include "ui/qt/QtBackend.h"
-#include "ui/screens/Erudion.h"
-#include "ui/screens/StageForm.h"
-#include "ui/screens/Unit1.h"
 
 namespace {
 
@@ -73,122 +62,49 @@ std::string DisplayProblem() {
     return {};
 }
 
-// Runs `then` once, after `window` has been painted for the first time.
-class FirstPaint : public QObject {
+// The sequence's system here: Qt, on X11 or Wayland.
+class PosixSystem final : public erudion::StartupSystem {
   public:
-    FirstPaint(QWidget& window, std::function<void()> then) : then_(std::move(then)) {
-        window.installEventFilter(this);
+    PosixSystem(int& argc, char** argv) : argc_(argc), argv_(argv) {}
+
+    std::vector<std::string> Arguments() const override { return {argv_ + 1, argv_ + argc_}; }
+    std::optional<std::string> MasterAnswerVariable() const override {
+        const char* variable = std::getenv(erudion::kMasterAnswerVariable);
+        return variable ? std::optional<std::string>(variable) : std::nullopt;
     }
-
-  protected:
-    bool eventFilter(QObject* watched, QEvent* event) override {
-        if (event->type() == QEvent::Paint && then_) {
-            watched->removeEventFilter(this);
-            QTimer::singleShot(0, std::exchange(then_, nullptr));
-        }
-        return false;
+    void ErrorLine(const std::string& line) override { std::fprintf(stderr, "%s\n", line.c_str()); }
+    std::string DisplayProblem() override { return ::DisplayProblem(); }
+    std::string ProgramName() const override {
+        const std::string_view path = argv_[0];
+        return std::string(path.substr(path.find_last_of('/') + 1));
     }
-
-  private:
-    std::function<void()> then_;
-};
-
-// The folder after "--riddles" (or in "--riddles=DIR"); nothing when it is not given. Exits
-// with a usage line when the option has no folder.
-std::optional<std::string> RiddlesOption(int argc, char** argv) {
-    constexpr std::string_view kOption = "--riddles";
-    for (int i = 1; i < argc; ++i) {
-        const std::string_view argument = argv[i];
-        if (argument == kOption && i + 1 < argc) return std::string(argv[i + 1]);
-        if (argument.substr(0, kOption.size() + 1) == "--riddles=" &&
-            argument.size() > kOption.size() + 1)
-            return std::string(argument.substr(kOption.size() + 1));
-        if (argument.substr(0, kOption.size()) == kOption) {
-            std::fprintf(stderr, "usage: erudion [--riddles FOLDER]\n");
-            std::exit(2);
-        }
+    // Made before the QApplication: the title picture is decoded meanwhile.
+    std::unique_ptr<erudion::StartupBackend> MakeBackend() override {
+        return std::make_unique<erudion::StartupBackendOf<vcl::QtBackend>>();
     }
-    return std::nullopt;
-}
-
-}  // namespace
-
-int main(int argc, char** argv) {
-    const char* variable = std::getenv(erudion::kMasterAnswerVariable);
-    // A new master answer's key file, from a terminal; no display needed.
-    if (argc > 1 && argv[1] == erudion::kSetMasterAnswerOption) {
-        if (argc > 2) {
-            std::fprintf(stderr, "erudion: %s takes no arguments\n", argv[1]);
-            return 2;
-        }
-        const std::string here = erudion::WorkingFolder();
-        return erudion::SetMasterAnswer(*erudion::OpenTerminal(), here.empty() ? "." : here,
-                                        variable != nullptr);
+    void StartWindowSystem() override {
+        qt_.emplace(argc_, argv_);
+        QApplication::setQuitOnLastWindowClosed(false);
+        vcl::QtBackend::EnsureTahoma();
     }
-    // The master answer is read once, before anything else can change the environment: the
-    // variable, else the key file in the results folder, else the built-in default. A damaged
-    // key file ends the program (said here, and in a message where there is a display).
-    auto master = erudion::ChooseMasterAnswer(
-        variable ? std::optional<std::string>(variable) : std::nullopt, ".");
-    const auto* keyProblem = std::get_if<erudion::MasterKeyProblem>(&master);
-    if (keyProblem)
-        std::fprintf(stderr, "erudion: %s\n", erudion::MasterKeyProblemText(*keyProblem).c_str());
-    if (const std::string problem = DisplayProblem(); !problem.empty()) {
-        std::fprintf(stderr, "erudion: %s\n", problem.c_str());
-        return 1;
-    }
-
-    // A riddle set of the teacher's own (RiddleFolder.h): its files read now, its pictures
-    // decoded on a thread of their own while the window system starts; the title screen waits
-    // until they all have been (the set is checked whole before it shows).
-    erudion::PictureStore pictures;
-    std::optional<erudion::RiddleFolderRead> riddles;
-    if (auto folder = erudion::RiddleFolderToUse(RiddlesOption(argc, argv))) {
-        riddles = erudion::ReadRiddleFolder(*folder);
-        if (auto* set = std::get_if<erudion::RiddleFolder>(&*riddles)) {
-            std::vector<erudion::PictureStore::SetPicture> setPictures;
-            for (int k = 1; k <= erudion::kStageCount; ++k) {
-                const std::string& bytes = set->pictures[k - 1];
-                setPictures.push_back(
-                    {erudion::StagePictureName(k),
-                     std::span(reinterpret_cast<const unsigned char*>(bytes.data()),
-                               bytes.size())});
-            }
-            pictures.UseSetPictures(std::move(setPictures));
-        }
-    }
-
-    QApplication qt(argc, argv);
-    QApplication::setQuitOnLastWindowClosed(false);
-    vcl::QtBackend::EnsureTahoma();
-
-    vcl::QtBackend backend([&pictures](const std::string& name) { return pictures.Get(name); });
-    vcl::TApplication application(
-        backend, QFileInfo(QString::fromLocal8Bit(argv[0])).fileName().toStdString());
-    if (keyProblem) {
-        backend.ShowMessage(application.MessageTitle(), erudion::MasterKeyProblemText(*keyProblem),
-                            true);
-        return 1;
-    }
-
-    erudion::Erudion program(application, std::move(std::get<erudion::AnswerCheck>(master)));
-    // A damaged set: its message, and the program ends before anything is written.
-    if (riddles && !program.UseRiddleSet(*riddles, [&pictures](int k) {
-            return pictures.Problem(erudion::StagePictureName(k));
-        }))
-        return 1;
-    program.CreateForms();
-    program.RecoverInterruptedRuns();
-    erudion::OutsideEnd outsideEnd(program);
     // The other pictures are decoded a second after the title screen was painted: started at
     // once, their work competes with the window system for the processor just when it puts the
     // title screen on the display (on a busy PC, a tenth of a second later). They are ready long
     // before anyone can reach stage 1, and one asked for sooner is decoded then.
-    QWidget* title = backend.WindowOf(*program.Form1);
-    FirstPaint whenPainted(*title, [&] {
-        QTimer::singleShot(1000, [&pictures] { pictures.StartDecoding(); });
-        program.ReportRecoveredRuns();
-    });
-    application.Run();
-    return 0;
+    void AfterTitlePainted(std::function<void()> decodeRest) override {
+        QTimer::singleShot(1000, std::move(decodeRest));
+    }
+
+  private:
+    int& argc_;
+    char** argv_;
+    // Outlives the backend, which the sequence ends before it returns.
+    std::optional<QApplication> qt_;
+};
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    PosixSystem system(argc, argv);
+    return erudion::RunStartup(system);
 }

@@ -1,25 +1,15 @@
-// Эрудион on Windows: start-up. Builds the 23 screens hidden, shows the title screen and runs
-// until the title screen is closed.
+// Эрудион on Windows: the start-up sequence (Startup.h) on the Windows API.
 #include <windows.h>
 
-#include <algorithm>
-#include <cstdlib>
+#include <functional>
+#include <memory>
 #include <optional>
 #include <string>
-#include <utility>
-#include <variant>
 #include <vector>
 
-#include "core/quiz/AnswerCheck.h"
-#include "media/BuiltInPictures.h"
-#include "programs/erudion/MasterAnswerSetup.h"
+#include "programs/erudion/Startup.h"
 #include "store/MasterKeyFile.h"
-#include "store/RiddleFolder.h"
-#include "sys/Files.h"
 #include "sys/Utf16.h"
-#include "ui/screens/Erudion.h"
-#include "ui/screens/StageForm.h"
-#include "ui/screens/Unit1.h"
 #include "ui/win32/Pictures.h"
 #include "ui/win32/Win32Backend.h"
 
@@ -69,98 +59,37 @@ std::vector<std::string> Arguments() {
 void ErrorLine(const std::string& text) {
     const HANDLE errors = GetStdHandle(STD_ERROR_HANDLE);
     if (errors == nullptr || errors == INVALID_HANDLE_VALUE) return;
-    const std::string line = "erudion: " + text + "\r\n";
+    const std::string line = text + "\r\n";
     DWORD written = 0;
     WriteFile(errors, line.data(), DWORD(line.size()), &written, nullptr);
 }
 
-// The folder after "--riddles" (or in "--riddles=DIR"), in UTF-8; nothing when it is not given.
-// The C run-time has split the command line already (__wargv, with -municode).
-std::optional<std::string> RiddlesOption() {
-    const std::wstring option = L"--riddles";
-    for (int i = 1; i < __argc; ++i) {
-        const std::wstring argument = __wargv[i];
-        if (argument == option && i + 1 < __argc) return erudion::Utf8(__wargv[i + 1]);
-        if (argument.rfind(option + L"=", 0) == 0 && argument.size() > option.size() + 1)
-            return erudion::Utf8(argument.substr(option.size() + 1));
+// The sequence's system here: the Windows API.
+class Win32System final : public erudion::StartupSystem {
+  public:
+    std::vector<std::string> Arguments() const override { return ::Arguments(); }
+    std::optional<std::string> MasterAnswerVariable() const override {
+        return ::MasterAnswerVariable();
     }
-    return std::nullopt;
-}
+    void ErrorLine(const std::string& line) override { ::ErrorLine(line); }
+    // Windows always has a desktop to show windows on.
+    std::string DisplayProblem() override { return {}; }
+    std::string ProgramName() const override { return ::ProgramName(); }
+    // The main window carries the program's taskbar button; every other screen's window is
+    // owned by it (the backend does that), so no screen has a button of its own.
+    std::unique_ptr<erudion::StartupBackend> MakeBackend() override {
+        return std::make_unique<erudion::StartupBackendOf<vcl::Win32Backend>>(
+            vcl::Win32Backend::BuiltInPictures());
+    }
+    // The backend has started what it needs.
+    void StartWindowSystem() override {}
+    // The other pictures follow the awaited ones on the decoding thread, below normal priority.
+    void AfterTitlePainted(std::function<void()> decodeRest) override { decodeRest(); }
+};
 
 }  // namespace
 
 int WINAPI wWinMain(HINSTANCE, HINSTANCE, PWSTR, int) {
-    const std::optional<std::string> variable = MasterAnswerVariable();
-    // A new master answer's key file, from a console (MasterAnswerSetup.h).
-    if (const auto arguments = Arguments();
-        !arguments.empty() && arguments[0] == erudion::kSetMasterAnswerOption) {
-        if (arguments.size() > 1) {
-            ErrorLine(arguments[0] + " takes no arguments");
-            return 2;
-        }
-        const std::string here = erudion::WorkingFolder();
-        return erudion::SetMasterAnswer(*erudion::OpenTerminal(), here.empty() ? "." : here,
-                                        variable.has_value());
-    }
-    // The master answer is read once, before anything else can change the environment: the
-    // variable, else the key file in the results folder, else the built-in default. A damaged
-    // key file ends the program with a message.
-    auto master = erudion::ChooseMasterAnswer(variable, ".");
-
-    // A riddle set of the teacher's own (RiddleFolder.h): its files read now; its pictures are
-    // decoded ahead with the others, and the title screen waits until they all have been (the
-    // set is checked whole before it shows).
-    std::optional<erudion::RiddleFolderRead> riddles;
-    if (auto folder = erudion::RiddleFolderToUse(RiddlesOption()))
-        riddles = erudion::ReadRiddleFolder(*folder);
-    const erudion::RiddleFolder* set =
-        riddles ? std::get_if<erudion::RiddleFolder>(&*riddles) : nullptr;
-
-    vcl::Win32Backend backend([set](const std::string& name) -> std::span<const unsigned char> {
-        for (int k = 1; set && k <= erudion::kStageCount; ++k)
-            if (name == erudion::StagePictureName(k))
-                return {reinterpret_cast<const unsigned char*>(set->pictures[k - 1].data()),
-                        set->pictures[k - 1].size()};
-        return erudion::media::FindPicture(name);
-    });
-    if (const auto* problem = std::get_if<erudion::MasterKeyProblem>(&master)) {
-        ErrorLine(erudion::MasterKeyProblemText(*problem));
-        backend.ShowMessage(ProgramName(), erudion::MasterKeyProblemText(*problem), true);
-        return 1;
-    }
-    // The pictures are decoded on a thread of their own while the screens are built: the title
-    // picture first, which the title screen waits for, then the others, long before anyone can
-    // reach a stage.
-    // A riddle set's pictures come right after it: they are checked before the title screen.
-    std::vector<std::string> pictures{"title.jpg"};
-    for (int k = 1; set && k <= erudion::kStageCount; ++k)
-        pictures.push_back(erudion::StagePictureName(k));
-    for (const auto& picture : erudion::media::AllPictures())
-        if (std::find(pictures.begin(), pictures.end(), picture.name) == pictures.end())
-            pictures.emplace_back(picture.name);
-    const size_t awaited = set ? 1 + erudion::kStageCount : 1;
-    backend.Pictures().DecodeAhead(std::move(pictures), awaited);
-    vcl::TApplication application(backend, ProgramName());
-    // The main window carries the program's taskbar button; every other screen's window is
-    // owned by it (the backend does that), so no screen has a button of its own.
-    backend.Attach(application);
-
-    erudion::Erudion program(application, std::move(std::get<erudion::AnswerCheck>(master)));
-    // A damaged set: its message, and the program ends before anything is written.
-    if (riddles && !program.UseRiddleSet(*riddles, [&backend](int k) {
-            return backend.Pictures().Problem(erudion::StagePictureName(k));
-        }))
-        return 1;
-    program.CreateForms();
-    program.RecoverInterruptedRuns();
-    backend.AfterFirstPaint(*program.Form1, [&program] { program.ReportRecoveredRuns(); });
-    // The end of the desktop session: the run's journal brought up to date when Windows asks,
-    // the run's line saved when it tells (Windows ends the process right after).
-    backend.OnSessionEnding = [&program] {
-        program.Journal.Update(program.State, program.ElapsedClock());
-        program.Journal.Flush();
-    };
-    backend.OnSessionEnd = [&program] { program.EndFromOutside(); };
-    application.Run();
-    return 0;
+    Win32System system;
+    return erudion::RunStartup(system);
 }

@@ -2,6 +2,7 @@
 
 #include <cstdio>
 #include <cstring>
+#include <utility>
 #include <variant>
 
 #include "media/BuiltInPictures.h"
@@ -55,7 +56,12 @@ void PictureStore::UseSetPictures(std::vector<SetPicture> pictures) {
             if (picture.name == builtIn.name) return true;
         return false;
     });
-    set_ = std::async(std::launch::async, [pictures = std::move(pictures)] {
+    setPictures_ = std::move(pictures);
+}
+
+void PictureStore::DecodeAhead() {
+    if (setPictures_.empty()) return;
+    set_ = std::async(std::launch::async, [pictures = std::exchange(setPictures_, {})] {
         std::map<std::string, Decoded> decoded;
         for (const auto& picture : pictures) {
             Decoded& out = decoded[picture.name];
@@ -66,6 +72,7 @@ void PictureStore::UseSetPictures(std::vector<SetPicture> pictures) {
 }
 
 void PictureStore::TakeSetPictures() {
+    DecodeAhead();
     if (!set_.valid()) return;
     for (auto& [name, decoded] : set_.get()) {
         ready_[name] = std::move(decoded.image);
@@ -79,7 +86,7 @@ std::string PictureStore::Problem(const std::string& name) {
     return found == problems_.end() ? std::string() : found->second;
 }
 
-void PictureStore::StartDecoding() {
+void PictureStore::DecodeRest() {
     if (started_) return;
     started_ = true;
     rest_ = std::async(std::launch::async, [this] {
@@ -98,7 +105,7 @@ PictureStore::~PictureStore() {
 QImage PictureStore::Get(const std::string& name) {
     TakeSetPictures();
     auto found = ready_.find(name);
-    if (found == ready_.end()) StartDecoding();
+    if (found == ready_.end()) DecodeRest();
     if (found == ready_.end() && rest_.valid()) {
         ready_.merge(rest_.get());
         found = ready_.find(name);

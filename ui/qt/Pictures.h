@@ -1,10 +1,11 @@
 #pragma once
-// Where the screens' pictures come from: decoded from the copies built into the program, the
-// title picture at once, the others on a background thread once StartDecoding is called (the
-// program calls it when the title screen has been painted), or at the latest when one of them
-// is first asked for. A riddle set's pictures take the place of the built-in ones of the same
-// names; they are decoded at once, on a thread of their own, as the set is checked whole before
-// the title screen shows (Problem).
+// The screens' pictures on Qt, decoded with libjpeg-turbo from the copies built into the
+// program: the title picture at once, the others on a background thread once DecodeRest is
+// called (the program calls it a second after the title screen has been painted), or at the
+// latest when one of them is first asked for. A riddle set's pictures take the place of the
+// built-in ones of the same names (UseSetPictures); DecodeAhead decodes them on a thread of
+// their own, as the set is checked whole before the title screen shows (Problem). The Windows
+// backend's pictures (ui/win32/Pictures.h) have the same members.
 #include <QImage>
 #include <future>
 #include <map>
@@ -28,14 +29,17 @@ class PictureStore {
         std::string name;
         std::span<const unsigned char> bytes;
     };
-    // These pictures instead of the built-in ones of the same names, decoded from now on on a
-    // thread of their own. The bytes must stay valid as long as this store.
+    // These pictures instead of the built-in ones of the same names. The bytes must stay valid
+    // as long as this store.
     void UseSetPictures(std::vector<SetPicture> pictures);
+    // Starts decoding the set's pictures on a thread of their own (once; the title picture is
+    // decoded already).
+    void DecodeAhead();
     // Why a picture cannot be shown (the decoder's words), waiting for the set's pictures to be
     // decoded; empty when it can.
     std::string Problem(const std::string& name);
-    // Starts decoding every picture but the title picture on a background thread (once).
-    void StartDecoding();
+    // Starts decoding every other picture on a background thread (once).
+    void DecodeRest();
     // Waits for the picture if it is still being decoded; a null image if it cannot be had
     // (said once on stderr).
     QImage Get(const std::string& name);
@@ -51,6 +55,7 @@ class PictureStore {
     std::vector<media::EmbeddedPicture> pictures_;
     std::map<std::string, QImage> ready_;
     std::map<std::string, std::string> problems_;
+    std::vector<SetPicture> setPictures_;
     bool started_ = false;
     std::future<std::map<std::string, QImage>> rest_;
     std::future<std::map<std::string, Decoded>> set_;

@@ -1,15 +1,21 @@
 #include "ui/qt/QtBackend.h"
 
 #include <QApplication>
+#include <QEvent>
 #include <QFile>
 #include <QFontDatabase>
 #include <QMessageBox>
+#include <QSessionManager>
 #include <QTimer>
 #include <QWidget>
 #include <algorithm>
+#include <cstdlib>
+#include <optional>
+#include <utility>
 
 #include "ui/qt/ControlPeers.h"
 #include "ui/qt/ScreenWindow.h"
+#include "ui/qt/SignalWatch.h"
 
 namespace vcl {
 
@@ -171,6 +177,80 @@ class QtBackend::FormPeer : public TPeer {
     std::vector<std::unique_ptr<ControlPeer>> controls_;
 };
 
+// Every way the program is ended from outside while the main loop runs, led to
+// OnSessionEnd (QtBackend.h); the earlier request to save, to OnSessionEnding.
+class QtBackend::SessionWatch : public QObject {
+  public:
+    explicit SessionWatch(QtBackend& backend)
+        : backend_(backend), signals_([this](int) { End(); }) {
+        qApp->installEventFilter(this);
+        QObject::connect(qApp, &QGuiApplication::commitDataRequest, this, [this](QSessionManager&) {
+            if (backend_.OnSessionEnding) backend_.OnSessionEnding();
+        });
+        static const bool registered = std::atexit(EndOnExit) == 0;
+        (void)registered;
+        running_ = this;
+    }
+    ~SessionWatch() override { running_ = nullptr; }
+
+  protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (watched == qApp && event->type() == QEvent::Quit) {
+            End();
+            return true;
+        }
+        return false;
+    }
+
+  private:
+    // The process ends by exit() while the loop runs: the display has gone.
+    static void EndOnExit() {
+        if (SessionWatch* watch = std::exchange(running_, nullptr))
+            if (watch->backend_.OnSessionEnd) watch->backend_.OnSessionEnd();
+    }
+
+    void End() {
+        running_ = nullptr;
+        if (backend_.OnSessionEnd) backend_.OnSessionEnd();
+        // This ends every loop, a message's included.
+        QCoreApplication::exit(0);
+    }
+
+    static inline SessionWatch* running_ = nullptr;
+    QtBackend& backend_;
+    erudion::SignalWatch signals_;
+};
+
+namespace {
+
+// Runs `then` once on the event loop after its window's first paint; deletes itself.
+class FirstPaint : public QObject {
+  public:
+    FirstPaint(QWidget& window, std::function<void()> then)
+        : QObject(&window), then_(std::move(then)) {
+        window.installEventFilter(this);
+    }
+
+  protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (event->type() == QEvent::Paint && then_) {
+            watched->removeEventFilter(this);
+            QTimer::singleShot(0, std::exchange(then_, nullptr));
+            deleteLater();
+        }
+        return false;
+    }
+
+  private:
+    std::function<void()> then_;
+};
+
+}  // namespace
+
+QtBackend::QtBackend()
+    : store_(std::make_unique<erudion::PictureStore>()),
+      pictures_([this](const std::string& name) { return store_->Get(name); }) {}
+
 QtBackend::QtBackend(PictureSource pictures) : pictures_(std::move(pictures)) {}
 
 QtBackend::~QtBackend() {
@@ -184,7 +264,14 @@ void QtBackend::FormCreated(TForm& form) {
 }
 
 void QtBackend::Run() {
-    if (QCoreApplication::instance()) QApplication::exec();
+    if (!QCoreApplication::instance()) return;
+    std::optional<SessionWatch> watch;
+    if (OnSessionEnd || OnSessionEnding) watch.emplace(*this);
+    QApplication::exec();
+}
+
+void QtBackend::AfterFirstPaint(const TForm& form, std::function<void()> then) {
+    if (QWidget* window = WindowOf(form)) new FirstPaint(*window, std::move(then));
 }
 
 void QtBackend::Quit() {

@@ -11,6 +11,7 @@
 #include <memory>
 #include <vector>
 
+#include "ui/qt/Pictures.h"
 #include "ui/vcl/Vcl.h"
 
 class QTimer;
@@ -20,14 +21,20 @@ namespace vcl {
 
 // The backend keeps the screens' windows (built when first needed, so start-up builds the title
 // screen alone), the timers (precise QTimers that run from creation and follow every change of
-// their TTimer) and the modal messages. The controls' widgets are their peers' (ControlPeers.h).
+// their TTimer), the modal messages and the pictures (Pictures.h). The controls' widgets are
+// their peers' (ControlPeers.h). It may be made before the QApplication, never outlive it.
 class QtBackend : public TBackend {
   public:
     // pictures: the decoded picture of a TImage's Picture name; a null image leaves the box empty.
     using PictureSource = std::function<QImage(const std::string& name)>;
 
+    // With the pictures built into the program (Pictures()); the title picture is decoded here.
+    QtBackend();
+    // With these pictures instead (a test's); there is no Pictures() then.
     explicit QtBackend(PictureSource pictures);
     ~QtBackend() override;
+    QtBackend(const QtBackend&) = delete;
+    QtBackend& operator=(const QtBackend&) = delete;
 
     void FormCreated(TForm& form) override;
     void Run() override;
@@ -41,6 +48,22 @@ class QtBackend : public TBackend {
     QWidget* WidgetOf(const TControl& control) const;
     QTimer* TimerOf(const TTimer& timer) const;
 
+    // Runs `then` once, on the event loop, after the screen's window has first been painted.
+    void AfterFirstPaint(const TForm& form, std::function<void()> then);
+    // The desktop session or the system ends the program, as the main loop hears it while it
+    // runs (Run): first asked, by the session manager's request to save (commitDataRequest,
+    // which a logout that can still be cancelled sends first; the program may bring what it
+    // keeps up to date, it never refuses); then told: the session manager's "die" (a Quit
+    // event to the application, which the windows' refusal to close would otherwise turn
+    // away), SIGTERM, SIGHUP, SIGINT (SignalWatch.h: on the main loop, not in the handler), or
+    // the display going away with the session (Qt then calls exit(); an exit handler tells).
+    // After OnSessionEnd every running loop ends, a message's included. Each is called
+    // directly, on the user-interface thread.
+    std::function<void()> OnSessionEnding;
+    std::function<void()> OnSessionEnd;
+
+    erudion::PictureStore& Pictures() { return *store_; }
+
     // Makes "Tahoma" available: the system's, else fonts-wine's, else Qt falls back to the
     // nearest sans font.
     static void EnsureTahoma();
@@ -48,9 +71,11 @@ class QtBackend : public TBackend {
   private:
     class FormPeer;
     class TimerPeer;
+    class SessionWatch;
 
     FormPeer* PeerOf(const TForm& form) const;
 
+    std::unique_ptr<erudion::PictureStore> store_;
     PictureSource pictures_;
     // In the order of creation; the first is the main window, which owns the others' windows.
     std::vector<std::unique_ptr<FormPeer>> forms_;

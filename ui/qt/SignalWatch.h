@@ -1,6 +1,6 @@
 #pragma once
 // The operating system's requests to end the program, turned into calls on the main loop:
-// SIGTERM, SIGHUP and SIGINT here (SignalWatchPosix.cpp). The signal handler only writes the
+// SIGTERM, SIGHUP and SIGINT. The signal handler only writes the
 // signal's number into a pipe; the main loop reads it and calls `then`, so nothing but that
 // write ever runs inside a handler.
 #include <functional>

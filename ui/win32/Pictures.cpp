@@ -1,13 +1,18 @@
 #include "ui/win32/Pictures.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
+
+#include "media/BuiltInPictures.h"
 
 namespace vcl::win32 {
 
 using Microsoft::WRL::ComPtr;
 
 namespace {
+
+constexpr const char* kTitlePicture = "title.jpg";
 
 // The first factory: present from Windows 7 on (the newer one needs Windows 8).
 ComPtr<IWICImagingFactory> MakeFactory() {
@@ -35,6 +40,27 @@ WicPictures::~WicPictures() {
     if (comStarted_) CoUninitialize();
 }
 
+void WicPictures::UseSetPictures(std::vector<SetPicture> pictures) {
+    if (!decoder_.joinable()) set_ = std::move(pictures);
+}
+
+std::span<const unsigned char> WicPictures::Bytes(const std::string& name) const {
+    for (const auto& picture : set_)
+        if (picture.name == name) return picture.bytes;
+    return source_ ? source_(name) : std::span<const unsigned char>{};
+}
+
+void WicPictures::DecodeAhead() {
+    std::vector<std::string> names{kTitlePicture};
+    for (const auto& picture : set_)
+        if (picture.name != kTitlePicture) names.push_back(picture.name);
+    const size_t awaited = names.size();
+    for (const auto& picture : erudion::media::AllPictures())
+        if (std::find(names.begin(), names.end(), picture.name) == names.end())
+            names.emplace_back(picture.name);
+    DecodeAhead(std::move(names), awaited);
+}
+
 void WicPictures::DecodeAhead(std::vector<std::string> names, size_t awaited) {
     if (decoder_.joinable()) return;
     std::vector<std::promise<Decoded>> promises(names.size());
@@ -52,8 +78,7 @@ void WicPictures::DecodeAhead(std::vector<std::string> names, size_t awaited) {
                     if (stopping_)
                         decoded.error = "not needed";
                     else
-                        decoded = Decode(factory.Get(), source_ ? source_(names[i])
-                                                                : std::span<const unsigned char>{});
+                        decoded = Decode(factory.Get(), Bytes(names[i]));
                     promises[i].set_value(std::move(decoded));
                     // The rest give way to the program showing its first screen.
                     if (i + 1 == awaited)
@@ -114,8 +139,7 @@ WicPictures::Entry* WicPictures::Find(const std::string& name) {
             entry.decoded = ahead->second.get();  // waits for this picture alone
             ahead_.erase(ahead);
         } else {
-            entry.decoded =
-                Decode(factory_.Get(), source_ ? source_(name) : std::span<const unsigned char>{});
+            entry.decoded = Decode(factory_.Get(), Bytes(name));
         }
         if (entry.decoded.pixels.empty())
             std::fprintf(stderr, "erudion: picture %s cannot be shown: %s\n", name.c_str(),

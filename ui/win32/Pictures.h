@@ -1,11 +1,12 @@
 #pragma once
-// The screens' pictures, decoded by the Windows Imaging Component from the bytes compiled into
-// the program, and kept as GDI bitmaps at the size they are drawn. A picture is decoded when
-// first asked for, or ahead of that on a thread of its own (DecodeAhead), so that start-up need
-// not wait for it. Knows nothing of where a picture goes on a screen: the picture box decides.
-#include <windows.h>
-
+// The screens' pictures on Windows, decoded by the Windows Imaging Component from the bytes
+// compiled into the program, and kept as GDI bitmaps at the size they are drawn. A riddle set's
+// pictures take the place of the built-in ones of the same names (UseSetPictures). A picture
+// is decoded when first asked for, or ahead of that on a thread of its own (DecodeAhead), so
+// that start-up need not wait for it. Knows nothing of where a picture goes on a screen: the
+// picture box decides. The Qt backend's pictures (ui/qt/Pictures.h) have the same members.
 #include <wincodec.h>
+#include <windows.h>
 #include <wrl/client.h>
 
 #include <atomic>
@@ -33,10 +34,23 @@ class WicPictures {
     WicPictures(const WicPictures&) = delete;
     WicPictures& operator=(const WicPictures&) = delete;
 
+    // A picture of a riddle set: its name ("stage01.jpg") and its JPEG bytes.
+    struct SetPicture {
+        std::string name;
+        std::span<const unsigned char> bytes;
+    };
+    // These pictures instead of the source's of the same names; before DecodeAhead. The bytes
+    // must stay valid as long as this object.
+    void UseSetPictures(std::vector<SetPicture> pictures);
     // Starts decoding these pictures, in this order, on a thread of their own (once); the
     // first `awaited` (those the program waits for before its first screen) at normal priority,
     // the others below it.
     void DecodeAhead(std::vector<std::string> names, size_t awaited = 1);
+    // The same for the title picture, then a set's, then every other built-in one; the title
+    // picture and the set's are awaited.
+    void DecodeAhead();
+    // Nothing to start: the pictures DecodeAhead does not wait for follow on its thread.
+    void DecodeRest() {}
     // Why the picture cannot be shown (the decoder's words), waiting for it if it is being
     // decoded ahead; empty when it can.
     std::string Problem(const std::string& name);
@@ -60,9 +74,12 @@ class WicPictures {
         int bitmapWidth = 0, bitmapHeight = 0;
     };
     static Decoded Decode(IWICImagingFactory* factory, std::span<const unsigned char> bytes);
+    // The encoded bytes of a picture: a set's, else the source's.
+    std::span<const unsigned char> Bytes(const std::string& name) const;
     Entry* Find(const std::string& name);
 
     Source source_;
+    std::vector<SetPicture> set_;
     bool comStarted_ = false;
     Microsoft::WRL::ComPtr<IWICImagingFactory> factory_;
     std::map<std::string, Entry> entries_;

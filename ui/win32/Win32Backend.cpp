@@ -5,6 +5,7 @@
 #include <optional>
 #include <utility>
 
+#include "media/BuiltInPictures.h"
 #include "sys/Utf16.h"
 #include "ui/win32/ControlPeers.h"
 #include "ui/win32/Dpi.h"
@@ -84,6 +85,10 @@ class TimerPeer : public TPeer {
 using win32::FormPeer;
 using win32::TimerPeer;
 
+Win32Backend::PictureSource Win32Backend::BuiltInPictures() {
+    return [](const std::string& name) { return erudion::media::FindPicture(name); };
+}
+
 Win32Backend::Win32Backend(PictureSource pictures)
     : pictures_(std::make_unique<win32::WicPictures>(std::move(pictures))) {
     win32::RegisterControlClasses();
@@ -143,6 +148,7 @@ void Win32Backend::ArmTimers() {
 }
 
 void Win32Backend::FormCreated(TForm& form) {
+    if (!application_) application_ = &form.Application();
     forms_.push_back(
         std::make_unique<FormPeer>(*this, form, forms_.empty() ? nullptr : forms_.front().get()));
     for (const auto& timer : form.Timers())

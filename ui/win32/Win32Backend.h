@@ -35,11 +35,15 @@ class Win32Backend : public TBackend {
     // pictures: the encoded bytes of a TImage's Picture name (empty: no picture).
     using PictureSource = std::function<std::span<const unsigned char>(const std::string& name)>;
 
+    // The pictures built into the program, for the constructor.
+    static PictureSource BuiltInPictures();
+
     explicit Win32Backend(PictureSource pictures);
     ~Win32Backend() override;
     Win32Backend(const Win32Backend&) = delete;
     Win32Backend& operator=(const Win32Backend&) = delete;
 
+    // The application the screens belong to (learnt from the first screen too).
     void Attach(TApplication& application) { application_ = &application; }
     TApplication* Application() const { return application_; }
 
