@@ -157,8 +157,7 @@ int WINAPI wWinMain(HINSTANCE, HINSTANCE, PWSTR, int) {
     // The end of the desktop session: the run's journal brought up to date when Windows asks,
     // the run's line saved when it tells (Windows ends the process right after).
     backend.OnSessionEnding = [&program] {
-        program.Journal.Update(program.State, program.ElapsedClock());
-        program.Journal.Flush();
+        program.SessionEnding();
     };
     backend.OnSessionEnd = [&program] { program.EndFromOutside(); };
     application.Run();

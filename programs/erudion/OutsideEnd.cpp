@@ -23,8 +23,7 @@ void SaveOnExit() {
 OutsideEnd::OutsideEnd(Erudion& program) : program_(program), signals_([this](int) { End(); }) {
     qApp->installEventFilter(this);
     QObject::connect(qApp, &QGuiApplication::commitDataRequest, this, [this](QSessionManager&) {
-        program_.Journal.Update(program_.State, program_.ElapsedClock());
-        program_.Journal.Flush();
+        program_.SessionEnding();
     });
     static const bool registered = std::atexit(SaveOnExit) == 0;
     (void)registered;

@@ -7,14 +7,20 @@
 
 namespace erudion {
 
-Leaving::Leaving(vcl::TApplication& application, RunState& run, RunJournal& journal,
-                 std::function<Registration()> readRegistration)
+Leaving::Leaving(vcl::TApplication& application, RunSession& session,
+                 std::function<Registration()> typed)
     : application_(application),
-      run_(run),
-      journal_(journal),
-      readRegistration_(std::move(readRegistration)) {}
+      session_(session),
+      run_(session.State),
+      journal_(session.Journal),
+      typed_(std::move(typed)) {}
 
 void Leaving::ProgressReport() { application_.ShowMessage(ProgressReportText(run_)); }
+
+Registration Leaving::LineRegistration() const {
+    if (const std::optional<Registration>& registered = session_.Registered()) return *registered;
+    return typed_();
+}
 
 void Leaving::FinishRun() {
     if (lineSaved_ || ended_) return;
@@ -26,7 +32,7 @@ void Leaving::FinishRun() {
 }
 
 bool Leaving::SaveLine() {
-    const Registration who = readRegistration_();
+    const Registration who = LineRegistration();
     if (!journal_.BeforeSave(who, run_)) return false;
     SaveResult(who, run_);
     lineSaved_ = true;
