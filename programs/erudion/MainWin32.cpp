@@ -156,9 +156,7 @@ int WINAPI wWinMain(HINSTANCE, HINSTANCE, PWSTR, int) {
     backend.AfterFirstPaint(*program.Form1, [&program] { program.ReportRecoveredRuns(); });
     // The end of the desktop session: the run's journal brought up to date when Windows asks,
     // the run's line saved when it tells (Windows ends the process right after).
-    backend.OnSessionEnding = [&program] {
-        program.SessionEnding();
-    };
+    backend.OnSessionEnding = [&program] { program.SessionEnding(); };
     backend.OnSessionEnd = [&program] { program.EndFromOutside(); };
     application.Run();
     return 0;

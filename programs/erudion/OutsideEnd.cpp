@@ -22,9 +22,8 @@ void SaveOnExit() {
 
 OutsideEnd::OutsideEnd(Erudion& program) : program_(program), signals_([this](int) { End(); }) {
     qApp->installEventFilter(this);
-    QObject::connect(qApp, &QGuiApplication::commitDataRequest, this, [this](QSessionManager&) {
-        program_.SessionEnding();
-    });
+    QObject::connect(qApp, &QGuiApplication::commitDataRequest, this,
+                     [this](QSessionManager&) { program_.SessionEnding(); });
     static const bool registered = std::atexit(SaveOnExit) == 0;
     (void)registered;
     gRunning = &program_;
