@@ -47,8 +47,6 @@ class Leaving {
 
     vcl::TApplication& application_;
     RunSession& session_;
-    RunState& run_;
-    RunJournal& journal_;
     std::function<Registration()> typed_;
     bool lineSaved_ = false;
     bool ended_ = false;
