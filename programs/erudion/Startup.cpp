@@ -96,12 +96,8 @@ int RunStartup(StartupSystem& system) {
     });
     // The end of the desktop session: the run's journal brought up to date when the session
     // asks, the run's line saved when the program is to end.
-    windows->OnSessionEnd(
-        [&program] {
-            program.Journal.Update(program.State, program.ElapsedClock());
-            program.Journal.Flush();
-        },
-        [&program] { program.EndFromOutside(); });
+    windows->OnSessionEnd([&program] { program.SessionEnding(); },
+                          [&program] { program.EndFromOutside(); });
     application.Run();
     return 0;
 }

@@ -7,47 +7,50 @@
 
 namespace erudion {
 
-Leaving::Leaving(vcl::TApplication& application, RunState& run, RunJournal& journal,
-                 std::function<Registration()> readRegistration)
-    : application_(application),
-      run_(run),
-      journal_(journal),
-      readRegistration_(std::move(readRegistration)) {}
+Leaving::Leaving(vcl::TApplication& application, RunSession& session,
+                 std::function<Registration()> typed)
+    : application_(application), session_(session), typed_(std::move(typed)) {}
 
-void Leaving::ProgressReport() { application_.ShowMessage(ProgressReportText(run_)); }
+void Leaving::ProgressReport() { application_.ShowMessage(ProgressReportText(session_.State)); }
+
+Registration Leaving::LineRegistration() const {
+    if (const std::optional<Registration>& registered = session_.Registered()) return *registered;
+    return typed_();
+}
 
 void Leaving::FinishRun() {
     if (lineSaved_ || ended_) return;
     if (!SaveLine()) {
-        EndTakenOver(journal_.TakenOverBy().value_or(""));
+        EndTakenOver(session_.Journal.TakenOverBy().value_or(""));
         return;
     }
     for (vcl::TForm* form : application_.Forms()) form->Close();
 }
 
 bool Leaving::SaveLine() {
-    const Registration who = readRegistration_();
-    if (!journal_.BeforeSave(who, run_)) return false;
-    SaveResult(who, run_);
+    const Registration who = LineRegistration();
+    if (!session_.Journal.BeforeSave(who, session_.State)) return false;
+    SaveResult(who, session_.State);
     lineSaved_ = true;
-    journal_.Finish();
+    session_.Journal.Finish();
     return true;
 }
 
 void Leaving::EndTakenOver(const std::string& pc) {
     if (lineSaved_ || ended_) return;
     ended_ = true;
-    journal_.Finish();
+    session_.Journal.Finish();
     application_.ShowMessage("Этот забег продолжен на компьютере " + pc + ".");
     application_.Terminate();
 }
 
 bool Leaving::EndFromOutside() {
     bool saved = true;
-    const bool started = !run_.CurrentStage.empty() && run_.CurrentStage != kStageNotStarted;
+    const std::string& stage = session_.State.CurrentStage;
+    const bool started = !stage.empty() && stage != kStageNotStarted;
     if (started && !lineSaved_ && !ended_) {
         try {
-            if (!SaveLine()) journal_.Finish();  // taken over: no line, and nothing left
+            if (!SaveLine()) session_.Journal.Finish();  // taken over: no line, and nothing left
         } catch (const IoFailure&) {
             saved = false;
         }

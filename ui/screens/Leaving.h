@@ -1,22 +1,27 @@
 #pragma once
 // The ways out of a run: the progress report shown on leaving, and FinishRun, which saves the
 // run's line and then closes every screen, the main window first, which ends the program.
-// It does not decide when to leave; the screens and the clock do.
+// It does not decide when to leave; the screens and the clock do. The line carries the run
+// session's registration; before the run has one (the not-started line), the one `typed` reads
+// at that moment.
 #include <functional>
 #include <string>
 
 #include "core/quiz/RunState.h"
-#include "store/RunJournal.h"
+#include "ui/screens/RunSession.h"
 #include "ui/vcl/Vcl.h"
 
 namespace erudion {
 
 class Leaving {
   public:
-    Leaving(vcl::TApplication& application, RunState& run, RunJournal& journal,
-            std::function<Registration()> readRegistration);
+    Leaving(vcl::TApplication& application, RunSession& session,
+            std::function<Registration()> typed);
 
     void ProgressReport();
+
+    // The registration the line carries if it is saved now: the session's, or the one typed.
+    Registration LineRegistration() const;
 
     // Saves the line (a failure leaves as IoFailure with every screen as it was), then
     // closes the screens in the order they were created. A run gets one line: once its line is
@@ -41,9 +46,8 @@ class Leaving {
     bool SaveLine();
 
     vcl::TApplication& application_;
-    RunState& run_;
-    RunJournal& journal_;
-    std::function<Registration()> readRegistration_;
+    RunSession& session_;
+    std::function<Registration()> typed_;
     bool lineSaved_ = false;
     bool ended_ = false;
 };

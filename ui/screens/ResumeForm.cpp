@@ -69,11 +69,11 @@ void TResumeForm::Button1Click(vcl::TObject*) {
         Label7->SetCaption(std::string(kWrongKey));
         return;
     }
-    Label7->SetCaption(program_.ContinueOffered());
+    Label7->SetCaption(program_.Offers.Continue());
 }
 
 void TResumeForm::Button2Click(vcl::TObject*) {
-    Label7->SetCaption(thisPc_ ? program_.WriteOffered() : program_.LeaveOffered());
+    Label7->SetCaption(thisPc_ ? program_.Offers.Write() : program_.Offers.Leave());
 }
 
 }  // namespace erudion

@@ -4,7 +4,7 @@
 // organiser's key (the master answer) in a masked box, «Продолжить» (the default button) and, for
 // this PC's run, «Записать результат», for another PC's, «Оставить». A wrong key changes nothing
 // but the line that says so. The window has no close box; Esc and close requests do nothing.
-// Which run is offered, and what the buttons do, is the program's (Erudion.h); this is the window.
+// Which run is offered, and what the buttons do, is ResumeOffers.h's; this is the window.
 #include "ui/vcl/Vcl.h"
 
 namespace erudion {

@@ -70,12 +70,9 @@ void StageForm::AdvanceStage() {
     // After the hour an answer is refused like a wrong one: the run's stage stays.
     if (program_.HourOver() || !program_.Answers.Accepts(stage_, Edit1->Text())) return;
     Hide();
-    RunState& run = program_.State;
-    run.RecordedTime = program_.ElapsedClock();
-    run.CurrentStage = StageNext(stage_);
-    program_.Journal.Update(run, program_.ElapsedClock());
+    program_.Session.Advance(stage_);
     if (stage_ == kStageCount) {
-        program_.Form23->Label1->SetCaption(program_.ElapsedClock());
+        program_.Form23->Label1->SetCaption(program_.Session.Clock());
         program_.Form23->Show();
     } else {
         program_.Stage(stage_ + 1)->Show();
@@ -83,8 +80,7 @@ void StageForm::AdvanceStage() {
 }
 
 void StageForm::Button2Click(vcl::TObject*) {
-    if (ExitRecordsClock() && !program_.HourOver())
-        program_.State.RecordedTime = program_.ElapsedClock();
+    if (ExitRecordsClock()) program_.Session.RecordTime();
     program_.Exit.ProgressReport();
     program_.Exit.FinishRun();
 }
@@ -101,17 +97,17 @@ void StageForm::Timer1Timer(vcl::TObject*) {
 }
 
 void StageForm::ClockTick() {
-    SetCaption(NextClockText(Caption()));
-    program_.Journal.Tick(program_.State, Caption());
+    program_.Session.Tick();
+    program_.ShowClock(program_.Session.Clock());
     program_.CheckTakenOver();
     if (program_.Application.Terminated()) return;
     // Last: the message waits for its OK while the clock goes on ticking.
-    if (IsTimeLimit(Caption()))
+    if (IsTimeLimit(program_.Session.Clock()))
         program_.TimeLimit();
     else if (!program_.HourOver())
         program_.ReportJournalFailure();
 }
 
-void StageForm::MirrorClock() { SetCaption(program_.ElapsedClock()); }
+void StageForm::MirrorClock() { SetCaption(program_.Session.Clock()); }
 
 }  // namespace erudion

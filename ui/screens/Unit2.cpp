@@ -1,8 +1,6 @@
 #include "ui/screens/Unit2.h"
 
-#include "core/quiz/Clock.h"
 #include "core/quiz/Texts.h"
-#include "store/ResultsFile.h"
 #include "sys/IoError.h"
 #include "ui/screens/Erudion.h"
 #include "ui/screens/Layout.h"
@@ -43,20 +41,16 @@ TForm2::TForm2(vcl::TApplication& application, Erudion& program)
     }
 }
 
+Registration TForm2::Typed() const { return {Edit1->Text(), ComboBox1->Text(), Edit2->Text()}; }
+
 void TForm2::Button1Click(vcl::TObject*) {
     // After the hour the run cannot begin: its line is the one of the moment the hour struck.
     if (program_.HourOver()) return;
-    // A school number that cannot name the results file would make every way out of the run
-    // fail, and the number could no longer be corrected: it is refused here with the report a
-    // save gives, while this screen is still there to correct it. Nothing is written.
-    if (int failure = CheckSchoolNumber(Edit2->Text())) throw IoFailure(failure);
+    // A school number that cannot name the results file is refused with the report a save
+    // gives, while this screen is still there to correct it. Nothing is written.
+    if (int failure = program_.Session.Start(Typed())) throw IoFailure(failure);
     Hide();
-    program_.SetElapsedClock(std::string(kClockStart));
-    RunState& run = program_.State;
-    run.CurrentStage = "1";
-    run.RecordedTime = program_.ElapsedClock();
-    run.FinishNote = std::string(kNoteEarly);
-    program_.Journal.Start(program_.ReadRegistration(), run, program_.ElapsedClock());
+    program_.ShowClock(program_.Session.Clock());
     program_.Form3->Show();
 }
 

@@ -1,8 +1,11 @@
 #pragma once
 // The registration screen: names, class and school number, "Пройти эрудион" and "Выход".
-// The results line takes the boxes as they stand; only the school number is checked, at the
-// start of the run: it must name the results file (CheckSchoolNumber), as every save needs.
-// With a riddle set of the teacher's own, its name shows below the boxes.
+// The boxes are read once, at «Пройти эрудион», into the run session, which keeps them with the
+// run; only the school number is checked then: it must name the results file
+// (CheckSchoolNumber), as every save needs. Before the start, a not-started line takes the boxes
+// as they stand at that moment (Typed). With a riddle set of the teacher's own, its name shows
+// below the boxes.
+#include "core/quiz/RunState.h"
 #include "ui/vcl/Vcl.h"
 
 namespace erudion {
@@ -24,6 +27,9 @@ class TForm2 : public vcl::TForm {
     // The riddle set's name below the boxes, so that the pupils and the organiser see which set
     // is in play; none with the built-in set.
     vcl::TLabel* Label4 = nullptr;
+
+    // The three boxes as they stand.
+    Registration Typed() const;
 
     void Button1Click(vcl::TObject* sender);  // start the run at stage 1
     void Button2Click(vcl::TObject* sender);  // leave with the not-started line
