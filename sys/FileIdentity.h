@@ -8,7 +8,7 @@
 #include <filesystem>
 #include <optional>
 
-namespace erudion::standings {
+namespace erudion {
 
 struct FileIdentity {
     std::uint64_t Volume = 0;
@@ -20,4 +20,4 @@ struct FileIdentity {
 // file is gone, or may not be looked at).
 std::optional<FileIdentity> IdentityOf(const std::filesystem::path& path);
 
-}  // namespace erudion::standings
+}  // namespace erudion
