@@ -1,12 +1,12 @@
 #pragma once
 // Files in the results folder, for the run journal (store/RunJournal.cpp, store/Recovery.cpp),
-// the master-key file and the standings tool's board: who we are (host), random run
-// identifiers, an exclusive lock on a file that is refused at once when another process holds
+// the master-key file and the standings tool (its reading, its board): who we are (host), random
+// run identifiers, an exclusive lock on a file that is refused at once when another process holds
 // it, a file replaced atomically (temporary file, flush, rename, flush of the folder), the
 // rename over an existing name, and the few plain reads, times and removals the start-up
-// recovery and the board need. Failures come back as error codes (IoError.h) through the one
-// map of sys/ (ErrorMap.h), the same the results file (SystemFile.h) uses. One file per
-// system: FilesPosix.cpp, FilesWin32.cpp. It knows no file format and no results-file policy.
+// recovery and the standings tool need. Failures come back as error codes (IoError.h) through the
+// one map of sys/ (ErrorMap.h), the same the results file (SystemFile.h) uses. One file per system:
+// FilesPosix.cpp, FilesWin32.cpp. It knows no file format and no results-file policy.
 //
 // Every open of a run file is one that cannot wait (O_NONBLOCK on POSIX: a FIFO with no other
 // end would otherwise stop the program inside open()) and keeps only a regular file: a folder,
