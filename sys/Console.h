@@ -1,6 +1,7 @@
 #pragma once
 // Windows only: what a console program of ours needs (erudion-standings, erudion-riddles). The
-// arguments come as UTF-16 and the console shows UTF-16; the programs' text is UTF-8.
+// arguments come as UTF-16 and the console shows UTF-16; the programs' text is UTF-8. It reads
+// no typed line (Terminal.h does) and knows nothing of what the programs print.
 #include <windows.h>
 
 #include <ostream>

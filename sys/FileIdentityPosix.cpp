@@ -2,7 +2,7 @@
 
 #include "sys/FileIdentity.h"
 
-namespace erudion::standings {
+namespace erudion {
 
 std::optional<FileIdentity> IdentityOf(const std::filesystem::path& path) {
     struct stat st;
@@ -11,4 +11,4 @@ std::optional<FileIdentity> IdentityOf(const std::filesystem::path& path) {
                         static_cast<std::uint64_t>(st.st_ino)};
 }
 
-}  // namespace erudion::standings
+}  // namespace erudion

@@ -2,7 +2,7 @@
 
 #include "sys/FileIdentity.h"
 
-namespace erudion::standings {
+namespace erudion {
 
 std::optional<FileIdentity> IdentityOf(const std::filesystem::path& path) {
     // No access asked for, only the file's information: another program's share mode does not
@@ -19,4 +19,4 @@ std::optional<FileIdentity> IdentityOf(const std::filesystem::path& path) {
                         (std::uint64_t{info.nFileIndexHigh} << 32) | info.nFileIndexLow};
 }
 
-}  // namespace erudion::standings
+}  // namespace erudion

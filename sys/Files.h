@@ -1,16 +1,20 @@
 #pragma once
-// The run journal's whole contact with the operating system: who we are (host), random run
-// identifiers, an exclusive lock on a file that is refused at once when another process holds
-// it, a file replaced atomically (temporary file, flush, rename, flush of the folder), and the
-// few plain reads and removals the start-up recovery needs. Failures come back as error codes
-// in the results file's numbering (IoError.h). One file per system: FilesPosix.cpp here;
-// a Windows build adds FilesWin32.cpp with the same functions.
+// Files in the results folder, for the run journal (store/RunJournal.cpp, store/Recovery.cpp),
+// the master-key file and the standings tool (its reading, its board): who we are (host), random
+// run identifiers, an exclusive lock on a file that is refused at once when another process holds
+// it, a file replaced atomically (temporary file, flush, rename, flush of the folder), the
+// rename over an existing name, and the few plain reads, times and removals the start-up
+// recovery and the standings tool need. Failures come back as error codes (IoError.h) through the
+// one map of sys/ (ErrorMap.h), the same the results file (SystemFile.h) uses. One file per system:
+// FilesPosix.cpp, FilesWin32.cpp. It knows no file format and no results-file policy.
 //
 // Every open of a run file is one that cannot wait (O_NONBLOCK on POSIX: a FIFO with no other
 // end would otherwise stop the program inside open()) and keeps only a regular file: a folder,
 // a pipe, a socket or a device under a run file's name is refused with kAccessDenied, as the
 // results file refuses it.
 #include <cstdint>
+#include <functional>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -52,6 +56,11 @@ int ReplaceFileAtomically(const std::string& path, const std::string& temp, std:
 
 // The whole file from byte `offset` on. kFileNotFound when it does not exist.
 int ReadFileFrom(const std::string& path, std::uint64_t offset, std::string* bytes);
+// The whole file, read a piece at a time into `piece` (not empty), each piece handed to `take`
+// as it comes: a file of any size costs one piece of memory. kFileNotFound when it does not
+// exist; a failure may come after some pieces were handed over.
+int ReadFileInPieces(const std::string& path, std::span<char> piece,
+                     const std::function<void(std::string_view)>& take);
 // ERROR_FILE_TOO_LARGE, in the same numbering: a file larger than its reader takes.
 inline constexpr int kFileTooLarge = 223;
 // The whole file, when it has at most `maxBytes`; kFileTooLarge, with nothing read, when it has
@@ -62,10 +71,18 @@ int FileSize(const std::string& path, std::uint64_t* size);
 // Whether a file (or anything else) has that name.
 bool FileExists(const std::string& path);
 // When the file was last written, in seconds since 1970-01-01 UTC, as the file system that holds
-// it stamped it (on a shared folder, the file server's clock, the same for every PC).
-int FileModifiedTime(const std::string& path, std::int64_t* seconds);
+// it stamped it (on a shared folder, the file server's clock, the same for every PC), looked up
+// without opening the file (no share mode can be in the way). With `nanoseconds`, also the part
+// of the second beyond, as finely as the file system keeps it (0 to 999999999).
+int FileModifiedTime(const std::string& path, std::int64_t* seconds,
+                     std::int32_t* nanoseconds = nullptr);
 // Removes the name; a name that is already gone is not an error.
 int RemoveFile(const std::string& path);
+// Puts `from` in the place of `to` in one step, replacing it: a reader finds the old file or the
+// new one, whole. On Windows, where a file another program has open (even only to read: a
+// browser, an editor, a virus scanner) cannot be replaced, that program is given up to a second
+// to let go. The folder is not flushed (ReplaceFileAtomically does that).
+int RenameReplacing(const std::string& from, const std::string& to);
 // Renames, refusing to replace an existing `to` (kAccessDenied then).
 int RenameNoReplace(const std::string& from, const std::string& to);
 // The names of the entries in a folder ("." and ".." left out).

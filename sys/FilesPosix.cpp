@@ -8,36 +8,17 @@
 #include <cerrno>
 #include <chrono>
 #include <climits>
+#include <functional>
+#include <span>
 #include <string>
 
+#include "sys/ErrorMap.h"
 #include "sys/Files.h"
 #include "sys/IoError.h"
 
 namespace erudion {
 
 namespace {
-
-// Only the journal's own outcomes need telling apart; everything else is reported by number.
-int CodeOf(int error) {
-    switch (error) {
-        case ENOENT:
-            return kFileNotFound;
-        case EACCES:
-        case EPERM:
-        case EROFS:
-        case EEXIST:
-        // A folder, a FIFO with no other end, a device with no driver: not a run file.
-        case EISDIR:
-        case ENXIO:
-        case ENODEV:
-            return kAccessDenied;
-        case ENOSPC:
-        case EDQUOT:
-            return kDiskFull;
-        default:
-            return error;
-    }
-}
 
 int OpenRetrying(const std::string& path, int flags, mode_t mode = 0666) {
     int fd;
@@ -51,7 +32,7 @@ int OpenRetrying(const std::string& path, int flags, mode_t mode = 0666) {
 // open()) and keeps it only when it is a regular file: 0 and the descriptor, or the error.
 int OpenRegular(const std::string& path, int flags, int* fd) {
     *fd = OpenRetrying(path, flags | O_NONBLOCK | O_NOCTTY);
-    if (*fd < 0) return CodeOf(errno);
+    if (*fd < 0) return CodeOfLastError();
     struct stat info {};
     if (fstat(*fd, &info) == 0 && S_ISREG(info.st_mode)) return 0;
     close(*fd);
@@ -59,22 +40,32 @@ int OpenRegular(const std::string& path, int flags, int* fd) {
     return kAccessDenied;
 }
 
+// Reads from `offset` to the end into `buffer`, a piece at a time, handing each piece to `take`,
+// which answers 0 to go on or a code to stop with.
+template <class Take>
+int ReadPieces(int fd, std::uint64_t offset, std::span<char> buffer, Take take) {
+    off_t at = static_cast<off_t>(offset);
+    for (;;) {
+        ssize_t n = pread(fd, buffer.data(), buffer.size(), at);
+        if (n < 0 && errno == EINTR) continue;
+        if (n < 0) return CodeOfLastError();
+        if (n == 0) return 0;
+        if (int stop = take(std::string_view(buffer.data(), static_cast<size_t>(n)))) return stop;
+        at += n;
+    }
+}
+
 // Reads from `offset` to the end, refusing with kFileTooLarge once more than `maxBytes` come.
 int ReadFrom(int fd, std::uint64_t offset, std::uint64_t maxBytes, std::string* bytes) {
     char buffer[16384];
-    off_t at = static_cast<off_t>(offset);
-    for (;;) {
-        ssize_t n = pread(fd, buffer, sizeof buffer, at);
-        if (n < 0 && errno == EINTR) continue;
-        if (n < 0) return CodeOf(errno);
-        if (n == 0) return 0;
-        if (bytes->size() + static_cast<size_t>(n) > maxBytes) {
+    return ReadPieces(fd, offset, buffer, [&](std::string_view piece) {
+        if (bytes->size() + piece.size() > maxBytes) {
             bytes->clear();
-            return kFileTooLarge;
+            return int{kFileTooLarge};
         }
-        bytes->append(buffer, static_cast<size_t>(n));
-        at += n;
-    }
+        bytes->append(piece);
+        return 0;
+    });
 }
 
 // Locks `path`, opened (and created) with `flags`, as LockFile describes.
@@ -92,7 +83,8 @@ int OpenAndLock(const std::string& path, int flags, FileLock* lock) {
         if (fcntl(fd, F_OFD_SETLK, &range) != 0) {
             int error = errno;
             close(fd);
-            return error == EACCES || error == EAGAIN ? kSharingViolation : CodeOf(error);
+            return error == EACCES || error == EAGAIN ? kSharingViolation
+                                                      : CodeOfSystemError(error);
         }
         struct stat opened {
         }, named{};
@@ -112,7 +104,7 @@ int WriteAll(int fd, std::string_view bytes) {
         ssize_t n = write(fd, bytes.data(), bytes.size());
         if (n < 0) {
             if (errno == EINTR) continue;
-            return CodeOf(errno);
+            return CodeOfLastError();
         }
         bytes.remove_prefix(static_cast<size_t>(n));
     }
@@ -175,13 +167,13 @@ int ReplaceFileAtomically(const std::string& path, const std::string& temp,
     int fd = -1;
     if (int failure = OpenRegular(temp, O_WRONLY | O_CREAT | O_TRUNC, &fd)) return failure;
     int failure = WriteAll(fd, bytes);
-    if (failure == 0 && fsync(fd) != 0) failure = CodeOf(errno);
-    if (close(fd) != 0 && failure == 0 && errno != EINTR) failure = CodeOf(errno);
+    if (failure == 0 && fsync(fd) != 0) failure = CodeOfLastError();
+    if (close(fd) != 0 && failure == 0 && errno != EINTR) failure = CodeOfLastError();
     if (failure != 0) {
         unlink(temp.c_str());
         return failure;
     }
-    if (rename(temp.c_str(), path.c_str()) != 0) return CodeOf(errno);
+    if (int failure = RenameReplacing(temp, path)) return failure;
     // The rename lives in the folder: flush it too, or a power cut may bring back the old name.
     int dir = OpenRetrying(FolderOf(path), O_RDONLY | O_DIRECTORY);
     if (dir >= 0) {
@@ -200,12 +192,24 @@ int ReadFileFrom(const std::string& path, std::uint64_t offset, std::string* byt
     return failure;
 }
 
+int ReadFileInPieces(const std::string& path, std::span<char> piece,
+                     const std::function<void(std::string_view)>& take) {
+    int fd = -1;
+    if (int failure = OpenRegular(path, O_RDONLY, &fd)) return failure;
+    const int failure = ReadPieces(fd, 0, piece, [&](std::string_view bytes) {
+        take(bytes);
+        return 0;
+    });
+    close(fd);
+    return failure;
+}
+
 int ReadSmallFile(const std::string& path, std::uint64_t maxBytes, std::string* bytes) {
     bytes->clear();
     int fd = -1;
     if (int failure = OpenRegular(path, O_RDONLY, &fd)) return failure;
     struct stat info {};
-    int failure = fstat(fd, &info) != 0 ? CodeOf(errno) : 0;
+    int failure = fstat(fd, &info) != 0 ? CodeOfLastError() : 0;
     if (failure == 0 && static_cast<std::uint64_t>(info.st_size) > maxBytes)
         failure = kFileTooLarge;
     // It may still grow while it is read: the reading stops at the limit all the same.
@@ -218,7 +222,7 @@ int FileSize(const std::string& path, std::uint64_t* size) {
     struct stat info {};
     if (stat(path.c_str(), &info) != 0) {
         *size = 0;
-        return errno == ENOENT ? 0 : CodeOf(errno);
+        return errno == ENOENT ? 0 : CodeOfLastError();
     }
     *size = static_cast<std::uint64_t>(info.st_size);
     return 0;
@@ -229,16 +233,21 @@ bool FileExists(const std::string& path) {
     return lstat(path.c_str(), &info) == 0;
 }
 
-int FileModifiedTime(const std::string& path, std::int64_t* seconds) {
+int FileModifiedTime(const std::string& path, std::int64_t* seconds, std::int32_t* nanoseconds) {
     struct stat info {};
-    if (stat(path.c_str(), &info) != 0) return CodeOf(errno);
-    *seconds = static_cast<std::int64_t>(info.st_mtime);
+    if (stat(path.c_str(), &info) != 0) return CodeOfLastError();
+    *seconds = static_cast<std::int64_t>(info.st_mtim.tv_sec);
+    if (nanoseconds) *nanoseconds = static_cast<std::int32_t>(info.st_mtim.tv_nsec);
     return 0;
 }
 
 int RemoveFile(const std::string& path) {
     if (unlink(path.c_str()) == 0 || errno == ENOENT) return 0;
-    return CodeOf(errno);
+    return CodeOfLastError();
+}
+
+int RenameReplacing(const std::string& from, const std::string& to) {
+    return rename(from.c_str(), to.c_str()) == 0 ? 0 : CodeOfLastError();
 }
 
 int RenameNoReplace(const std::string& from, const std::string& to) {
@@ -250,7 +259,7 @@ int RenameNoReplace(const std::string& from, const std::string& to) {
     }
     if (errno == EEXIST) return kAccessDenied;
     if (FileExists(to)) return kAccessDenied;
-    return rename(from.c_str(), to.c_str()) == 0 ? 0 : CodeOf(errno);
+    return rename(from.c_str(), to.c_str()) == 0 ? 0 : CodeOfLastError();
 }
 
 std::vector<std::string> ListFolder(const std::string& folder) {

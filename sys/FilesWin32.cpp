@@ -3,8 +3,11 @@
 #include <bcrypt.h>
 
 #include <chrono>
+#include <functional>
+#include <span>
 #include <string>
 
+#include "sys/ErrorMap.h"
 #include "sys/Files.h"
 #include "sys/IoError.h"
 #include "sys/Utf16.h"
@@ -12,26 +15,6 @@
 namespace erudion {
 
 namespace {
-
-int CodeOf(DWORD error) {
-    switch (error) {
-        case ERROR_FILE_NOT_FOUND:
-        case ERROR_PATH_NOT_FOUND:
-            return kFileNotFound;
-        case ERROR_ALREADY_EXISTS:
-        case ERROR_FILE_EXISTS:
-        case ERROR_WRITE_PROTECT:
-            return kAccessDenied;
-        case ERROR_LOCK_VIOLATION:
-            return kSharingViolation;
-        case ERROR_HANDLE_DISK_FULL:
-            return kDiskFull;
-        default:
-            return static_cast<int>(error);
-    }
-}
-
-int LastCode() { return CodeOf(GetLastError()); }
 
 // How long a replace waits for a reader of the file to let go: up to a second.
 constexpr int kReplaceAttempts = 20;
@@ -79,26 +62,37 @@ int KeepRegular(HANDLE file) {
 // Opens a run file for reading, as Open does, and keeps it only when it is a regular file.
 int OpenForReading(const std::string& path, HANDLE* file) {
     *file = Open(path, GENERIC_READ, OPEN_EXISTING);
-    if (*file == INVALID_HANDLE_VALUE) return LastCode();
+    if (*file == INVALID_HANDLE_VALUE) return CodeOfLastError();
     return KeepRegular(*file);
+}
+
+// Reads from `offset` to the end into `buffer`, a piece at a time, handing each piece to `take`,
+// which answers 0 to go on or a code to stop with.
+template <class Take>
+int ReadPieces(HANDLE file, std::uint64_t offset, std::span<char> buffer, Take take) {
+    LARGE_INTEGER at{};
+    at.QuadPart = static_cast<LONGLONG>(offset);
+    if (!SetFilePointerEx(file, at, nullptr, FILE_BEGIN)) return CodeOfLastError();
+    const DWORD most = buffer.size() > 0x10000000 ? 0x10000000 : static_cast<DWORD>(buffer.size());
+    for (;;) {
+        DWORD n = 0;
+        if (!ReadFile(file, buffer.data(), most, &n, nullptr)) return CodeOfLastError();
+        if (n == 0) return 0;
+        if (int stop = take(std::string_view(buffer.data(), n))) return stop;
+    }
 }
 
 // Reads from `offset` to the end, refusing with kFileTooLarge once more than `maxBytes` come.
 int ReadFrom(HANDLE file, std::uint64_t offset, std::uint64_t maxBytes, std::string* bytes) {
-    LARGE_INTEGER at{};
-    at.QuadPart = static_cast<LONGLONG>(offset);
-    if (!SetFilePointerEx(file, at, nullptr, FILE_BEGIN)) return LastCode();
     char buffer[16384];
-    for (;;) {
-        DWORD n = 0;
-        if (!ReadFile(file, buffer, sizeof buffer, &n, nullptr)) return LastCode();
-        if (n == 0) return 0;
-        if (bytes->size() + n > maxBytes) {
+    return ReadPieces(file, offset, buffer, [&](std::string_view piece) {
+        if (bytes->size() + piece.size() > maxBytes) {
             bytes->clear();
-            return kFileTooLarge;
+            return int{kFileTooLarge};
         }
-        bytes->append(buffer, n);
-    }
+        bytes->append(piece);
+        return 0;
+    });
 }
 
 bool SameFile(HANDLE a, HANDLE b) {
@@ -113,27 +107,11 @@ int WriteAll(HANDLE file, std::string_view bytes) {
         const DWORD chunk =
             bytes.size() > 0x10000000 ? 0x10000000 : static_cast<DWORD>(bytes.size());
         DWORD written = 0;
-        if (!WriteFile(file, bytes.data(), chunk, &written, nullptr)) return LastCode();
+        if (!WriteFile(file, bytes.data(), chunk, &written, nullptr)) return CodeOfLastError();
         if (written == 0) return kWriteFault;
         bytes.remove_prefix(written);
     }
     return 0;
-}
-
-// Renames `from` over `to`. A file that is open, even only for reading (an editor, a virus
-// scanner, a backup), cannot be replaced: such a reader is given a moment to let go.
-int ReplaceWaiting(const std::string& from, const std::string& to) {
-    for (int attempt = 0;; ++attempt) {
-        // WRITE_THROUGH: returns once the rename itself is on disk.
-        if (MoveFileExW(SystemPath(from).c_str(), SystemPath(to).c_str(),
-                        MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH))
-            return 0;
-        const DWORD error = GetLastError();
-        if ((error != ERROR_ACCESS_DENIED && error != ERROR_SHARING_VIOLATION) ||
-            attempt == kReplaceAttempts)
-            return CodeOf(error);
-        Sleep(kReplaceAttemptMs);
-    }
 }
 
 // Locks `path`, opened with `disposition`, as LockFile describes.
@@ -142,15 +120,16 @@ int OpenAndLock(const std::string& path, DWORD disposition, FileLock* lock) {
     // guards nothing, so the name is checked after the lock.
     for (int attempt = 0; attempt < 100; ++attempt) {
         HANDLE file = Open(path, GENERIC_READ | GENERIC_WRITE | DELETE, disposition);
-        if (file == INVALID_HANDLE_VALUE) return LastCode();
+        if (file == INVALID_HANDLE_VALUE) return CodeOfLastError();
         if (int failure = KeepRegular(file)) return failure;
         OVERLAPPED whole{};
         if (!LockFileEx(file, LOCKFILE_EXCLUSIVE_LOCK | LOCKFILE_FAIL_IMMEDIATELY, 0, MAXDWORD,
                         MAXDWORD, &whole)) {
             const DWORD error = GetLastError();
             CloseHandle(file);
-            return error == ERROR_LOCK_VIOLATION || error == ERROR_IO_PENDING ? kSharingViolation
-                                                                              : CodeOf(error);
+            return error == ERROR_LOCK_VIOLATION || error == ERROR_IO_PENDING
+                       ? kSharingViolation
+                       : CodeOfSystemError(error);
         }
         HANDLE named = Open(path, 0, OPEN_EXISTING);
         const bool same = named != INVALID_HANDLE_VALUE && SameFile(file, named);
@@ -220,16 +199,16 @@ int ReplaceFileAtomically(const std::string& path, const std::string& temp,
                           std::string_view bytes) {
     HANDLE file = CreateFileW(SystemPath(temp).c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS,
                               kHidden, nullptr);
-    if (file == INVALID_HANDLE_VALUE) return LastCode();
+    if (file == INVALID_HANDLE_VALUE) return CodeOfLastError();
     if (int failure = KeepRegular(file)) return failure;
     int failure = WriteAll(file, bytes);
-    if (failure == 0 && !FlushFileBuffers(file)) failure = LastCode();
-    if (!CloseHandle(file) && failure == 0) failure = LastCode();
+    if (failure == 0 && !FlushFileBuffers(file)) failure = CodeOfLastError();
+    if (!CloseHandle(file) && failure == 0) failure = CodeOfLastError();
     if (failure != 0) {
         DeleteFileW(SystemPath(temp).c_str());
         return failure;
     }
-    return ReplaceWaiting(temp, path);
+    return RenameReplacing(temp, path);
 }
 
 int ReadFileFrom(const std::string& path, std::uint64_t offset, std::string* bytes) {
@@ -241,12 +220,24 @@ int ReadFileFrom(const std::string& path, std::uint64_t offset, std::string* byt
     return failure;
 }
 
+int ReadFileInPieces(const std::string& path, std::span<char> piece,
+                     const std::function<void(std::string_view)>& take) {
+    HANDLE file = INVALID_HANDLE_VALUE;
+    if (int failure = OpenForReading(path, &file)) return failure;
+    const int failure = ReadPieces(file, 0, piece, [&](std::string_view bytes) {
+        take(bytes);
+        return 0;
+    });
+    CloseHandle(file);
+    return failure;
+}
+
 int ReadSmallFile(const std::string& path, std::uint64_t maxBytes, std::string* bytes) {
     bytes->clear();
     HANDLE file = INVALID_HANDLE_VALUE;
     if (int failure = OpenForReading(path, &file)) return failure;
     LARGE_INTEGER size{};
-    int failure = GetFileSizeEx(file, &size) ? 0 : LastCode();
+    int failure = GetFileSizeEx(file, &size) ? 0 : CodeOfLastError();
     if (failure == 0 && static_cast<std::uint64_t>(size.QuadPart) > maxBytes)
         failure = kFileTooLarge;
     // It may still grow while it is read: the reading stops at the limit all the same.
@@ -259,7 +250,7 @@ int FileSize(const std::string& path, std::uint64_t* size) {
     *size = 0;
     WIN32_FILE_ATTRIBUTE_DATA data{};
     if (!GetFileAttributesExW(SystemPath(path).c_str(), GetFileExInfoStandard, &data)) {
-        const int failure = LastCode();
+        const int failure = CodeOfLastError();
         return failure == kFileNotFound ? 0 : failure;
     }
     *size = (static_cast<std::uint64_t>(data.nFileSizeHigh) << 32) | data.nFileSizeLow;
@@ -270,29 +261,46 @@ bool FileExists(const std::string& path) {
     return GetFileAttributesW(SystemPath(path).c_str()) != INVALID_FILE_ATTRIBUTES;
 }
 
-int FileModifiedTime(const std::string& path, std::int64_t* seconds) {
+int FileModifiedTime(const std::string& path, std::int64_t* seconds, std::int32_t* nanoseconds) {
     WIN32_FILE_ATTRIBUTE_DATA data{};
     if (!GetFileAttributesExW(SystemPath(path).c_str(), GetFileExInfoStandard, &data))
-        return LastCode();
+        return CodeOfLastError();
     // 100-nanosecond intervals since 1601-01-01, which is 11644473600 seconds before 1970.
     const std::uint64_t ticks =
         (static_cast<std::uint64_t>(data.ftLastWriteTime.dwHighDateTime) << 32) |
         data.ftLastWriteTime.dwLowDateTime;
     *seconds = static_cast<std::int64_t>(ticks / 10000000) - 11644473600LL;
+    if (nanoseconds) *nanoseconds = static_cast<std::int32_t>(ticks % 10000000) * 100;
     return 0;
 }
 
 int RemoveFile(const std::string& path) {
     if (DeleteFileW(SystemPath(path).c_str())) return 0;
-    const int failure = LastCode();
+    const int failure = CodeOfLastError();
     return failure == kFileNotFound ? 0 : failure;
+}
+
+int RenameReplacing(const std::string& from, const std::string& to) {
+    // A file that is open, even only for reading, cannot be replaced: such a reader is given a
+    // moment to let go.
+    for (int attempt = 0;; ++attempt) {
+        // WRITE_THROUGH: returns once the rename itself is on disk.
+        if (MoveFileExW(SystemPath(from).c_str(), SystemPath(to).c_str(),
+                        MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH))
+            return 0;
+        const DWORD error = GetLastError();
+        if ((error != ERROR_ACCESS_DENIED && error != ERROR_SHARING_VIOLATION) ||
+            attempt == kReplaceAttempts)
+            return CodeOfSystemError(error);
+        Sleep(kReplaceAttemptMs);
+    }
 }
 
 int RenameNoReplace(const std::string& from, const std::string& to) {
     // Without MOVEFILE_REPLACE_EXISTING an existing `to` is refused.
     return MoveFileExW(SystemPath(from).c_str(), SystemPath(to).c_str(), MOVEFILE_WRITE_THROUGH)
                ? 0
-               : LastCode();
+               : CodeOfLastError();
 }
 
 std::vector<std::string> ListFolder(const std::string& folder) {

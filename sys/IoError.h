@@ -1,5 +1,8 @@
 #pragma once
-// Error codes of the results file and their texts. One mapping, used for every failure.
+// The program's error codes and their texts, for every file it writes or reads (the results
+// file, the run journal, the master-key file, the standings tool's pages). The codes are
+// Windows' own numbers on every system; sys/ErrorMap.h turns the system's errors into them.
+// It makes no system call.
 #include <stdexcept>
 #include <string>
 

@@ -1,7 +1,8 @@
 #pragma once
 // Slow, salted key derivation (PBKDF2-HMAC-SHA256) and random bytes for salts, from the system's
 // cryptography: libcrypto on Linux (Pbkdf2Posix.cpp), BCrypt on Windows (Pbkdf2Win32.cpp).
-// It keeps no state and knows no file format: SlowDigest.h (quiz/) writes and reads the digests.
+// It keeps no state and knows no file format: core/quiz/SlowDigest.h writes and reads the
+// digests.
 #include <cstddef>
 #include <cstdint>
 #include <span>

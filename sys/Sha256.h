@@ -1,7 +1,7 @@
 #pragma once
-// SHA-256 from a library the program loads anyway: BCrypt on Windows (Sha256Win32.cpp), Qt Core
-// in the Qt build (Sha256Qt.cpp), libcrypto in the core built without Qt (Sha256Posix.cpp).
-// One function, no state; the rest of the program never sees which library answers.
+// SHA-256 from the system's cryptography: libcrypto on Linux (Sha256Posix.cpp), BCrypt on
+// Windows (Sha256Win32.cpp). One function, no state; the rest of the program never sees which
+// library answers. It knows no digest format (core/quiz/KeywordDigest.h makes the keywords').
 #include <array>
 #include <cstdint>
 #include <initializer_list>

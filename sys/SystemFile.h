@@ -1,17 +1,16 @@
 #pragma once
 // The results file's whole contact with the operating system: one open file and the few calls
 // a save makes on it. What a save does with them (waiting for a held file, mending a last line
-// that was never finished, cutting a failed save back) is ResultsFile.cpp's and the same on
-// every system; a port implements this class in one file (SystemFilePosix.cpp,
+// that was never finished, cutting a failed save back) is store/ResultsFile.cpp's and the same
+// on every system; a port implements this class in one file (SystemFilePosix.cpp,
 // SystemFileWin32.cpp) and nothing else. Tests put their own in front of it to make a call fail.
 //
-// Every call answers 0 or an error code in the platform's numbering (IoError.h; these are the
-// Windows error codes, so a Windows port passes GetLastError() on, giving a lock conflict (33)
-// as 32 and a full disk (39) as 112): 2 not found,
-// 3 a name the file system does not take, 4 no handles left, 5 access denied (also: not a
-// regular file), 29 a write fault (EIO), 32 held by another writer, 112 disk full, and the
-// system's own code for anything else. Close follows every Open, the failed ones too; the
-// other calls are made only on an open file.
+// Every call answers 0 or an error code (IoError.h), the system's error told through the one
+// map of sys/ (ErrorMap.h), the same the run journal's files use: 2 not found, 3 a name the
+// file system does not take, 4 no handles left, 5 access denied (also: not a regular file),
+// 29 a write fault (EIO), 32 held by another writer, 112 disk full, and the system's own code
+// for anything else. Close follows every Open, the failed ones too; the other calls are made
+// only on an open file.
 #include <cstdint>
 #include <memory>
 #include <string>

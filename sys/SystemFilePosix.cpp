@@ -5,45 +5,13 @@
 #include <cerrno>
 #include <climits>
 
+#include "sys/ErrorMap.h"
 #include "sys/IoError.h"
 #include "sys/SystemFile.h"
 
 namespace erudion {
 
 namespace {
-
-// errno onto the platform's codes. EIO would otherwise read as 5, "File access denied".
-int CodeOf(int error) {
-    switch (error) {
-        case ENOENT:
-            return kFileNotFound;
-        case EMFILE:
-        case ENFILE:
-            return kTooManyOpenFiles;
-        case EACCES:
-        case EPERM:
-        case EROFS:
-        case EISDIR:
-        // A FIFO with no reader, a device with no driver: not a file to append to.
-        case ENXIO:
-        case ENODEV:
-            return kAccessDenied;
-        case EAGAIN:
-        case ETXTBSY:
-            return kSharingViolation;
-        case ENOSPC:
-        case EDQUOT:
-        case EFBIG:
-            return kDiskFull;
-        case EIO:
-            return kWriteFault;
-        // The name is longer than this file system takes (255 bytes per name here).
-        case ENAMETOOLONG:
-            return kInvalidFilename;
-        default:
-            return error;
-    }
-}
 
 // A system call, made again while a signal interrupts it: its result, or -1 with errno set.
 template <class Call>
@@ -55,7 +23,7 @@ auto Retrying(Call call) {
 }
 
 // 0 or the code of errno, for calls that answer 0 or -1.
-int CodeOfResult(int rc) { return rc == 0 ? 0 : CodeOf(errno); }
+int CodeOfResult(int rc) { return rc == 0 ? 0 : CodeOfLastError(); }
 
 class PosixFile final : public SystemFile {
   public:
@@ -73,9 +41,9 @@ class PosixFile final : public SystemFile {
         readable_ = fd_ >= 0;
         // A file this account may append to but not read: appended to as it is.
         if (fd_ < 0 && errno == EACCES) fd_ = open(O_WRONLY);
-        if (fd_ < 0) return CodeOf(errno);
+        if (fd_ < 0) return CodeOfLastError();
         struct stat st;
-        if (fstat(fd_, &st) != 0) return CodeOf(errno);
+        if (fstat(fd_, &st) != 0) return CodeOfLastError();
         return S_ISREG(st.st_mode) ? 0 : kAccessDenied;
     }
 
@@ -86,12 +54,12 @@ class PosixFile final : public SystemFile {
         lock.l_type = F_WRLCK;
         lock.l_whence = SEEK_SET;
         if (fcntl(fd_, F_OFD_SETLK, &lock) == 0) return 0;
-        return errno == EACCES || errno == EAGAIN ? kSharingViolation : CodeOf(errno);
+        return errno == EACCES || errno == EAGAIN ? kSharingViolation : CodeOfLastError();
     }
 
     int Size(std::uint64_t& size) override {
         struct stat st;
-        if (fstat(fd_, &st) != 0) return CodeOf(errno);
+        if (fstat(fd_, &st) != 0) return CodeOfLastError();
         size = static_cast<std::uint64_t>(st.st_size);
         return 0;
     }
@@ -102,7 +70,7 @@ class PosixFile final : public SystemFile {
         const size_t want = size < 2 ? static_cast<size_t>(size) : 2;
         ssize_t n =
             Retrying([&] { return pread(fd_, bytes, want, static_cast<off_t>(size - want)); });
-        if (n < 0) return CodeOf(errno);
+        if (n < 0) return CodeOfLastError();
         last.assign(bytes, static_cast<size_t>(n));
         return 0;
     }
@@ -112,7 +80,7 @@ class PosixFile final : public SystemFile {
             ssize_t n = write(fd_, bytes.data(), bytes.size());
             if (n < 0) {
                 if (errno == EINTR) continue;
-                return CodeOf(errno);
+                return CodeOfLastError();
             }
             bytes.remove_prefix(static_cast<size_t>(n));
         }
@@ -132,7 +100,7 @@ class PosixFile final : public SystemFile {
         const int fd = fd_;
         fd_ = -1;
         // Not retried on EINTR: the descriptor is gone either way on Linux.
-        return close(fd) == 0 || errno == EINTR ? 0 : CodeOf(errno);
+        return close(fd) == 0 || errno == EINTR ? 0 : CodeOfLastError();
     }
 
   private:

@@ -3,41 +3,13 @@
 #include <string>
 #include <string_view>
 
+#include "sys/ErrorMap.h"
 #include "sys/IoError.h"
 #include "sys/SystemFile.h"
 
 namespace erudion {
 
 namespace {
-
-// ERROR_DISK_QUOTA_EXCEEDED, which MinGW's winerror.h lacks.
-constexpr DWORD kDiskQuotaExceeded = 1295;
-
-// GetLastError values are already the codes the results file reports; a few of Windows' other
-// codes for the same faults are folded into them, so a fault reads the same as on Linux.
-int CodeOf(DWORD error) {
-    switch (error) {
-        // OPEN_ALWAYS creates a missing file, so "not found" can only mean the name itself was
-        // refused: Wine reports a name longer than the file system takes this way, Windows as
-        // an invalid name, a path too long, or a bad path name.
-        case ERROR_FILE_NOT_FOUND:
-        case ERROR_INVALID_NAME:
-        case ERROR_FILENAME_EXCED_RANGE:
-        case ERROR_BAD_PATHNAME:
-            return kInvalidFilename;
-        case ERROR_WRITE_PROTECT:
-            return kAccessDenied;
-        case ERROR_LOCK_VIOLATION:
-            return kSharingViolation;
-        case ERROR_HANDLE_DISK_FULL:
-        case kDiskQuotaExceeded:
-            return kDiskFull;
-        default:
-            return static_cast<int>(error);
-    }
-}
-
-int LastCode() { return CodeOf(GetLastError()); }
 
 // The file name as Windows takes it. Text from the registration boxes is always well-formed
 // UTF-8; anything else cannot name a file.
@@ -71,7 +43,12 @@ class Win32File : public SystemFile {
             file_ = Create(wide, FILE_APPEND_DATA);
             appendOnly_ = file_ != INVALID_HANDLE_VALUE;
         }
-        if (file_ == INVALID_HANDLE_VALUE) return LastCode();
+        if (file_ == INVALID_HANDLE_VALUE) {
+            // OPEN_ALWAYS creates a missing file, so "not found" can only mean the name itself
+            // was refused: Wine reports a name longer than the file system takes this way.
+            const int failure = CodeOfLastError();
+            return failure == kFileNotFound ? kInvalidFilename : failure;
+        }
         // Only a file on a disk: nothing in a working folder should be anything else.
         if (GetFileType(file_) != FILE_TYPE_DISK) return kAccessDenied;
         return 0;
@@ -82,7 +59,7 @@ class Win32File : public SystemFile {
 
     int Size(std::uint64_t& size) override {
         LARGE_INTEGER length{};
-        if (!GetFileSizeEx(file_, &length)) return LastCode();
+        if (!GetFileSizeEx(file_, &length)) return CodeOfLastError();
         size = static_cast<std::uint64_t>(length.QuadPart);
         return 0;
     }
@@ -96,7 +73,7 @@ class Win32File : public SystemFile {
         at.OffsetHigh = static_cast<DWORD>(from >> 32);
         DWORD read = 0;
         if (!ReadFile(file_, last.data(), static_cast<DWORD>(last.size()), &read, &at))
-            return LastCode();
+            return CodeOfLastError();
         last.resize(read);
         return 0;
     }
@@ -105,12 +82,13 @@ class Win32File : public SystemFile {
         // With FILE_WRITE_DATA a write goes where the file pointer is: at the end, which no
         // other writer can move while the share mode keeps them out.
         LARGE_INTEGER zero{};
-        if (!appendOnly_ && !SetFilePointerEx(file_, zero, nullptr, FILE_END)) return LastCode();
+        if (!appendOnly_ && !SetFilePointerEx(file_, zero, nullptr, FILE_END))
+            return CodeOfLastError();
         while (!bytes.empty()) {
             const DWORD chunk =
                 bytes.size() > 0x10000000 ? 0x10000000 : static_cast<DWORD>(bytes.size());
             DWORD written = 0;
-            if (!WriteFile(file_, bytes.data(), chunk, &written, nullptr)) return LastCode();
+            if (!WriteFile(file_, bytes.data(), chunk, &written, nullptr)) return CodeOfLastError();
             if (written == 0) return kWriteFault;
             bytes.remove_prefix(written);
         }
@@ -122,17 +100,17 @@ class Win32File : public SystemFile {
         LARGE_INTEGER at{};
         at.QuadPart = static_cast<LONGLONG>(size);
         if (!SetFilePointerEx(file_, at, nullptr, FILE_BEGIN) || !SetEndOfFile(file_))
-            return LastCode();
+            return CodeOfLastError();
         return 0;
     }
 
-    int Flush() override { return FlushFileBuffers(file_) ? 0 : LastCode(); }
+    int Flush() override { return FlushFileBuffers(file_) ? 0 : CodeOfLastError(); }
 
     int Close() override {
         if (file_ == INVALID_HANDLE_VALUE) return 0;
         const bool closed = CloseHandle(file_);
         file_ = INVALID_HANDLE_VALUE;
-        return closed ? 0 : LastCode();
+        return closed ? 0 : CodeOfLastError();
     }
 
   private:

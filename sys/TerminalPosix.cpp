@@ -1,7 +1,6 @@
 // The terminal of `erudion --set-master-answer` on Linux: standard input, with echo turned off
 // through termios while a line is typed at a terminal. Prompts go to standard error, so that
 // standard output carries only the report.
-#include <iconv.h>
 #include <termios.h>
 #include <unistd.h>
 
@@ -11,6 +10,7 @@
 #include <string>
 
 #include "sys/Terminal.h"
+#include "sys/Text.h"
 
 namespace erudion {
 
@@ -25,21 +25,6 @@ extern "C" void RestoreAndDie(int signal) {
     if (echoIsOff) tcsetattr(STDIN_FILENO, TCSANOW, &savedSettings);
     std::signal(signal, SIG_DFL);
     std::raise(signal);
-}
-
-// Whether `bytes` is UTF-8, as iconv (the system's converter) reads it.
-bool IsUtf8(const std::string& bytes) {
-    const iconv_t cd = iconv_open("UTF-32LE", "UTF-8");
-    if (cd == reinterpret_cast<iconv_t>(-1)) return false;
-    char* in = const_cast<char*>(bytes.data());
-    std::size_t inLeft = bytes.size();
-    std::string out(bytes.size() * 4 + 4, '\0');
-    char* dst = out.data();
-    std::size_t dstLeft = out.size();
-    const bool ok =
-        iconv(cd, &in, &inLeft, &dst, &dstLeft) != static_cast<std::size_t>(-1) && inLeft == 0;
-    iconv_close(cd);
-    return ok;
 }
 
 void WriteAll(int fd, std::string_view text) {
@@ -112,7 +97,7 @@ class PosixTerminal final : public Terminal {
             bytes += c;
         }
         if (!bytes.empty() && bytes.back() == '\r') bytes.pop_back();
-        line.status = IsUtf8(bytes) ? TypedLine::kRead : TypedLine::kNotUtf8;
+        line.status = IsWellFormedUtf8(bytes) ? TypedLine::kRead : TypedLine::kNotUtf8;
         if (line.status == TypedLine::kRead) line.text = std::move(bytes);
         return line;
     }

@@ -10,6 +10,7 @@
 #include <string>
 
 #include "sys/Terminal.h"
+#include "sys/Text.h"
 #include "sys/Utf16.h"
 
 namespace erudion {
@@ -25,11 +26,6 @@ volatile LONG echoIsOff = 0;
 BOOL WINAPI RestoreEcho(DWORD) {
     if (echoIsOff) SetConsoleMode(consoleInput, savedMode);
     return FALSE;  // and on to the default handler, which ends the process
-}
-
-bool IsUtf8(const std::string& bytes) {
-    return bytes.empty() || MultiByteToWideChar(CP_UTF8, MB_ERR_INVALID_CHARS, bytes.data(),
-                                                int(bytes.size()), nullptr, 0) > 0;
 }
 
 bool Valid(HANDLE handle) { return handle != nullptr && handle != INVALID_HANDLE_VALUE; }
@@ -138,7 +134,7 @@ class Win32Terminal final : public Terminal {
         if (bytes.rfind("\xEF\xBB\xBF", 0) == 0) bytes.erase(0, 3);
         if (bytes.size() > kMaxTypedLine)
             line.status = TypedLine::kTooLong;
-        else if (!IsUtf8(bytes))
+        else if (!IsWellFormedUtf8(bytes))
             line.status = TypedLine::kNotUtf8;
         else
             line.status = TypedLine::kRead, line.text = std::move(bytes);

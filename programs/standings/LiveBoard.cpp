@@ -7,10 +7,11 @@
 #include "programs/standings/Cli.h"
 #include "programs/standings/ResultsInput.h"
 #include "store/RunJournal.h"
-#include "sys/BoardSystem.h"
+#include "sys/Browser.h"
 #include "sys/Files.h"
 #include "sys/IoError.h"
 #include "sys/Paths.h"
+#include "sys/StopRequest.h"
 
 namespace erudion::standings {
 
@@ -30,6 +31,17 @@ std::string LocalTimeText(std::chrono::system_clock::time_point now) {
     if (const std::tm* local = std::localtime(&time))
         std::strftime(text, sizeof text, "%H:%M:%S", local);
     return text;
+}
+
+// When the file was last written, as the file system stamped it; nothing when it cannot be told
+// (the file is gone).
+std::optional<std::chrono::system_clock::time_point> LastWriteTime(const fs::path& path) {
+    std::int64_t seconds = 0;
+    std::int32_t nanoseconds = 0;
+    if (FileModifiedTime(Utf8Of(path), &seconds, &nanoseconds) != 0) return std::nullopt;
+    using namespace std::chrono;
+    return system_clock::time_point(duration_cast<system_clock::duration>(
+        std::chrono::seconds(seconds) + std::chrono::nanoseconds(nanoseconds)));
 }
 
 std::int64_t Milliseconds(std::chrono::system_clock::time_point time) {
@@ -131,10 +143,10 @@ std::string LiveBoard::Write(const Board& board, std::chrono::system_clock::time
             return Utf8Of(temp_) + ": не записать: " + std::generic_category().message(error);
         }
     }
-    if (const int error = ReplaceByRename(temp_, page_)) {
+    if (const int failure = RenameReplacing(Utf8Of(temp_), Utf8Of(page_))) {
         std::error_code ignored;
         fs::remove(temp_, ignored);
-        return Utf8Of(page_) + ": не заменить: " + SystemErrorText(error);
+        return Utf8Of(page_) + ": не заменить: " + IoErrorText(failure);
     }
     return "";
 }

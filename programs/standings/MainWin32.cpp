@@ -6,10 +6,8 @@
 // flashes by unread (not after the live board, which a key stops). The arguments and the
 // console are UTF-16; the program's text is UTF-8.
 #include <windows.h>
-
+// After windows.h, which it needs.
 #include <conio.h>
-#include <objbase.h>
-#include <shellapi.h>
 
 #include <algorithm>
 #include <filesystem>
@@ -18,6 +16,7 @@
 #include <vector>
 
 #include "programs/standings/Cli.h"
+#include "sys/Browser.h"
 #include "sys/Console.h"
 #include "sys/Paths.h"
 
@@ -26,6 +25,7 @@ namespace {
 namespace fs = std::filesystem;
 using erudion::CommandLineArguments;
 using erudion::ConsoleBuffer;
+using erudion::OpenInBrowser;
 using erudion::OwnConsole;
 using erudion::WaitForKey;
 using erudion::standings::PathFromUtf8;
@@ -33,13 +33,6 @@ using erudion::standings::Utf8Of;
 
 constexpr std::string_view kCsvName = "standings.csv";
 constexpr std::string_view kHtmlName = "standings.html";
-
-void OpenInBrowser(const fs::path& page) {
-    // The shell may hand the page to a COM-based handler.
-    const HRESULT com = CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED | COINIT_DISABLE_OLE1DDE);
-    ShellExecuteW(nullptr, L"open", page.c_str(), nullptr, nullptr, SW_SHOWNORMAL);
-    if (SUCCEEDED(com)) CoUninitialize();
-}
 
 }  // namespace
 

@@ -1,10 +1,7 @@
 #include "programs/standings/ResultsInput.h"
 
 #include <algorithm>
-#include <cerrno>
-#include <cstdio>
 #include <iterator>
-#include <memory>
 #include <set>
 #include <system_error>
 #include <thread>
@@ -12,6 +9,8 @@
 #include "store/RunJournal.h"
 #include "sys/Cp1251.h"
 #include "sys/FileIdentity.h"
+#include "sys/Files.h"
+#include "sys/IoError.h"
 #include "sys/Paths.h"
 
 namespace erudion::standings {
@@ -85,16 +84,10 @@ bool ReadInPieces(const fs::path& path, std::string& piece, std::string& error, 
         error = ec ? ec.message() : "это не обычный файл";
         return false;
     }
-    std::unique_ptr<FILE, int (*)(FILE*)> file(OpenFile(path, "rb"), &std::fclose);
-    if (!file) {
-        error = std::error_code(errno, std::generic_category()).message();
-        return false;
-    }
-    size_t n;
-    while ((n = std::fread(piece.data(), 1, piece.size(), file.get())) > 0)
-        take(std::string_view(piece.data(), n));
-    if (std::ferror(file.get())) {
-        error = std::error_code(errno, std::generic_category()).message();
+    // Opened as sys/Files.h opens a run file: without waiting, and kept only when it is still a
+    // regular file (a pupil may put a FIFO in its place after the look above).
+    if (const int failure = ReadFileInPieces(Utf8Of(path), piece, take)) {
+        error = IoErrorText(failure);
         return false;
     }
     return true;

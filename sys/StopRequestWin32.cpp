@@ -1,12 +1,8 @@
 #include <windows.h>
 
-#include <objbase.h>
-#include <shellapi.h>
+#include "sys/StopRequest.h"
 
-#include "sys/BoardSystem.h"
-#include "sys/Utf16.h"
-
-namespace erudion::standings {
+namespace erudion {
 
 namespace {
 
@@ -48,51 +44,6 @@ HANDLE ConsoleInput() {
 
 }  // namespace
 
-std::optional<std::chrono::system_clock::time_point> LastWriteTime(
-    const std::filesystem::path& path) {
-    // From the folder's entry: the file is not opened, so no share mode can be in the way.
-    WIN32_FILE_ATTRIBUTE_DATA data{};
-    if (!GetFileAttributesExW(path.c_str(), GetFileExInfoStandard, &data)) return std::nullopt;
-    const std::uint64_t ticks =  // 100 ns since 1601-01-01
-        (std::uint64_t{data.ftLastWriteTime.dwHighDateTime} << 32) |
-        data.ftLastWriteTime.dwLowDateTime;
-    constexpr std::uint64_t kUnixEpoch = 116444736000000000ULL;
-    using namespace std::chrono;
-    const auto since1970 = duration<std::int64_t, std::ratio<1, 10000000>>(
-        static_cast<std::int64_t>(ticks) - static_cast<std::int64_t>(kUnixEpoch));
-    return system_clock::time_point(duration_cast<system_clock::duration>(since1970));
-}
-
-int ReplaceByRename(const std::filesystem::path& from, const std::filesystem::path& to) {
-    for (int attempt = 0;; ++attempt) {
-        if (MoveFileExW(from.c_str(), to.c_str(), MOVEFILE_REPLACE_EXISTING)) return 0;
-        const DWORD error = GetLastError();
-        if ((error != ERROR_ACCESS_DENIED && error != ERROR_SHARING_VIOLATION) || attempt == 10)
-            return static_cast<int>(error);
-        Sleep(50);
-    }
-}
-
-std::string SystemErrorText(int error) {
-    wchar_t* text = nullptr;
-    const DWORD length = FormatMessageW(
-        FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS,
-        nullptr, static_cast<DWORD>(error), 0, reinterpret_cast<LPWSTR>(&text), 0, nullptr);
-    std::wstring message(text ? text : L"", length);
-    LocalFree(text);
-    while (!message.empty() && (message.back() == L'\n' || message.back() == L'\r' ||
-                                message.back() == L' ' || message.back() == L'.'))
-        message.pop_back();
-    return message.empty() ? "ошибка " + std::to_string(error) : Utf8(message);
-}
-
-void OpenInBrowser(const std::filesystem::path& page) {
-    // The shell may hand the page to a COM-based handler.
-    const HRESULT com = CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED | COINIT_DISABLE_OLE1DDE);
-    ShellExecuteW(nullptr, L"open", page.c_str(), nullptr, nullptr, SW_SHOWNORMAL);
-    if (SUCCEEDED(com)) CoUninitialize();
-}
-
 StopRequest::StopRequest() {
     stopEvent = CreateEventW(nullptr, TRUE, FALSE, nullptr);
     doneEvent = CreateEventW(nullptr, TRUE, FALSE, nullptr);
@@ -129,4 +80,4 @@ void StopRequest::Done() {
 
 std::string StopRequest::How() { return "Ctrl+C или любая клавиша"; }
 
-}  // namespace erudion::standings
+}  // namespace erudion

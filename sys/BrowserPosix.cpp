@@ -1,0 +1,37 @@
+#include <fcntl.h>
+#include <signal.h>
+#include <spawn.h>
+
+#include <string>
+#include <vector>
+
+#include "sys/Browser.h"
+
+extern char** environ;
+
+namespace erudion {
+
+void OpenInBrowser(const std::filesystem::path& page) {
+    // In a session of its own: a Ctrl+C meant for this program must not reach the browser. Its
+    // output is not this program's either. The child is reaped by StopRequest::Wait
+    // (StopRequest.h), or by this program's end.
+    posix_spawnattr_t attributes;
+    posix_spawnattr_init(&attributes);
+    sigset_t none;
+    sigemptyset(&none);
+    posix_spawnattr_setsigmask(&attributes, &none);
+    posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSID | POSIX_SPAWN_SETSIGMASK);
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
+    posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
+    posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
+    std::string name = "xdg-open", target = page.string();
+    std::vector<char*> argv = {name.data(), target.data(), nullptr};
+    pid_t pid = 0;
+    posix_spawnp(&pid, "xdg-open", &actions, &attributes, argv.data(), environ);
+    posix_spawn_file_actions_destroy(&actions);
+    posix_spawnattr_destroy(&attributes);
+}
+
+}  // namespace erudion

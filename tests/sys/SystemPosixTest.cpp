@@ -1,0 +1,198 @@
+// The one error map on POSIX: errno to the program's codes, as a table, and through real calls
+// of both its callers, the run journal's files (sys/Files.h) and the results file
+// (sys/SystemFile.h). An EIO comes from /proc/self/mem, a regular file to stat whose reads and
+// writes at an address this process has not mapped (0) fail with EIO; a name planted in the
+// results folder may lead there as well as anywhere.
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+#include <functional>
+#include <string>
+
+#include "ErrorMapTesting.h"
+#include "support/TempDir.h"
+#include "sys/Files.h"
+#include "sys/IoError.h"
+#include "sys/SystemFile.h"
+
+namespace erudion {
+
+void errormaptest::SetLastSystemError(unsigned long error) { errno = static_cast<int>(error); }
+
+namespace {
+
+using errormaptest::ErrorMap;
+using errormaptest::Mapped;
+using testsupport::ScratchDir;
+using testsupport::WriteBytes;
+
+INSTANTIATE_TEST_SUITE_P(
+    Errno, ErrorMap,
+    testing::Values(
+        Mapped{"NoSuchFile", ENOENT, kFileNotFound},
+        Mapped{"NameTooLong", ENAMETOOLONG, kInvalidFilename},
+        Mapped{"NoDescriptorsLeftInTheProcess", EMFILE, kTooManyOpenFiles},
+        Mapped{"NoDescriptorsLeftInTheSystem", ENFILE, kTooManyOpenFiles},
+        Mapped{"NoPermission", EACCES, kAccessDenied}, Mapped{"NotAllowed", EPERM, kAccessDenied},
+        Mapped{"ReadOnlyFileSystem", EROFS, kAccessDenied},
+        Mapped{"NameThatMustBeNewIsTaken", EEXIST, kAccessDenied},
+        Mapped{"Folder", EISDIR, kAccessDenied}, Mapped{"FifoWithNoReader", ENXIO, kAccessDenied},
+        Mapped{"DeviceWithNoDriver", ENODEV, kAccessDenied},
+        Mapped{"InputOutputError", EIO, kWriteFault},
+        Mapped{"HeldByAnotherLock", EAGAIN, kSharingViolation},
+        Mapped{"ProgramBeingRun", ETXTBSY, kSharingViolation}, Mapped{"NoSpace", ENOSPC, kDiskFull},
+        Mapped{"QuotaExceeded", EDQUOT, kDiskFull},
+        Mapped{"FileTooLargeForTheFileSystem", EFBIG, kDiskFull},
+        // Faults the program has no code of its own for: their own number.
+        Mapped{"LinkLoop", ELOOP, ELOOP}, Mapped{"NotAFolder", ENOTDIR, ENOTDIR},
+        Mapped{"StaleNetworkFile", ESTALE, ESTALE},
+        // Numbers that are the program's codes, which would read as those faults
+        // ("Invalid filename", "Too many open files", "Sharing violation", "Disk
+        // full").
+        Mapped{"NoSuchProcess", ESRCH, kWriteFault}, Mapped{"Interrupted", EINTR, kWriteFault},
+        Mapped{"SeekOnAPipe", ESPIPE, kWriteFault}, Mapped{"BrokenPipe", EPIPE, kWriteFault},
+        Mapped{"HostDown", EHOSTDOWN, kWriteFault}),
+    errormaptest::CaseName);
+
+// A name in the results folder that leads to /proc/self/mem.
+void PlantLinkToMemory(const char* name) {
+    ASSERT_EQ(symlink("/proc/self/mem", name), 0) << std::strerror(errno);
+}
+
+struct RealCall {
+    const char* name;
+    std::function<int()> call;
+};
+
+std::ostream& operator<<(std::ostream& out, const RealCall& c) { return out << c.name; }
+
+class InputOutputError : public testing::TestWithParam<RealCall> {};
+
+// EIO is a write fault whichever file meets it, the journal's or the results file.
+TEST_P(InputOutputError, ReadsAsAWriteFault) {
+    ScratchDir dir;
+    PlantLinkToMemory(".erudion-pc1-7.run.tmp");
+    PlantLinkToMemory(".erudion-pc1-7.run");
+    PlantLinkToMemory("res_27.txt");
+    EXPECT_EQ(GetParam().call(), kWriteFault);
+    EXPECT_EQ(IoErrorText(kWriteFault), "I/O error 29");
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    JournalAndResultsFile, InputOutputError,
+    testing::Values(RealCall{"JournalReplaced",
+                             [] {
+                                 return ReplaceFileAtomically(".erudion-pc1-7.run",
+                                                              ".erudion-pc1-7.run.tmp", "journal");
+                             }},
+                    RealCall{"JournalRead",
+                             [] {
+                                 std::string bytes;
+                                 return ReadFileFrom(".erudion-pc1-7.run", 0, &bytes);
+                             }},
+                    RealCall{"JournalReadByTheBoard",
+                             [] {
+                                 std::string bytes;
+                                 return ReadSmallFile(".erudion-pc1-7.run", 1 << 20, &bytes);
+                             }},
+                    RealCall{"ResultsFileReadByTheStandings",
+                             [] {
+                                 std::string piece(64, '\0');
+                                 return ReadFileInPieces("res_27.txt", piece,
+                                                         [](std::string_view) {});
+                             }},
+                    RealCall{"ResultsFileAppended",
+                             [] {
+                                 auto file = NewSystemFile();
+                                 int failure = file->Open("res_27.txt");
+                                 if (failure == 0) failure = file->WriteAll("line\r\n");
+                                 file->Close();
+                                 return failure;
+                             }},
+                    RealCall{"ResultsFileLastBytes",
+                             [] {
+                                 auto file = NewSystemFile();
+                                 std::string last;
+                                 int failure = file->Open("res_27.txt");
+                                 if (failure == 0) failure = file->ReadLastTwo(2, last);
+                                 file->Close();
+                                 return failure;
+                             }}),
+    [](const testing::TestParamInfo<RealCall>& info) { return std::string(info.param.name); });
+
+// A failed replace leaves no temporary file behind: here the planted name itself goes.
+TEST(InputOutputErrorOnReplace, TheTemporaryNameIsRemoved) {
+    ScratchDir dir;
+    PlantLinkToMemory("journal.tmp");
+    EXPECT_EQ(ReplaceFileAtomically("journal", "journal.tmp", "bytes"), kWriteFault);
+    EXPECT_FALSE(FileExists("journal.tmp"));
+    EXPECT_FALSE(FileExists("journal"));
+}
+
+// A name longer than the file system takes is an invalid name for both, where the journal's
+// files once gave ENAMETOOLONG's own number.
+TEST(NameTooLong, IsAnInvalidFilenameForTheJournalAndTheResultsFile) {
+    ScratchDir dir;
+    const std::string name(300, 'a');
+    FileLock lock;
+    EXPECT_EQ(LockFile(name, &lock), kInvalidFilename);
+    EXPECT_FALSE(lock.Held());
+    std::string bytes;
+    EXPECT_EQ(ReadFileFrom(name, 0, &bytes), kInvalidFilename);
+    auto file = NewSystemFile();
+    EXPECT_EQ(file->Open(name), kInvalidFilename);
+    file->Close();
+}
+
+// `call` in a child process that may open no more files: its code.
+int WithNoDescriptorsLeft(const std::function<int()>& call) {
+    const pid_t pid = fork();
+    if (pid == 0) {
+        rlimit limit{3, 3};
+        setrlimit(RLIMIT_NOFILE, &limit);
+        _exit(call());
+    }
+    int status = 0;
+    waitpid(pid, &status, 0);
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+TEST(NoDescriptorsLeft, IsTooManyOpenFilesForTheJournalAndTheResultsFile) {
+    ScratchDir dir;
+    EXPECT_EQ(WithNoDescriptorsLeft([] {
+                  FileLock lock;
+                  return LockFile(".erudion-pc1-7.lock", &lock);
+              }),
+              kTooManyOpenFiles);
+    EXPECT_EQ(WithNoDescriptorsLeft([] {
+                  auto file = NewSystemFile();
+                  const int failure = file->Open("res_27.txt");
+                  file->Close();
+                  return failure;
+              }),
+              kTooManyOpenFiles);
+}
+
+TEST(FileModifiedTime, TellsTheSecondsAndTheirPart) {
+    ScratchDir dir;
+    WriteBytes("journal", "bytes");
+    const timespec times[2] = {{1767225600, 0}, {1767225601, 123456789}};
+    ASSERT_EQ(utimensat(AT_FDCWD, "journal", times, 0), 0);
+    std::int64_t seconds = 0;
+    std::int32_t nanoseconds = -1;
+    ASSERT_EQ(FileModifiedTime("journal", &seconds, &nanoseconds), 0);
+    EXPECT_EQ(seconds, 1767225601);
+    EXPECT_EQ(nanoseconds, 123456789);
+    seconds = 0;
+    ASSERT_EQ(FileModifiedTime("journal", &seconds), 0);
+    EXPECT_EQ(seconds, 1767225601);
+}
+
+}  // namespace
+}  // namespace erudion
