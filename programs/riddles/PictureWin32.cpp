@@ -1,9 +1,10 @@
 // Pictures on Windows, by the Windows Imaging Component alone (as the quiz shows them, see
 // ui/win32/Pictures.cpp): its JPEG and PNG decoders, its scaler and its JPEG encoder.
+#include <windows.h>
+
 #include <objbase.h>
 #include <propidl.h>
 #include <wincodec.h>
-#include <windows.h>
 #include <wrl/client.h>
 
 #include <cstdio>
