@@ -81,7 +81,8 @@ SetCheck CheckSet(const fs::path& dir) {
         check.sizes[stage - 1] = std::get<PictureSize>(decoded);
         return std::string();
     });
-    if (fault && refused) {
+    if (fault) {
+        // The picture CheckRiddlePictures stopped at is the one `refused` is about.
         check.problems.push_back({refused->kind == PictureError::Kind::NotJpegOrPng
                                       ? Kind::NotAPicture
                                       : Kind::BrokenPicture,

@@ -687,6 +687,12 @@ void CutShort(const fs::path& file, double keep) {
     WriteBytes(file, bytes.substr(0, std::size_t(bytes.size() * keep)));
 }
 
+// The file with `bytes` zero bytes after its end, so over its limit: a picture so lengthened is
+// still whole (a decoder shows it), so only its size can refuse it.
+void Lengthened(const fs::path& file, std::uint64_t bytes) {
+    WriteBytes(file, ReadBytes(file) + std::string(bytes, '\0'));
+}
+
 std::vector<BothCase> DamagedSets() {
     const std::string keywords = Lines(kKeywords);
     std::vector<BothCase> rows = {
@@ -700,10 +706,7 @@ std::vector<BothCase> DamagedSets() {
          },
          "riddles.txt", "{set}/riddles.txt, строка 10: нет или испорчена запись stage08"},
         {"RiddlesTextTooLarge",
-         [](const fs::path& d) {
-             WriteBytes(d / "riddles.txt",
-                        ReadBytes(d / "riddles.txt") + std::string(kMaxRiddleSetTextBytes, '#'));
-         },
+         [](const fs::path& d) { Lengthened(d / "riddles.txt", kMaxRiddleSetTextBytes); },
          "riddles.txt", "{set}/riddles.txt: файл слишком велик для набора загадок"},
         {"PictureMissing", [](const fs::path& d) { fs::remove(d / "stage11.jpg"); }, "stage11.jpg",
          "{set}/stage11.jpg: нет картинки"},
@@ -716,11 +719,7 @@ std::vector<BothCase> DamagedSets() {
         {"PictureCutShort", [](const fs::path& d) { CutShort(d / "stage07.jpg", 0.6); },
          "stage07.jpg", "{set}/stage07.jpg: картинка не читается ("},
         {"PictureTooLarge",
-         [](const fs::path& d) {
-             // A whole picture with a long tail after its end: a decoder would show it.
-             WriteBytes(d / "stage03.jpg",
-                        ReadBytes(d / "stage03.jpg") + std::string(kMaxRiddlePictureBytes, '\0'));
-         },
+         [](const fs::path& d) { Lengthened(d / "stage03.jpg", kMaxRiddlePictureBytes); },
          "stage03.jpg", "{set}/stage03.jpg: файл слишком велик для набора загадок"},
         {"FolderNamedLikeAPicture",
          [](const fs::path& d) {
