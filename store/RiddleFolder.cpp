@@ -1,23 +1,11 @@
 #include "store/RiddleFolder.h"
 
-#include <cstdio>
-
 #include "sys/Files.h"
 #include "sys/IoError.h"
 
 namespace erudion {
 
 namespace {
-
-// ASCII letters compared without case: a list copied from Windows may be "Keywords.TXT".
-bool SameNameIgnoringCase(std::string_view a, std::string_view b) {
-    if (a.size() != b.size()) return false;
-    for (std::size_t i = 0; i < a.size(); ++i) {
-        auto lower = [](char c) { return c >= 'A' && c <= 'Z' ? char(c - 'A' + 'a') : c; };
-        if (lower(a[i]) != lower(b[i])) return false;
-    }
-    return true;
-}
 
 RiddleFolderProblem Problem(RiddleFolderProblem::Kind kind, const std::string& folder,
                             std::string file = {}, int error = 0, std::string detail = {}) {
@@ -42,28 +30,16 @@ std::optional<RiddleFolderProblem> ReadPart(const std::string& folder, const std
 
 }  // namespace
 
-std::string RiddlePictureName(int stage) {
-    char name[32];
-    std::snprintf(name, sizeof name, "stage%02d.jpg", stage);
-    return name;
-}
-
 std::optional<std::string> RiddleFolderToUse(const std::optional<std::string>& given) {
     if (given) return given;
     if (FileExists(std::string(kRiddleFolderName))) return std::string(kRiddleFolderName);
     return std::nullopt;
 }
 
-RiddleFolderRead ReadRiddleFolder(const std::string& folder) {
+std::variant<RiddleSetText, RiddleFolderProblem> ReadRiddleSetDescription(
+    const std::string& folder) {
     using Kind = RiddleFolderProblem::Kind;
     if (!FileExists(folder)) return Problem(Kind::NoFolder, folder);
-    // First, as it matters most: the keywords in the clear, where pupils may look.
-    for (const std::string& name : ListFolder(folder))
-        if (SameNameIgnoringCase(name, kKeywordListName))
-            return Problem(Kind::KeywordList, folder, name);
-
-    RiddleFolder set;
-    set.folder = folder;
     std::string text;
     if (auto problem =
             ReadPart(folder, std::string(kRiddleSetFileName), kMaxRiddleSetTextBytes, &text))
@@ -75,7 +51,21 @@ RiddleFolderRead ReadRiddleFolder(const std::string& folder) {
         problem.text = *error;
         return problem;
     }
-    set.description = std::move(std::get<RiddleSetText>(description));
+    return std::get<RiddleSetText>(std::move(description));
+}
+
+RiddleFolderRead ReadRiddleFolder(const std::string& folder) {
+    using Kind = RiddleFolderProblem::Kind;
+    if (!FileExists(folder)) return Problem(Kind::NoFolder, folder);
+    // First, as it matters most: the keywords in the clear, where pupils may look.
+    for (const std::string& name : ListFolder(folder))
+        if (IsKeywordListName(name)) return Problem(Kind::KeywordList, folder, name);
+
+    RiddleFolder set;
+    set.folder = folder;
+    auto description = ReadRiddleSetDescription(folder);
+    if (auto* problem = std::get_if<RiddleFolderProblem>(&description)) return *problem;
+    set.description = std::get<RiddleSetText>(std::move(description));
     for (int stage = 1; stage <= kStageCount; ++stage) {
         if (auto problem = ReadPart(folder, RiddlePictureName(stage), kMaxRiddlePictureBytes,
                                     &set.pictures[stage - 1]))

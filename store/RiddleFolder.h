@@ -1,17 +1,18 @@
 #pragma once
-// A riddle set on disk, as the quiz finds and reads it before the title screen: a folder holding
-// riddles.txt (its name and the keywords' digests, core/formats/RiddleSet.h) and the 20 pictures
+// A riddle set on disk (its layout: core/formats/RiddleSet.h), read for the quiz before its title
+// screen and for the riddle tool's check, try and sheet, so that both take and refuse the same
+// sets: a folder holding riddles.txt (its name and the keywords' digests) and the 20 pictures
 // stage01.jpg .. stage20.jpg. Reading it checks all that can be told without decoding a picture;
 // whether each picture decodes is for the program's own decoder to say (CheckRiddlePictures),
 // as only the program knows it (libjpeg-turbo, the Windows Imaging Component) and keeps what it
-// decoded. A keywords.txt in the folder (the list the set was made from) is refused as well:
+// decoded. A keyword list in the folder (keywords.txt in any letter case) is refused as well:
 // pupils could read it there.
 //
-// Every problem is a value (RiddleFolderProblem) with one text (RiddleFolderProblemMessage).
-// The files are read through Files.h: no open that can wait, only regular files, and a
-// size looked at before anything is read.
+// Every problem is a value (RiddleFolderProblem) with one text (RiddleFolderProblemMessage),
+// which is the quiz's; the riddle tool words the same values its own way.
+// The files are read through Files.h: no open that can wait, only regular files (a folder or a
+// FIFO under a picture's name is refused), and a size looked at before anything is read.
 #include <array>
-#include <cstdint>
 #include <functional>
 #include <optional>
 #include <string>
@@ -25,14 +26,6 @@ namespace erudion {
 
 // The folder looked for in the working (results) folder when none is given.
 inline constexpr std::string_view kRiddleFolderName = "riddles";
-// The teacher's list of keywords, which belongs with the teacher, never beside the pictures.
-inline constexpr std::string_view kKeywordListName = "keywords.txt";
-// More than any picture of the set's box (810 x 540) needs, even at the best quality.
-inline constexpr std::uint64_t kMaxRiddlePictureBytes = 16 << 20;
-inline constexpr std::uint64_t kMaxRiddleSetTextBytes = 64 << 10;
-
-// The picture file of stage k: "stage01.jpg" .. "stage20.jpg".
-std::string RiddlePictureName(int stage);
 
 struct RiddleFolder {
     std::string folder;         // as it was given (relative to the working folder, or not)
@@ -43,9 +36,10 @@ struct RiddleFolder {
 struct RiddleFolderProblem {
     enum class Kind {
         NoFolder,     // nothing has the folder's name
-        KeywordList,  // keywords.txt lies in the folder
+        KeywordList,  // the keyword list lies in the folder: `file`, as it is spelled there
         NoFile,       // riddles.txt or a picture is missing
-        Unreadable,   // a file that cannot be read: `error` (IoError.h's numbering)
+        Unreadable,   // a file that cannot be read: `error` (IoError.h's numbering; kFileTooLarge
+                      // for one over its limit, kAccessDenied for one that is no regular file)
         Description,  // riddles.txt is not well formed: `text`
         NotAPicture,  // a picture the program's decoder refuses: `detail`, in its words
     };
@@ -66,6 +60,12 @@ std::optional<std::string> RiddleFolderToUse(const std::optional<std::string>& g
 
 // Reads the set in `folder`: the first problem found, or the set with its pictures' bytes.
 RiddleFolderRead ReadRiddleFolder(const std::string& folder);
+
+// Only the set's riddles.txt, read as ReadRiddleFolder reads it: its description, or the
+// problem (NoFolder, NoFile, Unreadable, Description). For trying answers on a set whose
+// pictures do not matter.
+std::variant<RiddleSetText, RiddleFolderProblem> ReadRiddleSetDescription(
+    const std::string& folder);
 
 // Asks `whyNot(stage)` about each of the set's pictures in turn (empty: it shows; else the
 // decoder's complaint) and gives the first complaint as a problem.

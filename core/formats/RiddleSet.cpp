@@ -3,6 +3,8 @@
 #include <cstdio>
 #include <vector>
 
+#include "core/text/Ascii.h"
+
 namespace erudion {
 
 namespace {
@@ -14,6 +16,16 @@ std::string StageKey(int stage) {
 }
 
 }  // namespace
+
+std::string RiddlePictureName(int stage) {
+    char name[32];
+    std::snprintf(name, sizeof name, "stage%02d.jpg", stage);
+    return name;
+}
+
+bool IsKeywordListName(std::string_view name) {
+    return EqualIgnoringAsciiCase(name, kKeywordListName);
+}
 
 std::vector<std::string_view> TextLines(std::string_view text) {
     std::vector<std::string_view> lines;

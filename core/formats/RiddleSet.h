@@ -9,9 +9,14 @@
 //     stage20: pbkdf2-sha256:<iterations>:<salt>:<digest>
 //
 // lines ended by CR LF (LF alone is read too), nothing else in the file. The keywords are never
-// in it. Both the riddle tool (which writes it) and the quiz (which reads it) use this unit; it
-// knows nothing of folders, pictures or files.
+// in it.
+//
+// And the set's layout, the one both the riddle tool (which makes a set and checks it) and the
+// quiz (which reads it and shows its pictures) keep to: a folder holding riddles.txt and the 20
+// pictures stage01.jpg .. stage20.jpg, each a JPEG that fits the quiz's picture box, and never
+// the teacher's keyword list. This unit only names and measures; it opens no file.
 #include <array>
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -25,6 +30,26 @@ namespace erudion {
 
 inline constexpr std::string_view kRiddleSetFileName = "riddles.txt";
 inline constexpr std::string_view kRiddleSetFirstLine = "erudion-riddles 1";
+
+// The picture file of stage k: "stage01.jpg" .. "stage20.jpg".
+std::string RiddlePictureName(int stage);
+
+// The teacher's list of keywords a set is made from, which belongs with the teacher and never
+// in the set's folder.
+inline constexpr std::string_view kKeywordListName = "keywords.txt";
+// Whether a file's name is the keyword list's, whatever the case of its letters: a list copied
+// from Windows may be "Keywords.TXT", and Windows opens it as keywords.txt.
+bool IsKeywordListName(std::string_view name);
+
+// The quiz's picture box: a set's picture is at most this large (the riddle tool scales larger
+// ones down to it), and a stage screen shows it in a box of this size.
+inline constexpr int kRiddlePictureWidth = 810;
+inline constexpr int kRiddlePictureHeight = 540;
+
+// The largest files a set may hold: more than any picture of the box needs, even at the best
+// quality, and more than riddles.txt can be with a name of any sensible length.
+inline constexpr std::uint64_t kMaxRiddlePictureBytes = 16 << 20;
+inline constexpr std::uint64_t kMaxRiddleSetTextBytes = 64 << 10;
 
 struct RiddleSetText {
     std::string name;                              // not empty, one line

@@ -64,17 +64,17 @@ int Make(const std::vector<std::string>& args, std::ostream& out, std::ostream& 
         return kExitNo;
     }
     out << "Набор «" << made.name << "»\n";
-    out << kKeywordFileName << ": " << kStageCount << " ключевых слов, кодировка "
+    out << kKeywordListName << ": " << kStageCount << " ключевых слов, кодировка "
         << made.keywordEncoding << "\n";
     for (int stage = 1; stage <= kStageCount; ++stage) {
         const MadeStage& s = made.stages[stage - 1];
-        out << SetPictureName(stage) << "  " << SizeText(s.written) << "  из " << s.source;
+        out << RiddlePictureName(stage) << "  " << SizeText(s.written) << "  из " << s.source;
         if (!(s.written == s.original)) out << " (" << SizeText(s.original) << ")";
         out << "\n";
     }
     out << "Набор записан в папку " << Utf8Path(target) << ".\n"
         << "Проверьте слова: erudion-riddles try " << Utf8Path(target) << " ЭТАП СЛОВО\n"
-        << "Храните " << kKeywordFileName
+        << "Храните " << kKeywordListName
         << " там, где его не увидят ученики: не кладите его в папку набора\n"
            "и в папки, открытые с компьютеров учеников.\n";
     return kExitOk;
@@ -90,7 +90,7 @@ int Check(const std::vector<std::string>& args, std::ostream& out, std::ostream&
     if (check.text) out << "Набор «" << check.text->name << "»\n";
     for (int stage = 1; stage <= kStageCount; ++stage)
         if (const auto& size = check.sizes[stage - 1])
-            out << SetPictureName(stage) << "  " << SizeText(*size) << "\n";
+            out << RiddlePictureName(stage) << "  " << SizeText(*size) << "\n";
     Report(check.problems, err);
     if (!check.problems.empty()) {
         err << "Набор " << Utf8Path(dir) << " неполон или повреждён: Эрудион его не примет.\n";
@@ -155,13 +155,13 @@ int Sheet(const std::vector<std::string>& args, std::ostream& out, std::ostream&
         page += ".html";
     }
     const SetCheck check = CheckSet(dir);
-    if (!check.problems.empty() || !check.text) {
+    if (!check.problems.empty() || !check.set) {
         Report(check.problems, err);
         err << "Страница не записана: набор неполон или повреждён.\n";
         return kExitNo;
     }
     std::ofstream file(page, std::ios::binary | std::ios::trunc);
-    file << SheetPage(dir, *check.text);
+    file << SheetPage(*check.set);
     file.close();
     if (file.fail()) {
         err << Utf8Path(page) << ": не удалось записать\n";

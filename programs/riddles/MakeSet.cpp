@@ -1,13 +1,13 @@
 #include "programs/riddles/MakeSet.h"
 
 #include <algorithm>
-#include <cstdio>
 #include <fstream>
 #include <iterator>
 #include <map>
 
 #include "core/formats/RiddleSet.h"
 #include "core/quiz/SlowDigest.h"
+#include "core/text/Ascii.h"
 #include "sys/Cp1251.h"
 #include "sys/Text.h"
 
@@ -40,6 +40,7 @@ std::optional<std::string> ReadWholeFile(const fs::path& path, std::string& erro
 }
 
 PictureSize FitInBox(PictureSize size) {
+    constexpr int kBoxWidth = kRiddlePictureWidth, kBoxHeight = kRiddlePictureHeight;
     if (size.width <= kBoxWidth && size.height <= kBoxHeight) return size;
     // Whole numbers, rounded to the nearest, so both systems give the same size. The side that
     // meets the box first is the box's; the other keeps the proportion.
@@ -145,12 +146,6 @@ std::string TwoDigits(int stage) {
     return std::string{static_cast<char>('0' + stage / 10), static_cast<char>('0' + stage % 10)};
 }
 
-std::string AsciiLower(std::string text) {
-    for (char& c : text)
-        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-    return text;
-}
-
 // The stage a source picture's name gives ("05.jpg", "05.JPEG", "05.png"), or 0.
 int SourceStage(const fs::path& file) {
     const std::string stem = Utf8Path(file.stem());
@@ -160,6 +155,14 @@ int SourceStage(const fs::path& file) {
         return 0;
     const int stage = (stem[0] - '0') * 10 + (stem[1] - '0');
     return stage >= 1 && stage <= kStageCount ? stage : 0;
+}
+
+// The keyword list in `folder`, spelled in any letter case, or nothing.
+std::optional<fs::path> KeywordListIn(const fs::path& folder) {
+    std::error_code ec;
+    for (const auto& entry : fs::directory_iterator(folder, ec))
+        if (IsKeywordListName(Utf8Path(entry.path().filename()))) return entry.path();
+    return std::nullopt;
 }
 
 bool WriteFile(const fs::path& path, std::string_view bytes) {
@@ -226,7 +229,7 @@ MakeResult MakeSet(const fs::path& source, const fs::path& out,
 
     // The keywords.
     KeywordList keywords;
-    const fs::path keywordFile = source / fs::path(kKeywordFileName);
+    const fs::path keywordFile = source / fs::path(kKeywordListName);
     std::string error;
     if (!fs::exists(keywordFile, ec)) {
         problems.push_back({Kind::NoKeywordFile, Utf8Path(keywordFile)});
@@ -315,8 +318,8 @@ MakeResult MakeSet(const fs::path& source, const fs::path& out,
             problems.push_back({Kind::CannotWrite, Utf8Path(out), 0, "это не папка"});
         } else if (fs::equivalent(out, source, ec)) {
             problems.push_back({Kind::OutputIsSource, Utf8Path(out)});
-        } else if (fs::exists(out / fs::path(kKeywordFileName), ec)) {
-            problems.push_back({Kind::KeywordsInSet, Utf8Path(out / fs::path(kKeywordFileName))});
+        } else if (const auto list = KeywordListIn(out)) {
+            problems.push_back({Kind::KeywordsInSet, Utf8Path(*list)});
         } else if (!fs::is_empty(out, ec) && !fs::exists(out / fs::path(kRiddleSetFileName), ec)) {
             problems.push_back({Kind::OutputNotASet, Utf8Path(out)});
         }
@@ -342,9 +345,7 @@ MakeResult MakeSet(const fs::path& source, const fs::path& out,
         return result;
     }
     for (int stage = 1; stage <= kStageCount; ++stage) {
-        char name[16];
-        std::snprintf(name, sizeof name, "stage%02d.jpg", stage);
-        const fs::path file = out / name;
+        const fs::path file = out / RiddlePictureName(stage);
         const auto& jpeg = jpegs[stage - 1];
         if (!WriteFile(file,
                        std::string_view(reinterpret_cast<const char*>(jpeg.data()), jpeg.size()))) {

@@ -17,16 +17,13 @@
 
 namespace erudion::riddles {
 
-// The box every set picture fits in: the quiz's picture area. Larger pictures are scaled down
-// to it with their proportions; smaller ones stay as they are.
-inline constexpr int kBoxWidth = 810;
-inline constexpr int kBoxHeight = 540;
+// A picture's size in the set: fitted into the quiz's picture box (RiddleSet.h). Larger pictures
+// are scaled down to it with their proportions; smaller ones stay as they are.
 PictureSize FitInBox(PictureSize size);
 
 // The longest set name, in characters: it is shown in one label under the registration boxes.
 inline constexpr std::size_t kMaxNameLength = 80;
 
-inline constexpr std::string_view kKeywordFileName = "keywords.txt";
 inline constexpr std::string_view kNameFileName = "name.txt";
 
 // The keyword list as read from keywords.txt's bytes: UTF-8 (with or without a byte-order

@@ -80,6 +80,9 @@ std::variant<PictureSize, PictureError> DecodeSetPicture(std::span<const std::ui
     if (const auto* error = std::get_if<media::DecodeError>(&decoded))
         return PictureError{PictureError::Kind::Broken, error->message};
     const auto& image = std::get<media::RgbImage>(decoded);
+    // The quiz refuses a set's picture whose data is damaged (one cut short on its way to the
+    // set's folder), though libjpeg shows what there is of it.
+    if (!image.damage.empty()) return PictureError{PictureError::Kind::Broken, image.damage};
     return PictureSize{image.width, image.height};
 }
 

@@ -158,6 +158,12 @@ std::variant<PictureSize, PictureError> DecodeSetPicture(std::span<const std::ui
     Com com;
     HRESULT hr = S_OK;
     Opened opened = Open(com.Factory(), bytes, hr);
+    // A file that starts as every JPEG file does but has no decoder (WIC finds none for one cut
+    // short before its first frame) is a damaged JPEG, not another format.
+    const bool startsAsJpeg =
+        bytes.size() >= 3 && bytes[0] == 0xFF && bytes[1] == 0xD8 && bytes[2] == 0xFF;
+    if (!opened.decoder && startsAsJpeg)
+        return PictureError{PictureError::Kind::Broken, ErrorText(FAILED(hr) ? hr : E_FAIL)};
     if (!opened.decoder || opened.container != GUID_ContainerFormatJpeg)
         return PictureError{PictureError::Kind::NotJpegOrPng, "не JPEG"};
     // Decoded whole, as the quiz decodes it: a cut-off file fails here, not on a stage screen.

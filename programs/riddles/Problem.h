@@ -33,7 +33,8 @@ struct Problem {
         NoSet,              // file: the folder
         BadRiddlesText,     // file: riddles.txt, line; detail: RiddleSetTextErrorMessage's text
         MissingSetPicture,  // file
-        KeywordsInSet,      // file: keywords.txt found in a set
+        KeywordsInSet,      // file: the keyword list found in a set, as it is spelled there
+        TooLargeForASet,    // file: riddles.txt or a picture over its limit (RiddleSet.h)
     };
     Kind kind;
     std::string file = {};

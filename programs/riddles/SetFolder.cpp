@@ -1,9 +1,9 @@
 #include "programs/riddles/SetFolder.h"
 
-#include <cstdio>
-
 #include "core/quiz/Stages.h"
 #include "programs/riddles/MakeSet.h"
+#include "sys/Files.h"
+#include "sys/IoError.h"
 #include "sys/Text.h"
 
 namespace erudion::riddles {
@@ -11,68 +11,85 @@ namespace erudion::riddles {
 namespace fs = std::filesystem;
 using Kind = Problem::Kind;
 
-std::string SetPictureName(int stage) {
-    char name[16];
-    std::snprintf(name, sizeof name, "stage%02d.jpg", stage);
-    return name;
+namespace {
+
+// The system's words for a file that cannot be read.
+std::string ReadErrorText(int error) {
+    if (error == kAccessDenied) return "нет доступа, или это не файл, а папка или канал";
+    return IoErrorText(error);
 }
 
-std::variant<RiddleSetText, Problem> ReadSetText(const fs::path& dir) {
-    std::error_code ec;
-    const fs::path file = dir / fs::path(kRiddleSetFileName);
-    if (!fs::is_directory(dir, ec)) return Problem{Kind::NoFolder, Utf8Path(dir)};
-    if (!fs::exists(file, ec)) return Problem{Kind::NoSet, Utf8Path(dir)};
-    std::string error;
-    const auto bytes = ReadWholeFile(file, error);
-    if (!bytes) return Problem{Kind::UnreadableFile, Utf8Path(file), 0, error};
-    auto parsed = ParseRiddleSet(*bytes);
-    if (const auto* fault = std::get_if<RiddleSetTextError>(&parsed)) {
-        // The message names riddles.txt and the line itself; here the file is named with its
-        // folder, so only the words after them are kept.
-        std::string words = RiddleSetTextErrorMessage(*fault);
-        if (const std::size_t colon = words.find(": "); colon != std::string::npos)
-            words.erase(0, colon + 2);
-        return Problem{Kind::BadRiddlesText, Utf8Path(file), fault->line, words};
+// The reader's problem, in the tool's words: the file named with the set's folder as the
+// teacher gave it.
+Problem ToolProblem(const RiddleFolderProblem& problem, const fs::path& dir) {
+    using Read = RiddleFolderProblem::Kind;
+    const std::string file = Utf8Path(dir / PathFromUtf8(problem.file));
+    switch (problem.kind) {
+        case Read::NoFolder:
+            return {Kind::NoFolder, Utf8Path(dir)};
+        case Read::KeywordList:
+            return {Kind::KeywordsInSet, file};
+        case Read::NoFile:
+            if (problem.file == kRiddleSetFileName) return {Kind::NoSet, Utf8Path(dir)};
+            return {Kind::MissingSetPicture, file};
+        case Read::Unreadable:
+            if (problem.error == kFileTooLarge) return {Kind::TooLargeForASet, file};
+            return {Kind::UnreadableFile, file, 0, ReadErrorText(problem.error)};
+        case Read::Description: {
+            // The message names riddles.txt and the line itself; here the file is named with
+            // its folder, so only the words after them are kept.
+            std::string words = RiddleSetTextErrorMessage(problem.text);
+            if (const std::size_t colon = words.find(": "); colon != std::string::npos)
+                words.erase(0, colon + 2);
+            return {Kind::BadRiddlesText, file, problem.text.line, words};
+        }
+        case Read::NotAPicture:
+            // The reader's own: the bytes do not start as a JPEG's do.
+            return {Kind::NotAPicture, file, 0, "не JPEG"};
     }
-    return std::get<RiddleSetText>(std::move(parsed));
+    return {Kind::UnreadableFile, file};
+}
+
+}  // namespace
+
+std::variant<RiddleSetText, Problem> ReadSetText(const fs::path& dir) {
+    auto read = ReadRiddleSetDescription(Utf8Path(dir));
+    if (const auto* problem = std::get_if<RiddleFolderProblem>(&read))
+        return ToolProblem(*problem, dir);
+    return std::get<RiddleSetText>(std::move(read));
 }
 
 SetCheck CheckSet(const fs::path& dir) {
     SetCheck check;
-    auto text = ReadSetText(dir);
-    if (auto* problem = std::get_if<Problem>(&text)) {
-        check.problems.push_back(*problem);
-        if (problem->kind == Kind::NoFolder) return check;
-    } else {
-        check.text = std::get<RiddleSetText>(std::move(text));
+    RiddleFolderRead read = ReadRiddleFolder(Utf8Path(dir));
+    if (const auto* problem = std::get_if<RiddleFolderProblem>(&read)) {
+        check.problems.push_back(ToolProblem(*problem, dir));
+        return check;
     }
-    std::error_code ec;
-    const fs::path keywords = dir / fs::path(kKeywordFileName);
-    if (fs::exists(keywords, ec))
-        check.problems.push_back({Kind::KeywordsInSet, Utf8Path(keywords)});
-    for (int stage = 1; stage <= kStageCount; ++stage) {
-        const fs::path file = dir / SetPictureName(stage);
-        if (!fs::exists(file, ec)) {
-            check.problems.push_back({Kind::MissingSetPicture, Utf8Path(file)});
-            continue;
-        }
-        std::string error;
-        const auto bytes = ReadWholeFile(file, error);
-        if (!bytes) {
-            check.problems.push_back({Kind::UnreadableFile, Utf8Path(file), 0, error});
-            continue;
-        }
+    RiddleFolder& set = std::get<RiddleFolder>(read);
+    check.text = set.description;
+    std::optional<PictureError> refused;
+    const auto fault = CheckRiddlePictures(set, [&](int stage) {
+        const std::string& bytes = set.pictures[stage - 1];
         const auto decoded = DecodeSetPicture(
-            std::span(reinterpret_cast<const std::uint8_t*>(bytes->data()), bytes->size()));
-        if (const auto* fault = std::get_if<PictureError>(&decoded)) {
-            check.problems.push_back({fault->kind == PictureError::Kind::NotJpegOrPng
-                                          ? Kind::NotAPicture
-                                          : Kind::BrokenPicture,
-                                      Utf8Path(file), 0, fault->detail});
-            continue;
+            std::span(reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size()));
+        if (const auto* error = std::get_if<PictureError>(&decoded)) {
+            refused = *error;
+            // Never empty: an empty complaint would let the picture pass.
+            return error->detail.empty() ? std::string("?") : error->detail;
         }
         check.sizes[stage - 1] = std::get<PictureSize>(decoded);
+        return std::string();
+    });
+    if (fault) {
+        // The picture CheckRiddlePictures stopped at is the one `refused` is about.
+        check.problems.push_back({refused->kind == PictureError::Kind::NotJpegOrPng
+                                      ? Kind::NotAPicture
+                                      : Kind::BrokenPicture,
+                                  Utf8Path(dir / PathFromUtf8(fault->file)), 0, refused->detail});
+        return check;
     }
+    check.set = std::move(set);
     return check;
 }
 
@@ -103,8 +120,8 @@ std::string HtmlEscaped(std::string_view text) {
 
 }  // namespace
 
-std::string SheetPage(const fs::path& dir, const RiddleSetText& text) {
-    const std::string name = HtmlEscaped(text.name);
+std::string SheetPage(const RiddleFolder& set) {
+    const std::string name = HtmlEscaped(set.description.name);
     std::string page =
         "<!DOCTYPE html>\n<html lang=\"ru\">\n<head>\n<meta charset=\"utf-8\">\n"
         "<title>" +
@@ -121,16 +138,13 @@ std::string SheetPage(const fs::path& dir, const RiddleSetText& text) {
         "<h1>" +
         name + "</h1>\n";
     for (int stage = 1; stage <= kStageCount; ++stage) {
-        std::string error;
-        const auto bytes = ReadWholeFile(dir / SetPictureName(stage), error);
+        const std::string& bytes = set.pictures[stage - 1];
         const std::string data =
-            bytes ? Base64(std::span(reinterpret_cast<const std::uint8_t*>(bytes->data()),
-                                     bytes->size()))
-                  : std::string();
+            Base64(std::span(reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size()));
         page += "<figure>\n<figcaption>" + HtmlEscaped(StageHeading(stage)) +
                 "</figcaption>\n"
                 "<img src=\"data:image/jpeg;base64," +
-                data + "\" alt=\"" + SetPictureName(stage) + "\">\n</figure>\n";
+                data + "\" alt=\"" + RiddlePictureName(stage) + "\">\n</figure>\n";
     }
     page += "</body>\n</html>\n";
     return page;

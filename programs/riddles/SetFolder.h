@@ -1,6 +1,9 @@
 #pragma once
-// Reading a riddle set folder as the quiz will: riddles.txt (core/formats/RiddleSet.h) and the 20
-// pictures stage01.jpg ... stage20.jpg, for `check`, `try` and `sheet`.
+// A riddle set folder for `check`, `try` and `sheet`: read by the quiz's own reader
+// (store/RiddleFolder.h), so the tool takes and refuses the sets the quiz does; each picture
+// decoded by the tool's decoder as the quiz's decoder will (Picture.h); the reader's problems in
+// the tool's words (Problem.h), each naming its file with the set's folder. And the
+// proofreading page.
 #include <array>
 #include <filesystem>
 #include <optional>
@@ -11,26 +14,25 @@
 #include "core/formats/RiddleSet.h"
 #include "programs/riddles/Picture.h"
 #include "programs/riddles/Problem.h"
+#include "store/RiddleFolder.h"
 
 namespace erudion::riddles {
-
-// "stage05.jpg": the names the quiz looks for.
-std::string SetPictureName(int stage);
 
 // riddles.txt of the set in `dir`, or why it cannot be had.
 std::variant<RiddleSetText, Problem> ReadSetText(const std::filesystem::path& dir);
 
 struct SetCheck {
-    std::vector<Problem> problems;  // empty when the set is whole and readable
-    std::optional<RiddleSetText> text;
+    std::vector<Problem> problems;      // empty when the set is whole; else the first problem
+    std::optional<RiddleFolder> set;    // when it is whole: its description and pictures' bytes
+    std::optional<RiddleSetText> text;  // the description, when riddles.txt could be read
     std::array<std::optional<PictureSize>, kStageCount> sizes;  // of the pictures that decode
 };
-// Everything the quiz will read, read as it will: riddles.txt, and each picture decoded whole.
-// A keywords.txt in the folder is a problem too (the quiz refuses such a set).
+// Everything the quiz will read, read as it will: the folder as ReadRiddleFolder reads it (the
+// keyword list in it, riddles.txt, the 20 pictures), then each picture decoded whole.
 SetCheck CheckSet(const std::filesystem::path& dir);
 
 // The proofreading page: the set's name and its 20 pictures (inside the page, so it can be
-// mailed or printed on its own) under their stage headings; no keyword. The set must be whole.
-std::string SheetPage(const std::filesystem::path& dir, const RiddleSetText& text);
+// mailed or printed on its own) under their stage headings; no keyword.
+std::string SheetPage(const RiddleFolder& set);
 
 }  // namespace erudion::riddles

@@ -1,5 +1,6 @@
 // riddles.txt: what the riddle tool writes the quiz reads back, and each way a file can be wrong
-// is refused with the line that is wrong.
+// is refused with the line that is wrong. The set's layout: its pictures' names, and the keyword
+// list known in any letter case.
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -103,6 +104,35 @@ TEST(RiddleSetText, MessagesNameTheFileAndLine) {
     EXPECT_EQ(RiddleSetTextErrorMessage({Kind::NotASet, 1}),
               "riddles.txt, строка 1: это не описание набора загадок Эрудиона");
 }
+
+TEST(RiddleSetLayout, PicturesAreNamedByTheirStageInTwoDigits) {
+    EXPECT_EQ(RiddlePictureName(1), "stage01.jpg");
+    EXPECT_EQ(RiddlePictureName(9), "stage09.jpg");
+    EXPECT_EQ(RiddlePictureName(kStageCount), "stage20.jpg");
+}
+
+struct ListName {
+    const char* name;
+    bool isTheList;
+};
+void PrintTo(const ListName& row, std::ostream* out) { *out << row.name; }
+class KeywordListName : public testing::TestWithParam<ListName> {};
+
+TEST_P(KeywordListName, IsKnownInAnyLetterCaseAndOnlyByItsWholeName) {
+    EXPECT_EQ(IsKeywordListName(GetParam().name), GetParam().isTheList);
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, KeywordListName,
+                         testing::Values(ListName{"keywords.txt", true},
+                                         ListName{"Keywords.TXT", true},
+                                         ListName{"KEYWORDS.txt", true},
+                                         ListName{"kEyWoRdS.TxT", true},
+                                         ListName{"keywords.txt.bak", false},
+                                         ListName{"keywords", false},
+                                         ListName{"old keywords.txt", false},
+                                         // A Cyrillic "е" in place of the Latin one.
+                                         ListName{"k\xD0\xB5ywords.txt", false},
+                                         ListName{"riddles.txt", false}));
 
 }  // namespace
 }  // namespace erudion

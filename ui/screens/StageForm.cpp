@@ -29,7 +29,7 @@ StageForm::StageForm(vcl::TApplication& application, Erudion& program, int stage
     }
     SetFont(kWindowFont);
 
-    Image1 = Place(Add<vcl::TImage>("Image1"), 20, 47, 810, 540);
+    Image1 = Place(Add<vcl::TImage>("Image1"), 20, 47, kRiddlePictureWidth, kRiddlePictureHeight);
     Image1->SetPicture(StagePictureName(stage));
     Image1->SetCenter(true);
     Image1->SetProportional(true);

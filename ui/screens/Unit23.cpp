@@ -15,7 +15,7 @@ TForm23::TForm23(vcl::TApplication& application, Erudion& program)
     SetBorderIcons({.SystemMenu = false, .Minimize = true, .Maximize = true});
     SetFont(kWindowFont);
 
-    Image1 = Place(Add<vcl::TImage>("Image1"), 20, 47, 810, 540);
+    Image1 = Place(Add<vcl::TImage>("Image1"), 20, 47, kRiddlePictureWidth, kRiddlePictureHeight);
     Image1->SetPicture("final.jpg");
     Image1->SetCenter(true);
     Image1->SetProportional(true);

@@ -1,6 +1,7 @@
 // erudion-riddles: sources that make a set and sources that do not (each with its message and
 // nothing written), a set's pictures and names, what the set folder gives away, and check, try
-// and sheet on whole and damaged sets.
+// and sheet on whole and damaged sets; and that every damaged set the quiz refuses `check`
+// refuses too, naming the same file.
 #include <gtest/gtest.h>
 #ifdef _WIN32
 #include <windows.h>
@@ -10,6 +11,9 @@
 #include <filesystem>
 #include <functional>
 #include <sstream>
+#ifndef _WIN32
+#include <sys/stat.h>
+#endif
 
 #include "core/formats/RiddleSet.h"
 #include "core/quiz/AnswerCheck.h"
@@ -17,7 +21,13 @@
 #include "programs/riddles/MakeSet.h"
 #include "programs/riddles/Picture.h"
 #include "programs/riddles/SetFolder.h"
+#include "store/RiddleFolder.h"
 #include "support/TempDir.h"
+#ifdef _WIN32
+#include "ui/win32/Pictures.h"
+#else
+#include "ui/qt/Pictures.h"
+#endif
 
 namespace erudion::riddles {
 namespace {
@@ -611,12 +621,143 @@ INSTANTIATE_TEST_SUITE_P(
                    "{set}/keywords.txt: файл с ключевыми словами лежит в папке набора: уберите "
                    "его оттуда, ученики видят эту папку (Эрудион с таким набором не запустится)"}));
 
+// ---- The quiz and check refuse the same sets -------------------------------------------
+
+// What the quiz says of the set in `folder`, as the program asks it before its title screen:
+// the folder read (store/RiddleFolder.h), then each picture asked of the program's own decoder
+// (the Qt build's picture store with libjpeg-turbo; the Windows build's WIC pictures).
+std::optional<RiddleFolderProblem> QuizRefuses(const std::string& folder) {
+    const RiddleFolderRead read = ReadRiddleFolder(folder);
+    if (const auto* problem = std::get_if<RiddleFolderProblem>(&read)) return *problem;
+    const RiddleFolder& set = std::get<RiddleFolder>(read);
+    auto bytes = [&set](int stage) {
+        const std::string& picture = set.pictures[stage - 1];
+        return std::span(reinterpret_cast<const unsigned char*>(picture.data()), picture.size());
+    };
+#ifdef _WIN32
+    vcl::win32::WicPictures pictures(
+        [&](const std::string& name) -> std::span<const unsigned char> {
+            for (int stage = 1; stage <= kStageCount; ++stage)
+                if (name == RiddlePictureName(stage)) return bytes(stage);
+            return {};
+        });
+#else
+    PictureStore pictures(std::vector<media::EmbeddedPicture>{});
+    std::vector<PictureStore::SetPicture> setPictures;
+    for (int stage = 1; stage <= kStageCount; ++stage)
+        setPictures.push_back({RiddlePictureName(stage), bytes(stage)});
+    pictures.UseSetPictures(std::move(setPictures));
+#endif
+    return CheckRiddlePictures(
+        set, [&](int stage) { return pictures.Problem(RiddlePictureName(stage)); });
+}
+
+struct BothCase {
+    const char* name;
+    std::function<void(const fs::path&)> damage;
+    std::string file;   // the file in the set both name
+    std::string check;  // the start of check's line about it, with {set} for the set folder
+};
+void PrintTo(const BothCase& row, std::ostream* out) { *out << row.name; }
+class RefusedByBoth : public testing::TestWithParam<BothCase> {};
+
+TEST_P(RefusedByBoth, TheQuizAndCheckNameTheSameFile) {
+    const BothCase& row = GetParam();
+    Source source;
+    ASSERT_EQ(Riddles({"make", Utf8Path(source.Dir()), Utf8Path(source.Out())}).status, kExitOk);
+    ASSERT_EQ(QuizRefuses(Utf8Path(source.Out())), std::nullopt) << "the set as made";
+    row.damage(source.Out());
+
+    const auto quiz = QuizRefuses(Utf8Path(source.Out()));
+    ASSERT_TRUE(quiz) << "the quiz takes the set";
+    EXPECT_EQ(quiz->file, row.file);
+    EXPECT_NE(RiddleFolderProblemMessage(*quiz).find(row.file), std::string::npos);
+
+    const Outcome run = Riddles({"check", Utf8Path(source.Out())});
+    EXPECT_EQ(run.status, kExitNo) << run.out;
+    const std::string line = WithFolder(row.check, "{set}", source.Out());
+    EXPECT_NE(run.err.find(line), std::string::npos) << "expected: " << line << "\n" << run.err;
+    EXPECT_NE(run.err.find(row.file), std::string::npos) << run.err;
+    EXPECT_EQ(run.out.find("Набор цел"), std::string::npos) << run.out;
+}
+
+// The first `keep` bytes of a file, the rest cut off.
+void CutShort(const fs::path& file, double keep) {
+    const std::string bytes = ReadBytes(file);
+    WriteBytes(file, bytes.substr(0, std::size_t(bytes.size() * keep)));
+}
+
+// The file with `bytes` zero bytes after its end, so over its limit: a picture so lengthened is
+// still whole (a decoder shows it), so only its size can refuse it.
+void Lengthened(const fs::path& file, std::uint64_t bytes) {
+    WriteBytes(file, ReadBytes(file) + std::string(bytes, '\0'));
+}
+
+std::vector<BothCase> DamagedSets() {
+    const std::string keywords = Lines(kKeywords);
+    std::vector<BothCase> rows = {
+        {"NoRiddlesText", [](const fs::path& d) { fs::remove(d / "riddles.txt"); }, "riddles.txt",
+         "{set}: нет набора загадок (нет файла riddles.txt)"},
+        {"RiddlesTextDamaged",
+         [](const fs::path& d) {
+             std::string text = ReadBytes(d / "riddles.txt");
+             text.erase(text.find("\r\nstage09: ") - 4, 4);
+             WriteBytes(d / "riddles.txt", text);
+         },
+         "riddles.txt", "{set}/riddles.txt, строка 10: нет или испорчена запись stage08"},
+        {"RiddlesTextTooLarge",
+         [](const fs::path& d) { Lengthened(d / "riddles.txt", kMaxRiddleSetTextBytes); },
+         "riddles.txt", "{set}/riddles.txt: файл слишком велик для набора загадок"},
+        {"PictureMissing", [](const fs::path& d) { fs::remove(d / "stage11.jpg"); }, "stage11.jpg",
+         "{set}/stage11.jpg: нет картинки"},
+        {"PictureNotAJpeg",
+         [](const fs::path& d) {
+             WriteBytes(d / "stage02.jpg",
+                        AsBytes(EncodePicture(Drawn(40, 30, 2), PictureFormat::Png)));
+         },
+         "stage02.jpg", "{set}/stage02.jpg: это не картинка JPEG или PNG (не JPEG)"},
+        {"PictureCutShort", [](const fs::path& d) { CutShort(d / "stage07.jpg", 0.6); },
+         "stage07.jpg", "{set}/stage07.jpg: картинка не читается ("},
+        {"PictureTooLarge",
+         [](const fs::path& d) { Lengthened(d / "stage03.jpg", kMaxRiddlePictureBytes); },
+         "stage03.jpg", "{set}/stage03.jpg: файл слишком велик для набора загадок"},
+        {"FolderNamedLikeAPicture",
+         [](const fs::path& d) {
+             fs::remove(d / "stage05.jpg");
+             fs::create_directory(d / "stage05.jpg");
+         },
+         "stage05.jpg", "{set}/stage05.jpg: файл не читается ("},
+    };
+    for (const char* name : {"keywords.txt", "Keywords.TXT", "KEYWORDS.txt"})
+        rows.push_back(
+            {name, [name, keywords](const fs::path& d) { WriteBytes(d / name, keywords); }, name,
+             "{set}/" + std::string(name) +
+                 ": файл с ключевыми словами лежит в папке набора: уберите его оттуда"});
+#ifndef _WIN32
+    // A FIFO nobody writes to: an open that waited for a writer would never return.
+    rows.push_back({"FifoNamedLikeAPicture",
+                    [](const fs::path& d) {
+                        fs::remove(d / "stage05.jpg");
+                        ASSERT_EQ(mkfifo((d / "stage05.jpg").c_str(), 0600), 0);
+                    },
+                    "stage05.jpg", "{set}/stage05.jpg: файл не читается ("});
+#endif
+    return rows;
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, RefusedByBoth, testing::ValuesIn(DamagedSets()),
+                         [](const auto& info) {
+                             std::string name = info.param.name;
+                             std::replace(name.begin(), name.end(), '.', '_');
+                             return name;
+                         });
+
 TEST_F(MadeSet, CheckGivesTheNameAndEachPicturesSize) {
     const Outcome run = Riddles({"check", Out()});
     EXPECT_EQ(run.status, kExitOk) << run.err;
     std::string expected = "Набор «Весенний тур»\n";
     for (int stage = 1; stage <= kStageCount; ++stage)
-        expected += SetPictureName(stage) + "  480 × 320\n";
+        expected += RiddlePictureName(stage) + "  480 × 320\n";
     expected += "Набор цел и читается: riddles.txt и 20 картинок.\n";
     EXPECT_EQ(run.out, expected);
     EXPECT_EQ(run.err, "");
