@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <optional>
+#include <utility>
 
 #include "core/quiz/Clock.h"
 #include "core/quiz/Stages.h"

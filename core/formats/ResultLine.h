@@ -43,7 +43,7 @@ inline constexpr std::string_view kResultsFileExtension = ".txt";
 // "res_" + school + ".txt": relative, in the working directory.
 std::string ResultsFileName(std::string_view school);
 
-// Reading it back.
+// The line read back, as the standings and the live board take it.
 
 // How a line ends: its note, or the not-started form.
 enum class Ending : uint8_t { Early, TimeUp, Interrupted, NotStarted };

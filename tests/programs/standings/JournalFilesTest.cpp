@@ -35,9 +35,10 @@ TEST(JournalFiles, RecoveryResumeAndTheBoardFindTheSameJournals) {
                           ".erudion-pc1-4711.2.run"};
     const Names otherPcs = {".erudion-pc2-00000000000000a2.run",
                             ".erudion-pc.school_3-fedcba9876543210.run"};
-    // Each holds a whole journal too: a reader that took the name would show it.
+    // Each holds a whole journal too: a reader that took the name would show it. None differs
+    // from a journal's name by letter case alone (on Windows that would be the journal).
     const Names lookAlikes = {
-        ".erudion-pc1-0123456789ABCDEF.run",      // upper-case hexadecimal
+        ".erudion-pc1-ABCDEF0123456789.run",      // upper-case hexadecimal
         ".erudion-pc1-0123456789abcdef0.run",     // a run id too long
         ".erudion-pc1-42949672950.run",           // a number too long
         ".erudion-pc1-0123456789abcde.run",       // a run id too short
