@@ -15,34 +15,6 @@ namespace erudion {
 
 namespace {
 
-constexpr std::string_view kSuffixes[] = {kJournalTempSuffix, kJournalSuffix, kLockSuffix};
-
-// "<run id>" (hexadecimal digits; earlier versions' process ids are decimal ones), or
-// "<pid>.<n>" for a dead run's journal an earlier version moved aside (RunJournal.h).
-bool IsRunId(std::string_view id) {
-    const size_t dot = id.find('.');
-    auto only = [](std::string_view d, std::string_view set) {
-        return !d.empty() && d.find_first_not_of(set) == std::string_view::npos;
-    };
-    constexpr std::string_view kDigits = "0123456789";
-    return dot == std::string_view::npos
-               ? only(id, "0123456789abcdef")
-               : only(id.substr(0, dot), kDigits) && only(id.substr(dot + 1), kDigits);
-}
-
-// The stem (".erudion-<host>-<run id>") of a name that is one of this host's run files.
-std::optional<std::string> StemOf(std::string_view name, std::string_view prefix) {
-    if (name.substr(0, prefix.size()) != prefix) return std::nullopt;
-    for (std::string_view suffix : kSuffixes) {
-        if (name.size() <= prefix.size() + suffix.size()) continue;
-        if (name.substr(name.size() - suffix.size()) != suffix) continue;
-        if (!IsRunId(name.substr(prefix.size(), name.size() - prefix.size() - suffix.size())))
-            continue;
-        return std::string(name.substr(0, name.size() - suffix.size()));
-    }
-    return std::nullopt;
-}
-
 // The bytes SaveResult appends for this registration and state, without the line end.
 std::string LineText(const Registration& who, const RunState& run) {
     return Utf8ToCp1251(FormatResultLine(who, run));
@@ -136,22 +108,17 @@ class Recoverer {
                        const std::string& temp) {
         RecoveredRun report;
         report.journal = stem + std::string(kJournalSuffix);
-        // The latest state is the temporary file's when that is whole (its rename did not happen:
-        // a power cut just before it, or the journal held open by another program); one cut
-        // short is nothing. Read only when it is a regular file of a journal's size: anything
-        // else under its name is set aside.
-        std::string text;
-        std::optional<JournalRecord> record;
-        const int tempRead = ReadSmallFile(temp, kMaxJournalBytes, &text);
-        if (tempRead == 0)
-            record = ParseJournal(text);
-        else if (tempRead != kFileNotFound && !SetAside(stem, kJournalTempSuffix))
+        // The temporary file, when it holds no whole journal, goes; anything under its name that
+        // is no file a journal could be in is set aside first.
+        const LatestState state = ReadLatestState("./" + stem);
+        if (state.temporaryError != 0 && state.temporaryError != kFileNotFound &&
+            !SetAside(stem, kJournalTempSuffix))
             return false;
-        if (!record) {
+        if (!state.fromTemporary) {
             RemoveFile(temp);
             if (!FileExists(journal)) return true;
-            if (ReadSmallFile(journal, kMaxJournalBytes, &text) == 0) record = ParseJournal(text);
         }
+        const std::optional<JournalRecord>& record = state.record;
         if (!record) return SetAside(stem, kJournalSuffix);
         report.who = record->who;
         report.run = record->run;
@@ -246,11 +213,18 @@ std::string Describe(const RecoveredRun& run) {
 }  // namespace
 
 std::vector<RecoveredRun> RecoverJournals(const std::string& folder, const std::string& host) {
-    const std::string prefix = std::string(kJournalPrefix) + HostForFileName(host) + "-";
+    // This host's runs, by any of the files a run leaves while it lives.
+    const std::string own = HostForFileName(host);
     std::vector<std::string> stems;
-    for (const std::string& name : ListFolder(folder))
-        if (auto stem = StemOf(name, prefix))
-            if (std::find(stems.begin(), stems.end(), *stem) == stems.end()) stems.push_back(*stem);
+    for (const std::string& file : ListFolder(folder)) {
+        const std::optional<JournalName> name = ParseJournalName(file);
+        if (!name || name->host != own ||
+            (name->kind != JournalFile::Journal && name->kind != JournalFile::Temporary &&
+             name->kind != JournalFile::Lock))
+            continue;
+        if (std::find(stems.begin(), stems.end(), name->stem) == stems.end())
+            stems.emplace_back(name->stem);
+    }
     std::sort(stems.begin(), stems.end());
     std::vector<RecoveredRun> out;
     Recoverer recoverer(out, host);

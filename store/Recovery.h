@@ -20,9 +20,9 @@
 // line's whole text and before its CR LF (a long line, written in pieces) left the line all but
 // its end: the end is added, and nothing more.
 //
-// A journal whose school number cannot name a file (an earlier version's, or edited by hand)
-// has its line written with the number SavableSchoolNumber makes of it, to the file that number
-// names; otherwise no start could ever write it.
+// A journal whose school number cannot name a file (edited by hand, say) has its line written
+// with the number SavableSchoolNumber makes of it, to the file that number names; otherwise no
+// start could ever write it.
 //
 // A run that another PC's program has taken over (the mark under its names, RunJournal.h, names
 // another journal) gets no line here: its journal is removed and the mark stays. A journal left by

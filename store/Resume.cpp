@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <optional>
+#include <utility>
 
 #include "core/quiz/Clock.h"
 #include "core/quiz/Stages.h"
@@ -12,33 +13,6 @@ namespace erudion {
 
 namespace {
 
-// The stem of a journal's or its temporary file's name: ".erudion-<host>-<run id>" with a run
-// id as this version draws them (earlier versions' journals are only ever recovered).
-std::optional<std::string> JournalStemOf(std::string_view name) {
-    if (name.substr(0, kJournalPrefix.size()) != kJournalPrefix) return std::nullopt;
-    for (std::string_view suffix : {kJournalSuffix, kJournalTempSuffix}) {
-        if (!name.ends_with(suffix)) continue;
-        const std::string_view stem = name.substr(0, name.size() - suffix.size());
-        const size_t dash = stem.rfind('-');
-        if (dash == std::string_view::npos || dash < kJournalPrefix.size()) return std::nullopt;
-        const std::string_view id = stem.substr(dash + 1);
-        if (id.size() != 16 || id.find_first_not_of("0123456789abcdef") != std::string_view::npos)
-            return std::nullopt;
-        return std::string(stem);
-    }
-    return std::nullopt;
-}
-
-// The run's latest state: the temporary file's when it is whole, else the journal's.
-std::optional<JournalRecord> ReadState(const std::string& stem) {
-    for (std::string_view suffix : {kJournalTempSuffix, kJournalSuffix}) {
-        std::string text;
-        if (ReadSmallFile(stem + std::string(suffix), kMaxJournalBytes, &text) != 0) continue;
-        if (auto record = ParseJournal(text)) return record;
-    }
-    return std::nullopt;
-}
-
 // A run that can go on: started and not left, its hour not over, its clock readable. A run
 // whose line was being appended is recovery's (the line may be there).
 bool CanGoOn(const JournalRecord& record) {
@@ -46,10 +20,7 @@ bool CanGoOn(const JournalRecord& record) {
     if (record.appendingAt || run.FinishNote == kNoteTimeUp) return false;
     const std::optional<int> clock = ClockSeconds(record.clock);
     if (!clock || *clock >= kTimeLimitSeconds || !ClockSeconds(run.RecordedTime)) return false;
-    if (run.CurrentStage == kStageCompleted) return true;
-    for (int k = 1; k <= kStageCount; ++k)
-        if (run.CurrentStage == std::to_string(k)) return true;
-    return false;
+    return run.CurrentStage == kStageCompleted || StageNumber(run.CurrentStage) != 0;
 }
 
 // Nothing elsewhere has a say in the run: no mark under its names, and, for the journal of a
@@ -88,22 +59,25 @@ std::optional<std::int64_t> LastWritten(const std::string& path) {
 
 std::vector<InterruptedRun> FindInterruptedRuns(const std::string& folder, const std::string& host,
                                                 std::chrono::seconds age) {
-    const std::string own = std::string(kJournalPrefix) + HostForFileName(host) + "-";
-    std::vector<std::string> stems;
-    for (const std::string& name : ListFolder(folder))
-        if (auto stem = JournalStemOf(name)) stems.push_back(*stem);
+    // Every run with a journal or a temporary file, by its stem; the host part of each.
+    const std::string own = HostForFileName(host);
+    std::vector<std::pair<std::string, std::string>> stems;
+    for (const std::string& file : ListFolder(folder))
+        if (const std::optional<JournalName> name = ParseJournalName(file);
+            name && (name->kind == JournalFile::Journal || name->kind == JournalFile::Temporary))
+            stems.emplace_back(name->stem, name->host);
     std::sort(stems.begin(), stems.end());
     stems.erase(std::unique(stems.begin(), stems.end()), stems.end());
     std::stable_partition(stems.begin(), stems.end(),
-                          [&](const std::string& stem) { return stem.starts_with(own); });
+                          [&](const auto& stem) { return stem.second == own; });
 
     std::vector<InterruptedRun> runs;
     std::optional<std::optional<std::int64_t>> folderNow;  // looked at once, when first needed
-    for (const std::string& stem : stems) {
+    for (const auto& [stem, hostPart] : stems) {
         const std::string path = folder + "/" + stem;
         InterruptedRun run;
         run.stem = stem;
-        run.thisPc = stem.starts_with(own);
+        run.thisPc = hostPart == own;
         if (run.thisPc) {
             // A live run's lock is held; one that cannot be opened is recovery's to report.
             if (LockFile(path + std::string(kLockSuffix), &run.lock) != 0) continue;
@@ -112,15 +86,13 @@ std::vector<InterruptedRun> FindInterruptedRuns(const std::string& folder, const
             const std::optional<std::int64_t> written = LastWritten(path);
             if (!*folderNow || !written || **folderNow - *written < age.count()) continue;
         }
-        std::optional<JournalRecord> record = ReadState(path);
+        std::optional<JournalRecord> record = ReadLatestState(path).record;
         if (!record || !CanGoOn(*record) || !Unclaimed(folder, stem, *record)) {
             UnlockFile(&run.lock, false);
             continue;
         }
         run.record = std::move(*record);
-        run.pc = run.record.host.empty()
-                     ? stem.substr(kJournalPrefix.size(), stem.rfind('-') - kJournalPrefix.size())
-                     : run.record.host;
+        run.pc = run.record.host.empty() ? hostPart : run.record.host;
         runs.push_back(std::move(run));
     }
     return runs;
@@ -133,7 +105,7 @@ void ReleaseOffers(std::vector<InterruptedRun>& runs) {
 
 std::string OfferedStageText(const RunState& run) {
     if (run.CurrentStage == kStageCompleted) return "Все этапы пройдены, выход не нажат";
-    return "Этап №" + run.CurrentStage;
+    return StageHeading(StageNumber(run.CurrentStage));
 }
 
 }  // namespace erudion

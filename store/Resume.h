@@ -5,11 +5,13 @@
 // Offered are the journals that recovery would otherwise write a line for, and whose run can
 // still go on: a dead run of THIS computer (its lock taken here, and held for as long as it is
 // offered, so no other start on this PC touches it), and a run of ANOTHER computer sharing the
-// folder whose journal has not been rewritten for two minutes (a live program rewrites it at
-// least every ten seconds, RunJournal.h). Not offered: a journal that cannot be read, one whose run
-// was leaving (its line being appended), one whose hour is over or that never started, one taken
-// over elsewhere (a mark under its names) or left by a takeover that never got its mark. Those
-// go to recovery as before, or, another PC's, are left to that PC.
+// folder whose journal has not been rewritten for JournalFreshness::kStale (core/formats/
+// Journal.h: a live program rewrites it far more often). A run is found by the names of its
+// journal and temporary file (ParseJournalName), and its state is the latest on disk
+// (ReadLatestState). Not offered: a journal that cannot be read, one whose run was leaving (its
+// line being appended), one whose hour is over or that never started, one taken over elsewhere
+// (a mark under its names) or left by a takeover that never got its mark. Those go to recovery
+// as before, or, another PC's, are left to that PC.
 //
 // How long a journal has not been rewritten is told by the file system's clock alone: the
 // journal's modification time against that of a file this start writes into the same folder,
@@ -29,8 +31,6 @@
 
 namespace erudion {
 
-inline constexpr std::chrono::seconds kStaleJournalAge{120};
-
 struct InterruptedRun {
     std::string stem;  // ".erudion-<host>-<run id>", without the folder
     bool thisPc = false;
@@ -41,8 +41,9 @@ struct InterruptedRun {
 
 // The offers in `folder` for the computer `host`, this PC's first, each group in the order of
 // the file names. `age`: how long another PC's journal must have gone unwritten.
-std::vector<InterruptedRun> FindInterruptedRuns(const std::string& folder, const std::string& host,
-                                                std::chrono::seconds age = kStaleJournalAge);
+std::vector<InterruptedRun> FindInterruptedRuns(
+    const std::string& folder, const std::string& host,
+    std::chrono::seconds age = JournalFreshness::kStale);
 
 // Lets go of the locks of runs no longer offered (recovery may take them next).
 void ReleaseOffers(std::vector<InterruptedRun>& runs);

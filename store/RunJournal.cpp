@@ -2,200 +2,11 @@
 
 #include <chrono>
 #include <cstdio>
-#include <vector>
 
 #include "core/formats/ResultLine.h"
 #include "sys/IoError.h"
 
 namespace erudion {
-
-namespace {
-
-constexpr std::string_view kHeader = "erudion-journal 1";
-constexpr std::string_view kMarkHeader = "erudion-taken 1";
-constexpr std::string_view kEnd = "end";
-// The optional line of the riddle set's name (JournalRecord::riddleSet).
-constexpr std::string_view kRiddleSetKey = "riddles";
-
-// One value a line: backslash, CR and LF escaped so that any typed text fits on one line.
-std::string Escape(std::string_view value) {
-    std::string out;
-    for (char c : value) {
-        if (c == '\\')
-            out += "\\\\";
-        else if (c == '\n')
-            out += "\\n";
-        else if (c == '\r')
-            out += "\\r";
-        else
-            out += c;
-    }
-    return out;
-}
-
-std::optional<std::string> Unescape(std::string_view value) {
-    std::string out;
-    for (size_t i = 0; i < value.size(); ++i) {
-        if (value[i] != '\\') {
-            out += value[i];
-            continue;
-        }
-        if (++i == value.size()) return std::nullopt;
-        switch (value[i]) {
-            case '\\':
-                out += '\\';
-                break;
-            case 'n':
-                out += '\n';
-                break;
-            case 'r':
-                out += '\r';
-                break;
-            default:
-                return std::nullopt;
-        }
-    }
-    return out;
-}
-
-struct Field {
-    std::string_view key;
-    std::string JournalRecord::*text = nullptr;
-    std::string Registration::*who = nullptr;
-    std::string RunState::*run = nullptr;
-};
-
-// The text fields, in the order they are written.
-const Field kFields[] = {
-    {"names", nullptr, &Registration::Names},
-    {"class", nullptr, &Registration::Class},
-    {"school", nullptr, &Registration::School},
-    {"stage", nullptr, nullptr, &RunState::CurrentStage},
-    {"time", nullptr, nullptr, &RunState::RecordedTime},
-    {"note", nullptr, nullptr, &RunState::FinishNote},
-    {"clock", &JournalRecord::clock},
-    {"updated", &JournalRecord::updated},
-};
-
-// Fields a journal may lack: earlier versions did not write them.
-struct OptionalField {
-    std::string_view key;
-    std::string JournalRecord::*text;
-};
-const OptionalField kOptionalFields[] = {
-    {"host", &JournalRecord::host},
-    {"from", &JournalRecord::from},
-};
-
-// The lines of `text` between `header` and "end"; nothing when it is not whole.
-std::optional<std::vector<std::string_view>> Body(std::string_view text, std::string_view header) {
-    std::vector<std::string_view> lines;
-    while (!text.empty()) {
-        size_t end = text.find('\n');
-        if (end == std::string_view::npos) return std::nullopt;  // cut short
-        lines.push_back(text.substr(0, end));
-        text.remove_prefix(end + 1);
-    }
-    if (lines.size() < 2 || lines.front() != header || lines.back() != kEnd) return std::nullopt;
-    return std::vector<std::string_view>(lines.begin() + 1, lines.end() - 1);
-}
-
-std::string& Slot(JournalRecord& record, const Field& field) {
-    if (field.text) return record.*field.text;
-    if (field.who) return record.who.*field.who;
-    return record.run.*field.run;
-}
-
-std::optional<std::uint64_t> ParseOffset(std::string_view digits) {
-    if (digits.empty() || digits.size() > 19) return std::nullopt;
-    std::uint64_t value = 0;
-    for (char c : digits) {
-        if (c < '0' || c > '9') return std::nullopt;
-        value = value * 10 + static_cast<std::uint64_t>(c - '0');
-    }
-    return value;
-}
-
-}  // namespace
-
-std::string FormatJournal(const JournalRecord& record) {
-    std::string text(kHeader);
-    text += '\n';
-    for (const Field& field : kFields) {
-        text.append(field.key).append("=");
-        text.append(Escape(Slot(const_cast<JournalRecord&>(record), field))).append("\n");
-    }
-    for (const OptionalField& field : kOptionalFields)
-        if (!(record.*field.text).empty())
-            text.append(field.key).append("=").append(Escape(record.*field.text)).append("\n");
-    if (record.appendingAt) text += "appending=" + std::to_string(*record.appendingAt) + "\n";
-    if (!record.riddleSet.empty())
-        text += std::string(kRiddleSetKey) + "=" + Escape(record.riddleSet) + "\n";
-    text.append(kEnd).append("\n");
-    return text;
-}
-
-std::optional<JournalRecord> ParseJournal(std::string_view text) {
-    const auto lines = Body(text, kHeader);
-    if (!lines) return std::nullopt;
-    JournalRecord record;
-    bool seen[std::size(kFields)] = {};
-    bool seenOptional[std::size(kOptionalFields)] = {};
-    for (std::string_view line : *lines) {
-        size_t equals = line.find('=');
-        if (equals == std::string_view::npos) return std::nullopt;
-        std::string_view key = line.substr(0, equals), value = line.substr(equals + 1);
-        if (key == "appending") {
-            if (record.appendingAt || !(record.appendingAt = ParseOffset(value)))
-                return std::nullopt;
-            continue;
-        }
-        if (key == kRiddleSetKey) {
-            std::optional<std::string> name = Unescape(value);
-            if (!record.riddleSet.empty() || !name || name->empty()) return std::nullopt;
-            record.riddleSet = std::move(*name);
-            continue;
-        }
-        bool known = false;
-        for (size_t f = 0; f < std::size(kOptionalFields); ++f) {
-            if (kOptionalFields[f].key != key) continue;
-            std::optional<std::string> unescaped = Unescape(value);
-            if (seenOptional[f] || !unescaped) return std::nullopt;
-            seenOptional[f] = known = true;
-            record.*kOptionalFields[f].text = std::move(*unescaped);
-        }
-        for (size_t f = 0; f < std::size(kFields); ++f) {
-            if (kFields[f].key != key) continue;
-            std::optional<std::string> unescaped = Unescape(value);
-            if (seen[f] || !unescaped) return std::nullopt;
-            seen[f] = known = true;
-            Slot(record, kFields[f]) = std::move(*unescaped);
-        }
-        if (!known) return std::nullopt;
-    }
-    for (bool s : seen)
-        if (!s) return std::nullopt;
-    return record;
-}
-
-std::string FormatMark(const TakeoverMark& mark) {
-    std::string text(kMarkHeader);
-    text += "\nhost=" + Escape(mark.host) + "\nrun=" + Escape(mark.run) + "\n";
-    text.append(kEnd).append("\n");
-    return text;
-}
-
-std::optional<TakeoverMark> ParseMark(std::string_view text) {
-    const auto lines = Body(text, kMarkHeader);
-    if (!lines || lines->size() != 2) return std::nullopt;
-    auto value = [](std::string_view line, std::string_view key) -> std::optional<std::string> {
-        if (line.substr(0, key.size() + 1) != std::string(key) + "=") return std::nullopt;
-        return Unescape(line.substr(key.size() + 1));
-    };
-    auto host = value((*lines)[0], "host"), run = value((*lines)[1], "run");
-    if (!host || !run) return std::nullopt;
-    return TakeoverMark{std::move(*host), std::move(*run)};
-}
 
 std::optional<TakeoverMark> ReadMark(const std::string& runStem) {
     const std::string path = runStem + std::string(kTakenSuffix);
@@ -204,6 +15,20 @@ std::optional<TakeoverMark> ReadMark(const std::string& runStem) {
     if (failure == kFileNotFound || (failure != 0 && !FileExists(path))) return std::nullopt;
     if (failure != 0) return TakeoverMark{};
     return ParseMark(text).value_or(TakeoverMark{});
+}
+
+LatestState ReadLatestState(const std::string& runStem) {
+    LatestState state;
+    std::string text;
+    state.temporaryError =
+        ReadSmallFile(runStem + std::string(kJournalTempSuffix), kMaxJournalBytes, &text);
+    if (state.temporaryError == 0 && (state.record = ParseJournal(text))) {
+        state.fromTemporary = true;
+        return state;
+    }
+    if (ReadSmallFile(runStem + std::string(kJournalSuffix), kMaxJournalBytes, &text) == 0)
+        state.record = ParseJournal(text);
+    return state;
 }
 
 std::optional<TakeoverMark> LeaveMark(const std::string& runStem, const TakeoverMark& mine,
@@ -232,42 +57,6 @@ std::string UtcNow() {
                   unsigned(date.month()), unsigned(date.day()), int(time.hours().count()),
                   int(time.minutes().count()), int(time.seconds().count()));
     return text;
-}
-
-std::string HostForFileName(std::string_view host) {
-    std::string out;
-    for (unsigned char c : host) {
-        bool keep = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') ||
-                    c == '.' || c == '_';
-        out += keep ? static_cast<char>(c) : '_';
-    }
-    return out.empty() ? "_" : out;
-}
-
-std::string RunIdText(std::uint64_t id) {
-    char text[17];
-    std::snprintf(text, sizeof text, "%016llx", static_cast<unsigned long long>(id));
-    return text;
-}
-
-std::string JournalStem(std::string_view host, std::string_view runId) {
-    return std::string(kJournalPrefix) + HostForFileName(host) + "-" + std::string(runId);
-}
-
-bool IsJournalFileName(std::string_view name) {
-    if (!name.starts_with(kJournalPrefix) || !name.ends_with(kJournalSuffix)) return false;
-    name.remove_prefix(kJournalPrefix.size());
-    name.remove_suffix(kJournalSuffix.size());
-    // The host has no '-' (HostForFileName), so the identifier follows the last one.
-    const size_t dash = name.rfind('-');
-    if (dash == std::string_view::npos || dash == 0) return false;
-    const std::string_view id = name.substr(dash + 1);
-    auto only = [](std::string_view text, std::string_view set) {
-        return !text.empty() && text.find_first_not_of(set) == std::string_view::npos;
-    };
-    const size_t dot = id.find('.');
-    if (dot == std::string_view::npos) return only(id, "0123456789abcdef");
-    return only(id.substr(0, dot), "0123456789") && only(id.substr(dot + 1), "0123456789");
 }
 
 std::string JournalFailureMessage(std::string_view file, int error) {

@@ -1,17 +1,12 @@
 #pragma once
-// The run journal: a small text file in the results folder that holds a started run's
-// registration and state, so that a run which ends without leaving (killed, a crash, a power
-// cut) still gets its results line at the next start (Recovery.h).
+// The run journal's writer: keeps a started run's journal (core/formats/Journal.h) in the results
+// folder, so that a run which ends without leaving (killed, a crash, a power cut) still gets its
+// results line at the next start (Recovery.h), and takes other PCs' runs over.
 //
-// Files, per run, named after this computer and a random run identifier so that runs never meet,
-// not even runs on PCs cloned from one image (one host name) whose process ids happen to be the
-// same: ".erudion-<host>-<run id>.run" (the journal), ".run.tmp" beside it (the next content
-// while it is written) and ".erudion-<host>-<run id>.lock", locked for as long as the run lives.
 // The lock is on a file of its own because the journal itself is replaced by a rename at every
 // write, and a lock on the replaced file would no longer guard the name. The lock file is
 // created exclusively: a run never takes a name that is already there (another run's, alive or
-// dead); it draws another identifier instead. Names of earlier versions,
-// ".erudion-<host>-<pid>.run" and ".erudion-<host>-<pid>.<n>.run", are still recovered.
+// dead); it draws another identifier instead.
 //
 // RunJournal does all its file work on one writer thread of its own, so that a folder that
 // hangs (a network share gone away) never holds up the clock; only a new state is queued, and
@@ -27,57 +22,15 @@
 #include <string_view>
 #include <thread>
 
+#include "core/formats/Journal.h"
 #include "core/quiz/RunState.h"
 #include "sys/Files.h"
 
 namespace erudion {
 
-// One journal's content.
-struct JournalRecord {
-    Registration who;
-    RunState run;
-    std::string clock;    // the clock when this record was made
-    std::string updated;  // wall-clock time of this record, UTC, "2026-12-15T09:20:00Z"
-    // Set just before the results line is appended: the results file's size then. A line
-    // formatted from this record found at or after that offset means the line was written.
-    std::optional<std::uint64_t> appendingAt;
-    // The name of the riddle set in play; empty for the built-in set. Written only when not
-    // empty ("riddles=<name>"), so a run on the built-in set leaves the journal earlier versions
-    // wrote, and a journal without it is a run on the built-in set.
-    std::string riddleSet = {};
-    // The name of the PC whose program wrote it, as the system reports it ("" in journals of
-    // earlier versions, which did not write it).
-    std::string host = {};
-    // Set while a program takes another PC's run over: the taken journal's stem (see
-    // TakeoverMark). Such a journal is the run's only when the mark under `from` names it.
-    std::string from = {};
-
-    bool operator==(const JournalRecord&) const = default;
-};
-
-std::string FormatJournal(const JournalRecord& record);
-// Nothing when the text is not a whole journal (cut short, altered, another format).
-std::optional<JournalRecord> ParseJournal(std::string_view text);
-
 // The current UTC time in the form of JournalRecord::updated.
 std::string UtcNow();
 
-inline constexpr std::string_view kJournalPrefix = ".erudion-";
-inline constexpr std::string_view kJournalSuffix = ".run";
-inline constexpr std::string_view kJournalTempSuffix = ".run.tmp";
-inline constexpr std::string_view kLockSuffix = ".lock";
-inline constexpr std::string_view kBrokenSuffix = ".broken";
-inline constexpr std::string_view kTakenSuffix = ".taken";
-
-// The mark under a run's names: the journal that carries the run's line from now on (its stem,
-// ".erudion-<host>-<run id>") and the name of the PC whose program keeps it.
-struct TakeoverMark {
-    std::string host = {};
-    std::string run;
-    bool operator==(const TakeoverMark&) const = default;
-};
-std::string FormatMark(const TakeoverMark& mark);
-std::optional<TakeoverMark> ParseMark(std::string_view text);
 // The mark under `runStem` (a path without suffix); nothing when there is none. A mark that
 // cannot be read still marks the run: it comes back with an empty host and run.
 std::optional<TakeoverMark> ReadMark(const std::string& runStem);
@@ -89,21 +42,17 @@ std::optional<TakeoverMark> ReadMark(const std::string& runStem);
 std::optional<TakeoverMark> LeaveMark(const std::string& runStem, const TakeoverMark& mine,
                                       const std::string& scratchStem, int* error);
 
-// Far more than any journal the quiz writes: a journal holds the registration once, and even
-// a name of a megabyte pasted into a box (Windows' boxes take any length) fits many times. A
-// larger file is no journal; it is set aside unread, like any journal that cannot be read.
-inline constexpr std::uint64_t kMaxJournalBytes = 16 << 20;
-
-// The host name as it goes into file names: letters, digits, '.', '_' kept, all else '_'
-// ('-' too, so that the run identifier after the last '-' is never mistaken).
-std::string HostForFileName(std::string_view host);
-// A run identifier as it goes into file names: 16 hexadecimal digits.
-std::string RunIdText(std::uint64_t id);
-// ".erudion-<host>-<run id>", the common start of a run's file names.
-std::string JournalStem(std::string_view host, std::string_view runId);
-// Whether `name` (a file name, no folder) is a journal's, of any host: ".erudion-<host>-<run
-// id>.run", or a name an earlier version gave (process id, process id and number).
-bool IsJournalFileName(std::string_view name);
+// A run's latest state on disk under `runStem` (a path without suffix): the temporary file's when
+// it holds a whole journal (the rename that was to make it the journal did not happen: a power
+// cut just before it, or the journal held open by another program), else the journal's. A file
+// is read only when it is a regular file of a journal's size (ReadSmallFile); one cut short, or
+// anything else under its name, holds no state. It reads and never changes anything.
+struct LatestState {
+    std::optional<JournalRecord> record;  // nothing when neither file holds a whole journal
+    bool fromTemporary = false;           // `record` is the temporary file's
+    int temporaryError = 0;               // reading the temporary file: 0, kFileNotFound, ...
+};
+LatestState ReadLatestState(const std::string& runStem);
 
 // Where a run's identifiers come from: the system's random numbers, unless a test says
 // otherwise.
@@ -112,9 +61,9 @@ using RunIdSource = std::function<std::uint64_t()>;
 // The message that tells the participant, once, that the journal `file` cannot be written.
 std::string JournalFailureMessage(std::string_view file, int error);
 
-// How often the clock alone (with no answer) rewrites the journal, in ticks: often enough that
-// a journal not rewritten for two minutes (Resume.h) surely belongs to a program that is gone.
-inline constexpr int kJournalRefreshTicks = 10;
+// How often the clock alone (with no answer) rewrites the journal, in ticks of the clock (one a
+// second): JournalFreshness::kRefresh.
+inline constexpr int kJournalRefreshTicks = static_cast<int>(JournalFreshness::kRefresh.count());
 
 // How a takeover of another PC's run ended.
 struct TakeoverResult {

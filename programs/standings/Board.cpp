@@ -111,7 +111,7 @@ void MakeBoard(const std::vector<ResultEntry>& lines, const std::vector<SeenJour
             // A file time ahead of this clock (another machine's clock) counts as just now.
             const milliseconds age =
                 std::max(duration_cast<milliseconds>(now - journal.Written), milliseconds(0));
-            if (age > kLostAfter) {
+            if (age > JournalFreshness::kLost) {
                 row.State = BoardState::Lost;
                 row.Seconds = journaled;
             } else {

@@ -11,10 +11,10 @@
 #include <string_view>
 #include <vector>
 
-#include "core/formats/ResultLineParser.h"
+#include "core/formats/Journal.h"
+#include "core/formats/ResultLine.h"
 #include "core/quiz/RunState.h"
 #include "programs/standings/Ranking.h"
-#include "store/RunJournal.h"
 
 namespace erudion::standings {
 
@@ -24,10 +24,6 @@ enum class BoardState : std::uint8_t { Playing, Finished, TimeUp, Early, Interru
 std::string_view StateName(BoardState state);
 // «в игре», «завершил», «время истекло», «досрочно», «прервано», «нет связи».
 std::string_view StateText(BoardState state);
-
-// A run in play whose journal has not been written for this long is shown as lost: the quiz
-// rewrites it at every accepted answer and at least every 30 seconds.
-inline constexpr std::chrono::seconds kLostAfter{60};
 
 // One journal as read: its record, and when its file was last written by the clock of the
 // machine that holds the folder (the file's modification time). That time, not the record's
@@ -66,8 +62,9 @@ struct Board {
 // Adds the rows of `lines` (the results files' runs) and `journals` (the runs in play) to
 // `board`, ranked as the standings rank them: by the stage reached, then by the recorded time;
 // a run in play by its journaled stage and recorded time. `select` keeps one school or class.
-// A journal whose run cannot be read adds a problem instead of a row. A journal whose run has
-// just written its line (the journal's mark of the append, and a line with its registration,
+// A run in play whose journal has gone unwritten for longer than JournalFreshness::kLost is shown
+// as lost. A journal whose run cannot be read adds a problem instead of a row. A journal whose run
+// has just written its line (the journal's mark of the append, and a line with its registration,
 // stage and time) is left out: the line stands for it.
 void MakeBoard(const std::vector<ResultEntry>& lines, const std::vector<SeenJournal>& journals,
                std::chrono::system_clock::time_point now, const Selection& select, Board& board);

@@ -4,9 +4,9 @@
 #include <fstream>
 #include <system_error>
 
+#include "core/formats/Journal.h"
 #include "programs/standings/Cli.h"
 #include "programs/standings/ResultsInput.h"
-#include "store/RunJournal.h"
 #include "sys/Browser.h"
 #include "sys/Files.h"
 #include "sys/IoError.h"

@@ -13,7 +13,7 @@
 #include <string>
 #include <vector>
 
-#include "core/formats/ResultLineParser.h"
+#include "core/formats/ResultLine.h"
 
 namespace erudion::standings {
 

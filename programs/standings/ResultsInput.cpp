@@ -6,12 +6,14 @@
 #include <system_error>
 #include <thread>
 
-#include "store/RunJournal.h"
+#include "core/formats/Journal.h"
+#include "core/text/Ascii.h"
 #include "sys/Cp1251.h"
 #include "sys/FileIdentity.h"
 #include "sys/Files.h"
 #include "sys/IoError.h"
 #include "sys/Paths.h"
+#include "sys/Text.h"
 
 namespace erudion::standings {
 
@@ -23,56 +25,14 @@ constexpr std::string_view kPrefix = kResultsFilePrefix;
 constexpr std::string_view kExtension = kResultsFileExtension;
 constexpr std::string_view kReplacement = "\xEF\xBF\xBD";  // what byte 0x98 decodes to
 
-bool EqualsIgnoringAsciiCase(std::string_view a, std::string_view b) {
-    return std::equal(a.begin(), a.end(), b.begin(), b.end(), [](char x, char y) {
-        auto lower = [](char c) { return c >= 'A' && c <= 'Z' ? char(c - 'A' + 'a') : c; };
-        return lower(x) == lower(y);
-    });
-}
-
-// Strict UTF-8: no overlong forms, no surrogates, nothing above U+10FFFF.
-bool IsValidUtf8(std::string_view text, bool& hasMultibyte) {
-    hasMultibyte = false;
-    size_t i = 0;
-    while (i < text.size()) {
-        unsigned char c = text[i];
-        if (c < 0x80) {
-            ++i;
-            continue;
-        }
-        size_t length;
-        unsigned char low = 0x80, high = 0xBF;
-        if (c >= 0xC2 && c <= 0xDF) {
-            length = 2;
-        } else if (c >= 0xE0 && c <= 0xEF) {
-            length = 3;
-            if (c == 0xE0) low = 0xA0;
-            if (c == 0xED) high = 0x9F;
-        } else if (c >= 0xF0 && c <= 0xF4) {
-            length = 4;
-            if (c == 0xF0) low = 0x90;
-            if (c == 0xF4) high = 0x8F;
-        } else {
-            return false;
-        }
-        if (i + length > text.size()) return false;
-        for (size_t k = 1; k < length; ++k) {
-            unsigned char t = text[i + k];
-            if (t < (k == 1 ? low : 0x80) || t > (k == 1 ? high : 0xBF)) return false;
-        }
-        hasMultibyte = true;
-        i += length;
-    }
-    return true;
-}
-
 // A line that is UTF-8 (with letters beyond ASCII), holds NUL bytes (UTF-16) or byte 0x98 (no
 // character in Windows-1251) was not written by the quiz in its code page.
 bool IsForeignEncoding(std::string_view raw) {
     if (raw.find('\0') != std::string_view::npos) return true;
     if (raw.find('\x98') != std::string_view::npos) return true;
-    bool hasMultibyte = false;
-    return IsValidUtf8(raw, hasMultibyte) && hasMultibyte;
+    const bool hasMultibyte = std::any_of(
+        raw.begin(), raw.end(), [](char c) { return static_cast<unsigned char>(c) >= 0x80; });
+    return hasMultibyte && IsWellFormedUtf8(raw);
 }
 
 // Reads `path` through `piece`, handing each part read to `take`; false, with `error` set, when
@@ -207,13 +167,12 @@ class FileParser {
 
 std::optional<std::string> SchoolFromFileName(std::string_view fileName) {
     if (fileName.size() < kPrefix.size() + kExtension.size() ||
-        !EqualsIgnoringAsciiCase(fileName.substr(0, kPrefix.size()), kPrefix) ||
-        !EqualsIgnoringAsciiCase(fileName.substr(fileName.size() - kExtension.size()), kExtension))
+        !EqualIgnoringAsciiCase(fileName.substr(0, kPrefix.size()), kPrefix) ||
+        !EqualIgnoringAsciiCase(fileName.substr(fileName.size() - kExtension.size()), kExtension))
         return std::nullopt;
     std::string_view school =
         fileName.substr(kPrefix.size(), fileName.size() - kPrefix.size() - kExtension.size());
-    bool hasMultibyte = false;
-    if (IsValidUtf8(school, hasMultibyte)) return std::string(school);
+    if (IsWellFormedUtf8(school)) return std::string(school);
     return Cp1251ToUtf8(school);
 }
 

@@ -11,7 +11,7 @@
 #include <utility>
 #include <vector>
 
-#include "core/formats/ResultLineParser.h"
+#include "core/formats/ResultLine.h"
 
 namespace erudion::standings {
 

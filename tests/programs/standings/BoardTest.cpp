@@ -250,8 +250,8 @@ std::ostream& operator<<(std::ostream& out, const NameCase& c) { return out << c
 const NameCase kNameCases[] = {
     {"run_id", ".erudion-PC12-3f09a1c4e5b2d7f0.run", true},
     {"host_with_dots_and_underscores", ".erudion-pc.school_12-3f09a1c4e5b2d7f0.run", true},
-    {"earlier_process_id", ".erudion-PC12-4711.run", true},
-    {"earlier_process_id_and_number", ".erudion-PC12-4711.2.run", true},
+    {"process_id", ".erudion-PC12-4711.run", true},
+    {"process_id_and_number", ".erudion-PC12-4711.2.run", true},
     {"temporary_file", ".erudion-PC12-3f09a1c4e5b2d7f0.run.tmp", false},
     {"lock_file", ".erudion-PC12-3f09a1c4e5b2d7f0.lock", false},
     {"set_aside", ".erudion-PC12-3f09a1c4e5b2d7f0.run.broken", false},

@@ -6,7 +6,6 @@
 #include <set>
 
 #include "core/formats/ResultLine.h"
-#include "core/formats/ResultLineParser.h"
 #include "core/quiz/Texts.h"
 
 namespace erudion::standings {

@@ -52,8 +52,8 @@ TEST(JournalText, KeepsEveryValueAsItWas) {
     }
 }
 
-// A run on the built-in set leaves the text earlier versions wrote and read, line for line; a
-// riddle set's name is one more line, before "end", which a journal without it does not need.
+// A run on the built-in set leaves exactly these lines; a riddle set's name is one more line,
+// before "end", which a journal without it does not need.
 TEST(JournalText, TheRiddleSetsNameIsALineOfItsOwnOnlyWhenASetIsInPlay) {
     const std::string builtIn =
         "erudion-journal 1\nnames=Петров Илья, Орлова Вера\nclass=8 Б\nschool=27\nstage=12\n"
@@ -113,6 +113,49 @@ TEST(JournalFileName, HostAndRunIdentifierNeverRunTogether) {
     EXPECT_EQ(JournalStem("", RunIdText(~std::uint64_t{0})), ".erudion-_-ffffffffffffffff");
 }
 
+// A run's latest state: the temporary file's when it is a whole journal, else the journal's;
+// what is under the temporary file's name otherwise is told, never read as a state.
+TEST(JournalLatestState, TheWholeTemporaryFileFirstElseTheJournal) {
+    testsupport::ScratchDir dir;
+    JournalRecord older = Sample(), newer = Sample();
+    newer.run.CurrentStage = "13";
+    const std::string stem = JournalStem("pc1", RunIdText(5));
+    const std::string journal = stem + ".run", temp = stem + ".run.tmp";
+    struct Row {
+        const char* name;
+        std::optional<std::string> journal, temp;  // nothing: no such file
+        bool tooLargeTemp = false;
+        std::optional<JournalRecord> state;
+        bool fromTemporary = false;
+        int temporaryError = 0;
+    };
+    const std::string whole = FormatJournal(newer);
+    for (const Row& row : {
+             Row{"whole temporary file", FormatJournal(older), whole, false, newer, true, 0},
+             Row{"temporary file alone", std::nullopt, whole, false, newer, true, 0},
+             Row{"temporary file cut short", FormatJournal(older),
+                 whole.substr(0, whole.size() - 2), false, older, false, 0},
+             Row{"no temporary file", FormatJournal(older), std::nullopt, false, older, false,
+                 kFileNotFound},
+             Row{"temporary file too large", FormatJournal(older), "", true, older, false,
+                 kFileTooLarge},
+             Row{"journal cut short", "erudion-journal 1\n", std::nullopt, false, std::nullopt,
+                 false, kFileNotFound},
+             Row{"nothing", std::nullopt, std::nullopt, false, std::nullopt, false, kFileNotFound},
+         }) {
+        SCOPED_TRACE(row.name);
+        std::filesystem::remove(journal);
+        std::filesystem::remove(temp);
+        if (row.journal) testsupport::WriteBytes(journal, *row.journal);
+        if (row.temp) testsupport::WriteBytes(temp, *row.temp);
+        if (row.tooLargeTemp) std::filesystem::resize_file(temp, kMaxJournalBytes + 1);
+        const LatestState state = ReadLatestState("./" + stem);
+        EXPECT_EQ(state.record, row.state);
+        EXPECT_EQ(state.fromTemporary, row.fromTemporary);
+        EXPECT_EQ(state.temporaryError, row.temporaryError);
+    }
+}
+
 // A writer whose every identifier is `id`.
 RunIdSource Always(std::uint64_t id) {
     return [id] { return id; };
@@ -147,7 +190,7 @@ TEST_F(JournalWriter, HoldsTheLatestStateUnderItsLock) {
     EXPECT_EQ(LockFile(journal.LockPath(), &other), 32) << "the lock is held while the run lives";
 }
 
-TEST_F(JournalWriter, TheClockAloneRewritesItEveryThirtyTicks) {
+TEST_F(JournalWriter, TheClockAloneRewritesItEveryRefresh) {
     RunJournal journal(".", "pc1", Always(42));
     journal.Start(who, {"3", "00:05:00", "   досрочно"}, "00:05:00");
     journal.Flush();

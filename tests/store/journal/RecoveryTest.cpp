@@ -50,7 +50,7 @@ class Recovery : public ::testing::Test {
         journal.Update({"5", "00:12:30", "   досрочно"}, "00:12:30");
     }
     // The journal's name for a run identifier as it is written in the name: RunIdText of a
-    // run's number, or a short one as earlier versions wrote them (a process id).
+    // run's number, or a short decimal one (as a process id would be).
     std::string Journal(const std::string& host, const std::string& id) const {
         return JournalStem(host, id) + ".run";
     }
@@ -325,7 +325,7 @@ TEST_F(Recovery, ALineCutJustBeforeItsLineEndIsEndedAndNothingMoreIsWritten) {
     }
 }
 
-// A journal whose school number cannot name a file (an earlier version's, or edited by hand)
+// A journal whose school number cannot name a file (edited by hand, say)
 // would fail at every start: its line goes to the file of the number with each refused
 // character as "_", the line carries that number (so the standings rank it with its file), and
 // the message says which file and why.
@@ -485,10 +485,9 @@ TEST_F(Recovery, ANewRunNeverTakesTheNamesOfAnotherRun) {
     EXPECT_EQ(dir.Listing(), "res_27.txt;");
 }
 
-// Journals under the names earlier versions gave them, still on disk after an update: named
-// after the process (".erudion-<host>-<pid>.run"), and a dead run's journal such a version moved
-// aside (".erudion-<host>-<pid>.<n>.run"). Each is recovered.
-TEST_F(Recovery, JournalsUnderEarlierVersionsNamesAreRecovered) {
+// Journals whose run id is a decimal number, as a process id would name a run
+// (".erudion-<host>-<pid>.run", ".erudion-<host>-<pid>.<n>.run"): each is recovered.
+TEST_F(Recovery, JournalsNamedByADecimalRunIdAreRecovered) {
     const std::vector<std::string> names = {".erudion-pc1-111.run", ".erudion-pc1-111.1.run",
                                             ".erudion-pc1-111.2.run", ".erudion-pc1-4242.run"};
     for (size_t n = 0; n < names.size(); ++n)
