@@ -1,7 +1,8 @@
 #pragma once
-// The elapsed-time clock as text: "HH:MM:SS". The clock has no variable of its own (the stage-1
-// screen's caption holds it); this only knows how the text advances, where the hour ends, and
-// how a clock text and a number of seconds turn into each other - the one place that does.
+// The elapsed-time clock as text: "HH:MM:SS". The run session keeps the clock's value
+// (ui/screens/RunSession.h) and the stage screens' title bars show it; this only knows how the
+// text advances, where the hour ends, and how a clock text and a number of seconds turn into
+// each other - the one place that does.
 #include <optional>
 #include <string>
 #include <string_view>

@@ -122,17 +122,14 @@ TEST_P(KeywordListName, IsKnownInAnyLetterCaseAndOnlyByItsWholeName) {
     EXPECT_EQ(IsKeywordListName(GetParam().name), GetParam().isTheList);
 }
 
-INSTANTIATE_TEST_SUITE_P(Table, KeywordListName,
-                         testing::Values(ListName{"keywords.txt", true},
-                                         ListName{"Keywords.TXT", true},
-                                         ListName{"KEYWORDS.txt", true},
-                                         ListName{"kEyWoRdS.TxT", true},
-                                         ListName{"keywords.txt.bak", false},
-                                         ListName{"keywords", false},
-                                         ListName{"old keywords.txt", false},
-                                         // A Cyrillic "е" in place of the Latin one.
-                                         ListName{"k\xD0\xB5ywords.txt", false},
-                                         ListName{"riddles.txt", false}));
+INSTANTIATE_TEST_SUITE_P(
+    Table, KeywordListName,
+    testing::Values(ListName{"keywords.txt", true}, ListName{"Keywords.TXT", true},
+                    ListName{"KEYWORDS.txt", true}, ListName{"kEyWoRdS.TxT", true},
+                    ListName{"keywords.txt.bak", false}, ListName{"keywords", false},
+                    ListName{"old keywords.txt", false},
+                    // A Cyrillic "е" in place of the Latin one.
+                    ListName{"k\xD0\xB5ywords.txt", false}, ListName{"riddles.txt", false}));
 
 }  // namespace
 }  // namespace erudion

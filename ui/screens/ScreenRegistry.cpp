@@ -7,17 +7,6 @@
 
 namespace erudion {
 
-namespace {
-
-// k for the text "k" of a stage 1..20; 0 for anything else.
-int StageNumber(const std::string& stage) {
-    for (int k = 1; k <= kStageCount; ++k)
-        if (stage == std::to_string(k)) return k;
-    return 0;
-}
-
-}  // namespace
-
 template <int... K>
 void ScreenRegistry::CreateStages(vcl::TApplication& application, Erudion& program,
                                   std::integer_sequence<int, K...>) {

@@ -5,8 +5,9 @@
 // is decoded when first asked for, or ahead of that on a thread of its own (DecodeAhead), so
 // that start-up need not wait for it. Knows nothing of where a picture goes on a screen: the
 // picture box decides. The Qt backend's pictures (ui/qt/Pictures.h) have the same members.
-#include <wincodec.h>
 #include <windows.h>
+
+#include <wincodec.h>
 #include <wrl/client.h>
 
 #include <atomic>
