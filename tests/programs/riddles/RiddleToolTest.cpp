@@ -802,6 +802,20 @@ TEST(SetFolder, IsNeverTheSourceFolder) {
     EXPECT_FALSE(fs::exists(source.Dir() / "riddles.txt"));
 }
 
+TEST(SetFolder, AKeywordListInASetMadeBeforeStopsMakeInAnyLetterCase) {
+    Source source;
+    ASSERT_EQ(Riddles({"make", Utf8Path(source.Dir()), Utf8Path(source.Out())}).status, kExitOk);
+    WriteBytes(source.Out() / "Keywords.TXT", Lines(kKeywords));
+    const std::string before = ReadBytes(source.Out() / "riddles.txt");
+    const Outcome run = Riddles({"make", Utf8Path(source.Dir()), Utf8Path(source.Out())});
+    EXPECT_EQ(run.status, kExitNo);
+    EXPECT_NE(run.err.find(Utf8Path(source.Out() / "Keywords.TXT") +
+                           ": файл с ключевыми словами лежит в папке набора"),
+              std::string::npos)
+        << run.err;
+    EXPECT_EQ(ReadBytes(source.Out() / "riddles.txt"), before) << "the set was made again";
+}
+
 TEST(SetFolder, DefaultsToRiddlesInTheWorkingFolder) {
     Source source;  // the scratch folder is the working folder
     const Outcome run = Riddles({"make", Utf8Path(source.Dir())});
