@@ -34,13 +34,8 @@ bool Unclaimed(const std::string& folder, const std::string& stem, const Journal
 
 // The folder's clock now: the modification time of a file created there for the purpose.
 std::optional<std::int64_t> FolderNow(const std::string& folder, const std::string& host) {
-    const std::string probe = folder + "/" + JournalStem(host, RunIdText(RandomNumber())) + ".time";
-    FileLock lock;
-    if (CreateLockedFile(probe, &lock) != 0) return std::nullopt;
     std::int64_t now = 0;
-    const int failure = FileModifiedTime(probe, &now);
-    UnlockFile(&lock, true);
-    if (failure != 0) return std::nullopt;
+    if (ProbeFolder(folder, host, &now) != 0) return std::nullopt;
     return now;
 }
 
@@ -56,6 +51,24 @@ std::optional<std::int64_t> LastWritten(const std::string& path) {
 }
 
 }  // namespace
+
+int ProbeFolder(const std::string& folder, const std::string& host, std::int64_t* now) {
+    const std::string probe = folder + "/" + JournalStem(host, RunIdText(RandomNumber())) + ".time";
+    FileLock lock;
+    if (const int failure = CreateLockedFile(probe, &lock); failure != 0) return failure;
+    const int failure = now ? FileModifiedTime(probe, now) : 0;
+    UnlockFile(&lock, true);
+    if (failure != 0) return failure;
+    // The name must be gone: a folder where files can be made but not removed keeps no journal.
+    std::int64_t left = 0;
+    if (FileModifiedTime(probe, &left) == 0) return kAccessDenied;
+    return 0;
+}
+
+std::string FolderProbeMessage(const std::string& folder, int error) {
+    return "В папку результатов «" + folder + "» нельзя записать файл: " + IoErrorText(error) +
+           ".\nБез неё результаты не сохранятся, и программа закрывается.";
+}
 
 std::vector<InterruptedRun> FindInterruptedRuns(const std::string& folder, const std::string& host,
                                                 std::chrono::seconds age) {

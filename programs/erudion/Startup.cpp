@@ -1,5 +1,6 @@
 #include "programs/erudion/Startup.h"
 
+#include <algorithm>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -7,6 +8,7 @@
 
 #include "programs/erudion/MasterAnswerSetup.h"
 #include "store/MasterKeyFile.h"
+#include "store/Resume.h"
 #include "sys/Files.h"
 #include "ui/screens/Erudion.h"
 #include "ui/screens/Unit1.h"
@@ -62,6 +64,16 @@ int RunStartup(StartupSystem& system) {
         system.ErrorLine("erudion: " + problem);
         return 1;
     }
+    // The results folder (the working folder) must take a file and let it go again before
+    // anything is started: else the first save would be the first to find it out.
+    std::string folderProblem;
+    if (const int failure = ProbeFolder(".", HostName()); failure != 0) {
+        const std::string here = WorkingFolder();
+        folderProblem = FolderProbeMessage(here.empty() ? "." : here, failure);
+        std::string line = folderProblem;
+        std::replace(line.begin(), line.end(), '\n', ' ');
+        system.ErrorLine("erudion: " + line);
+    }
 
     // A riddle set of the teacher's own (RiddleFolder.h): its files read now, its pictures
     // decoded ahead with the title picture while the window system starts; the title screen
@@ -80,6 +92,10 @@ int RunStartup(StartupSystem& system) {
     if (keyProblem) {
         windows->Backend().ShowMessage(application.MessageTitle(),
                                        MasterKeyProblemText(*keyProblem), true);
+        return 1;
+    }
+    if (!folderProblem.empty()) {
+        windows->Backend().ShowMessage(application.MessageTitle(), folderProblem, true);
         return 1;
     }
     Erudion program(application, std::move(std::get<AnswerCheck>(master)));

@@ -10,7 +10,10 @@
 //  2. the master answer: the variable, else the key file in the results folder (the working
 //     folder), else the built-in default; a damaged key file is said on stderr and, once there
 //     is a display, in a message; the program then ends with status 1;
-//  3. no display (where the system can tell): one line, status 1;
+//  3. no display (where the system can tell): one line, status 1; then the results folder
+//     tried (ProbeFolder): one that cannot take a file and let it go is named, with why, on
+//     stderr and, once there is a display, in a message, and the program ends with status 1,
+//     nothing started;
 //  4. the backend, the riddle set read and its pictures handed to the backend, the decoding
 //     ahead started (what the title screen waits for first), the window system started;
 //  5. the program: the set checked whole (a damaged one ends it with its message), the screens

@@ -11,11 +11,13 @@
 #include <thread>
 
 #include "QuizDriver.h"
+#include "TestSystem.h"
 #include "core/quiz/Texts.h"
 #include "store/Recovery.h"
 #include "store/Resume.h"
 #include "store/RunJournal.h"
 #include "support/TempDir.h"
+#include "sys/IoError.h"
 #include "ui/screens/ResumeForm.h"
 
 namespace erudion::testing_support {
@@ -513,6 +515,29 @@ TEST_F(Resume, TakeoverWithoutItsMarkIsDropped) {
     EXPECT_TRUE(d->screen.Messages.empty());
     EXPECT_FALSE(std::filesystem::exists(folder.Path() / "res_27.txt"));
     EXPECT_EQ(RunFiles(), "");
+}
+
+// The start tries the results folder before anything is written: a file made and let go again,
+// nothing left behind.
+TEST_F(Resume, AWritableFolderTakesTheStartsProbeAndKeepsNothing) {
+    std::int64_t now = 0;
+    EXPECT_EQ(ProbeFolder(testsupport::Utf8(folder.Path()), "pc1", &now), 0);
+    EXPECT_GT(now, 0);
+    EXPECT_EQ(ProbeFolder(testsupport::Utf8(folder.Path()), "pc1"), 0);
+    EXPECT_TRUE(std::filesystem::is_empty(folder.Path()));
+}
+
+// A results folder that cannot be written (read-only, or a share mounted so): the start finds
+// it out with the access error, writes nothing, and its message names the folder and why.
+TEST_F(Resume, AFolderThatCannotBeWrittenIsToldAtTheStart) {
+    const std::string path = testsupport::Utf8(folder.Path());
+    testsupport::ReadOnlyFolder readOnly(folder.Path());
+    if (!readOnly.Binds()) GTEST_SKIP() << testsupport::kRunAsAUser;
+    EXPECT_EQ(ProbeFolder(path, "pc1"), kAccessDenied);
+    EXPECT_TRUE(std::filesystem::is_empty(folder.Path()));
+    const std::string message = FolderProbeMessage(path, kAccessDenied);
+    EXPECT_NE(message.find("«" + path + "»"), std::string::npos) << message;
+    EXPECT_NE(message.find(IoErrorText(kAccessDenied)), std::string::npos) << message;
 }
 
 }  // namespace

@@ -39,6 +39,13 @@ until_ok() {
     done
 }
 
+# How long a window may take to show (or to go). A program's first window on a loaded machine
+# may take many seconds: a process whose clock runs faster (faketime) sees every system font
+# cache as out of date, so fontconfig reads every font file again and rewrites the caches before
+# Qt can draw, and a new machine's first start has its font caches, Qt's plugins and Wine's
+# prefix still to read from a cold disk. Waiting ends as soon as the window shows.
+window_wait=60
+
 wm_running() { xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id'; }
 
 # Xvfb on a free display, openbox on it, and a keyboard that can type Russian.
@@ -75,12 +82,12 @@ not_showing() { ! showing "$1"; }
 
 # Waits until the screen is showing and prints its window.
 wait_screen() {
-    until_ok 20 showing "$1" || fail "screen $1 never showed"
+    until_ok "$window_wait" showing "$1" || fail "screen $1 never showed within ${window_wait} s"
     echo "$found"
 }
 
 # Waits until the screen's window is no longer viewable.
-wait_gone() { until_ok 20 not_showing "$1" || fail "screen $1 is still showing"; }
+wait_gone() { until_ok "$window_wait" not_showing "$1" || fail "screen $1 is still showing"; }
 
 # The screen shows as a normal window: mapped, not iconified, not hidden by the window manager.
 normal() {
@@ -228,9 +235,10 @@ box_other_than() {
     return 1
 }
 
-# Waits (at most $1 seconds) for a message box other than those given, and prints its id.
+# Waits (at most $1 seconds, and never less than $window_wait) for a message box other than
+# those given, and prints its id.
 new_box() {
-    local limit=$1
+    local limit=$(($1 > window_wait ? $1 : window_wait))
     shift
     until_ok "$limit" box_other_than "$@" || fail "no new message box showed"
     echo "$found"
@@ -242,14 +250,14 @@ not_viewable() { ! xwininfo -id "$1" 2>/dev/null | grep -q IsViewable; }
 close_box() {
     xdotool windowactivate --sync "$1" 2>/dev/null || true
     press Return
-    until_ok 20 not_viewable "$1" || fail "the message box $1 did not close on Enter"
+    until_ok "$window_wait" not_viewable "$1" || fail "the message box $1 did not close on Enter"
 }
 
 # The modal message: a window titled with the program's name. Waits for it (at most $1 seconds,
-# default 20) and closes it with Enter on its OK button.
+# and never less than $window_wait) and closes it with Enter on its OK button.
 answer_message() {
     local box
-    box=$(new_box "${1:-20}")
+    box=$(new_box "${1:-$window_wait}")
     check_normal "$box"
     close_box "$box"
 }
