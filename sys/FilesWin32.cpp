@@ -114,6 +114,49 @@ int WriteAll(HANDLE file, std::string_view bytes) {
     return 0;
 }
 
+// Creates `temp`, which must be a new name (CREATE_NEW; FILE_FLAG_OPEN_REPARSE_POINT: a link is
+// never followed), with `attributes`, fills it through `content` and flushes it to disk. On a
+// failure the name is removed again, unless it was never ours (`*taken` then tells that
+// something had the name already).
+int WriteNewFile(const std::string& temp, DWORD attributes, const FileContent& content,
+                 bool* taken) {
+    *taken = false;
+    HANDLE file = CreateFileW(SystemPath(temp).c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW,
+                              attributes | FILE_FLAG_OPEN_REPARSE_POINT, nullptr);
+    if (file == INVALID_HANDLE_VALUE) {
+        const DWORD error = GetLastError();
+        *taken = error == ERROR_FILE_EXISTS || error == ERROR_ALREADY_EXISTS;
+        return CodeOfSystemError(error);
+    }
+    int failure = KeepRegular(file);
+    if (failure != 0) {
+        DeleteFileW(SystemPath(temp).c_str());
+        return failure;
+    }
+    const int stopped = content([&](std::string_view bytes) {
+        if (failure == 0) failure = WriteAll(file, bytes);
+        return failure;
+    });
+    if (failure == 0) failure = stopped;
+    if (failure == 0 && !FlushFileBuffers(file)) failure = CodeOfLastError();
+    if (!CloseHandle(file) && failure == 0) failure = CodeOfLastError();
+    if (failure != 0) DeleteFileW(SystemPath(temp).c_str());
+    return failure;
+}
+
+FileContent ContentOf(std::string_view bytes) {
+    return [bytes](const std::function<int(std::string_view)>& put) { return put(bytes); };
+}
+
+// A name beside `path` that nothing is likely to have: "<path>.<16 hex digits>.tmp".
+std::string RandomNameBeside(const std::string& path) {
+    static const char kDigits[] = "0123456789abcdef";
+    std::uint64_t number = RandomNumber();
+    std::string name = path + ".";
+    for (int i = 0; i < 16; ++i, number >>= 4) name += kDigits[number & 15];
+    return name + ".tmp";
+}
+
 // Locks `path`, opened with `disposition`, as LockFile describes.
 int OpenAndLock(const std::string& path, DWORD disposition, FileLock* lock) {
     // As on other systems: a lock won on a file whose name has meanwhile gone to another file
@@ -197,18 +240,38 @@ void UnlockFile(FileLock* lock, bool remove) {
 
 int ReplaceFileAtomically(const std::string& path, const std::string& temp,
                           std::string_view bytes) {
-    HANDLE file = CreateFileW(SystemPath(temp).c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS,
-                              kHidden, nullptr);
-    if (file == INVALID_HANDLE_VALUE) return CodeOfLastError();
-    if (int failure = KeepRegular(file)) return failure;
-    int failure = WriteAll(file, bytes);
-    if (failure == 0 && !FlushFileBuffers(file)) failure = CodeOfLastError();
-    if (!CloseHandle(file) && failure == 0) failure = CodeOfLastError();
-    if (failure != 0) {
+    // The name is this writer's own: whatever has it (a leftover, or a link planted there) goes,
+    // and the file is made anew. A name taken again meanwhile is cleared once more.
+    int failure = 0;
+    for (int attempt = 0; attempt < 3; ++attempt) {
         DeleteFileW(SystemPath(temp).c_str());
-        return failure;
+        bool taken = false;
+        failure = WriteNewFile(temp, kHidden, ContentOf(bytes), &taken);
+        if (!taken) break;
+        failure = kAccessDenied;
     }
+    if (failure != 0) return failure;
     return RenameReplacing(temp, path);
+}
+
+int WriteWholeFile(const std::string& path, const FileContent& content) {
+    for (int attempt = 0;; ++attempt) {
+        const std::string temp = RandomNameBeside(path);
+        bool taken = false;
+        if (int failure = WriteNewFile(temp, FILE_ATTRIBUTE_NORMAL, content, &taken)) {
+            if (taken && attempt < 8) continue;
+            return failure;
+        }
+        if (int failure = RenameReplacing(temp, path)) {
+            DeleteFileW(SystemPath(temp).c_str());
+            return failure;
+        }
+        return 0;
+    }
+}
+
+int WriteWholeFile(const std::string& path, std::string_view bytes) {
+    return WriteWholeFile(path, ContentOf(bytes));
 }
 
 int ReadFileFrom(const std::string& path, std::uint64_t offset, std::string* bytes) {

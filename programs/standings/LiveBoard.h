@@ -50,7 +50,6 @@ class LiveBoard {
     LiveOptions options_;
     std::filesystem::path folder_;
     std::filesystem::path page_;
-    std::filesystem::path temp_;
 };
 
 // Whether `out` may be the page: not a name the board reads (a results file, a journal), which
