@@ -4,9 +4,11 @@
 #include <system_error>
 
 #include "core/formats/Journal.h"
+#include "core/text/Ascii.h"
 #include "programs/standings/Cli.h"
 #include "programs/standings/FileOutput.h"
 #include "programs/standings/ResultsInput.h"
+#include "store/MasterKeyFile.h"
 #include "sys/Browser.h"
 #include "sys/Files.h"
 #include "sys/IoError.h"
@@ -51,12 +53,17 @@ std::int64_t Milliseconds(std::chrono::system_clock::time_point time) {
 }  // namespace
 
 std::optional<std::string> RefusedPageName(const fs::path& out) {
-    const std::string name = Utf8Of(out.filename());
+    std::string name = Utf8Of(out.filename());
     if (name.empty()) return Utf8Of(out) + ": нужно имя файла страницы";
+    // Windows reads a name without its trailing dots and spaces, and in any letter case.
+    while (!name.empty() && (name.back() == '.' || name.back() == ' ')) name.pop_back();
     if (SchoolFromFileName(name))
         return Utf8Of(out) + ": это имя файла результатов; табло его не перезапишет";
-    if (name.starts_with(kJournalPrefix))
+    const std::string lower = AsciiLower(name);
+    if (lower.starts_with(kJournalPrefix))
         return Utf8Of(out) + ": это имя файлов журнала; табло его не перезапишет";
+    if (lower == AsciiLower(kMasterKeyFileName))
+        return Utf8Of(out) + ": это имя файла ключа мастера; табло его не перезапишет";
     return std::nullopt;
 }
 
