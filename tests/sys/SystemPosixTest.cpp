@@ -11,6 +11,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <csignal>
 #include <cstring>
 #include <functional>
 #include <string>
@@ -87,12 +88,7 @@ TEST_P(InputOutputError, ReadsAsAWriteFault) {
 
 INSTANTIATE_TEST_SUITE_P(
     JournalAndResultsFile, InputOutputError,
-    testing::Values(RealCall{"JournalReplaced",
-                             [] {
-                                 return ReplaceFileAtomically(".erudion-pc1-7.run",
-                                                              ".erudion-pc1-7.run.tmp", "journal");
-                             }},
-                    RealCall{"JournalRead",
+    testing::Values(RealCall{"JournalRead",
                              [] {
                                  std::string bytes;
                                  return ReadFileFrom(".erudion-pc1-7.run", 0, &bytes);
@@ -127,11 +123,32 @@ INSTANTIATE_TEST_SUITE_P(
                              }}),
     [](const testing::TestParamInfo<RealCall>& info) { return std::string(info.param.name); });
 
-// A failed replace leaves no temporary file behind: here the planted name itself goes.
-TEST(InputOutputErrorOnReplace, TheTemporaryNameIsRemoved) {
+// A link planted at the journal's temporary name is never written through: the link goes and
+// the journal is a file of its own; the memory the link leads to is not touched.
+TEST(InputOutputErrorOnReplace, APlantedLinkIsReplacedNotWrittenThrough) {
     ScratchDir dir;
     PlantLinkToMemory("journal.tmp");
-    EXPECT_EQ(ReplaceFileAtomically("journal", "journal.tmp", "bytes"), kWriteFault);
+    EXPECT_EQ(ReplaceFileAtomically("journal", "journal.tmp", "bytes"), 0);
+    EXPECT_FALSE(FileExists("journal.tmp"));
+    EXPECT_EQ(ReadBytes("journal"), "bytes");
+}
+
+// A failed replace leaves no temporary file behind: here the planted name goes, and so does the
+// new file that could not be written whole (a file-size limit of 2 bytes).
+TEST(FailureOnReplace, TheTemporaryNameIsRemoved) {
+    ScratchDir dir;
+    PlantLinkToMemory("journal.tmp");
+    const pid_t pid = fork();
+    if (pid == 0) {
+        signal(SIGXFSZ, SIG_IGN);
+        rlimit limit{2, 2};
+        setrlimit(RLIMIT_FSIZE, &limit);
+        _exit(ReplaceFileAtomically("journal", "journal.tmp", "bytes"));
+    }
+    int status = 0;
+    waitpid(pid, &status, 0);
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), kDiskFull);
     EXPECT_FALSE(FileExists("journal.tmp"));
     EXPECT_FALSE(FileExists("journal"));
 }
