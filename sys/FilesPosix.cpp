@@ -14,11 +14,15 @@
 
 #include "sys/ErrorMap.h"
 #include "sys/Files.h"
+#include "sys/FilesShared.h"
 #include "sys/IoError.h"
 
 namespace erudion {
 
 namespace {
+
+using files::ContentOf;
+using files::RandomNameBeside;
 
 int OpenRetrying(const std::string& path, int flags, mode_t mode = 0666) {
     int fd;
@@ -148,19 +152,6 @@ int WriteNewFile(const std::string& temp, const FileContent& content, bool* take
     if (close(fd) != 0 && failure == 0 && errno != EINTR) failure = CodeOfLastError();
     if (failure != 0) unlink(temp.c_str());
     return failure;
-}
-
-FileContent ContentOf(std::string_view bytes) {
-    return [bytes](const std::function<int(std::string_view)>& put) { return put(bytes); };
-}
-
-// A name beside `path` that nothing is likely to have: "<path>.<16 hex digits>.tmp".
-std::string RandomNameBeside(const std::string& path) {
-    static const char kDigits[] = "0123456789abcdef";
-    std::uint64_t number = RandomNumber();
-    std::string name = path + ".";
-    for (int i = 0; i < 16; ++i, number >>= 4) name += kDigits[number & 15];
-    return name + ".tmp";
 }
 
 }  // namespace

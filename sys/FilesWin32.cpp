@@ -9,12 +9,16 @@
 
 #include "sys/ErrorMap.h"
 #include "sys/Files.h"
+#include "sys/FilesShared.h"
 #include "sys/IoError.h"
 #include "sys/Utf16.h"
 
 namespace erudion {
 
 namespace {
+
+using files::ContentOf;
+using files::RandomNameBeside;
 
 // How long a replace waits for a reader of the file to let go: up to a second.
 constexpr int kReplaceAttempts = 20;
@@ -142,19 +146,6 @@ int WriteNewFile(const std::string& temp, DWORD attributes, const FileContent& c
     if (!CloseHandle(file) && failure == 0) failure = CodeOfLastError();
     if (failure != 0) DeleteFileW(SystemPath(temp).c_str());
     return failure;
-}
-
-FileContent ContentOf(std::string_view bytes) {
-    return [bytes](const std::function<int(std::string_view)>& put) { return put(bytes); };
-}
-
-// A name beside `path` that nothing is likely to have: "<path>.<16 hex digits>.tmp".
-std::string RandomNameBeside(const std::string& path) {
-    static const char kDigits[] = "0123456789abcdef";
-    std::uint64_t number = RandomNumber();
-    std::string name = path + ".";
-    for (int i = 0; i < 16; ++i, number >>= 4) name += kDigits[number & 15];
-    return name + ".tmp";
 }
 
 // Locks `path`, opened with `disposition`, as LockFile describes.
