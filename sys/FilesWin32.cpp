@@ -45,8 +45,6 @@ std::wstring SystemPath(const std::string& utf8) {
 constexpr DWORD kShareAll = FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE;
 
 // The files a run makes are hidden, as their names starting with a dot make them elsewhere.
-// (CREATE_ALWAYS must name the attribute too: Windows refuses to overwrite a hidden file
-// otherwise.)
 constexpr DWORD kHidden = FILE_ATTRIBUTE_HIDDEN;
 
 HANDLE Open(const std::string& path, DWORD access, DWORD disposition) {
