@@ -49,10 +49,25 @@ void UnlockFile(FileLock* lock, bool remove);
 
 // Replaces `path` with `bytes` so that a reader, or the next start after a power cut, finds
 // either the old content or the new one, never a mixture: the bytes go to `temp`, are flushed to
-// disk, and `temp` is renamed over `path`; then the folder is flushed so the rename lasts. When
+// disk, and `temp` is renamed over `path`; then the folder is flushed so the rename lasts. For a
+// temporary name others read (the journal's, which recovery looks at): whatever has the name
+// `temp` is removed first and `temp` is created exclusively, never through a link, as
+// WriteWholeFile creates its own. When
 // the bytes are on disk but the rename is refused (on Windows, while another program has `path`
 // open), `temp` stays, whole: it holds the newer content.
 int ReplaceFileAtomically(const std::string& path, const std::string& temp, std::string_view bytes);
+
+// Writes the whole file `path`: what `content` hands to `put` (each call 0, or the code that
+// stops the writing) goes to a new file beside `path` with a random name, created exclusively and
+// never through a link (O_CREAT|O_EXCL|O_NOFOLLOW without waiting; CREATE_NEW with the
+// reparse-point flag), flushed to disk and renamed over `path`. Whatever has the name `path` (a
+// link, a hard link to another file, a FIFO) is replaced, never written through; no existing file
+// is opened to be emptied. On a failure the temporary file is removed and `path` is as it was.
+// A character device at `path` (/dev/null, /dev/full: only the system's administrator makes one)
+// is written into as it is. 0, or the code of the step that failed.
+using FileContent = std::function<int(const std::function<int(std::string_view)>& put)>;
+int WriteWholeFile(const std::string& path, const FileContent& content);
+int WriteWholeFile(const std::string& path, std::string_view bytes);
 
 // The whole file from byte `offset` on. kFileNotFound when it does not exist.
 int ReadFileFrom(const std::string& path, std::uint64_t offset, std::string* bytes);

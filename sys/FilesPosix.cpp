@@ -14,11 +14,15 @@
 
 #include "sys/ErrorMap.h"
 #include "sys/Files.h"
+#include "sys/FilesShared.h"
 #include "sys/IoError.h"
 
 namespace erudion {
 
 namespace {
+
+using files::ContentOf;
+using files::RandomNameBeside;
 
 int OpenRetrying(const std::string& path, int flags, mode_t mode = 0666) {
     int fd;
@@ -117,6 +121,39 @@ std::string FolderOf(const std::string& path) {
     return slash == 0 ? "/" : path.substr(0, slash);
 }
 
+// Flushes the folder that holds `path`, so that a rename in it lasts through a power cut.
+void FlushFolderOf(const std::string& path) {
+    int dir = OpenRetrying(FolderOf(path), O_RDONLY | O_DIRECTORY);
+    if (dir >= 0) {
+        fsync(dir);  // some network file systems refuse this; the rename itself has succeeded
+        close(dir);
+    }
+}
+
+// Creates `temp`, which must be a new name (O_EXCL; O_NOFOLLOW: not even a dangling link is
+// followed; O_NONBLOCK: nothing can make the open wait), mode 0666 less the umask, fills it
+// through `content` and flushes it to disk. On a failure the name is removed again, unless it
+// was never ours (`*taken` then tells that something had the name already).
+int WriteNewFile(const std::string& temp, const FileContent& content, bool* taken) {
+    *taken = false;
+    const int fd =
+        OpenRetrying(temp, O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY);
+    if (fd < 0) {
+        *taken = errno == EEXIST;
+        return CodeOfLastError();
+    }
+    int failure = 0;
+    const int stopped = content([&](std::string_view bytes) {
+        if (failure == 0) failure = WriteAll(fd, bytes);
+        return failure;
+    });
+    if (failure == 0) failure = stopped;
+    if (failure == 0 && fsync(fd) != 0) failure = CodeOfLastError();
+    if (close(fd) != 0 && failure == 0 && errno != EINTR) failure = CodeOfLastError();
+    if (failure != 0) unlink(temp.c_str());
+    return failure;
+}
+
 }  // namespace
 
 std::string HostName() {
@@ -164,23 +201,57 @@ void UnlockFile(FileLock* lock, bool remove) {
 
 int ReplaceFileAtomically(const std::string& path, const std::string& temp,
                           std::string_view bytes) {
-    int fd = -1;
-    if (int failure = OpenRegular(temp, O_WRONLY | O_CREAT | O_TRUNC, &fd)) return failure;
-    int failure = WriteAll(fd, bytes);
-    if (failure == 0 && fsync(fd) != 0) failure = CodeOfLastError();
-    if (close(fd) != 0 && failure == 0 && errno != EINTR) failure = CodeOfLastError();
-    if (failure != 0) {
+    // The name is this writer's own: whatever has it (a leftover, or a link, a hard link or a
+    // FIFO planted there) goes, and the file is made anew. A name taken again meanwhile is
+    // cleared once more.
+    int failure = 0;
+    for (int attempt = 0; attempt < 3; ++attempt) {
         unlink(temp.c_str());
+        bool taken = false;
+        failure = WriteNewFile(temp, ContentOf(bytes), &taken);
+        if (!taken) break;
+        failure = kAccessDenied;
+    }
+    if (failure != 0) return failure;
+    if (int failure = RenameReplacing(temp, path)) return failure;
+    FlushFolderOf(path);
+    return 0;
+}
+
+int WriteWholeFile(const std::string& path, const FileContent& content) {
+    // A character device (/dev/null, /dev/full) is made by the system's administrator alone, never
+    // planted by a user: it is written into as it is, and never replaced.
+    struct stat named {};
+    if (lstat(path.c_str(), &named) == 0 && S_ISCHR(named.st_mode)) {
+        const int fd = OpenRetrying(path, O_WRONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY);
+        if (fd < 0) return CodeOfLastError();
+        int failure = 0;
+        const int stopped = content([&](std::string_view bytes) {
+            if (failure == 0) failure = WriteAll(fd, bytes);
+            return failure;
+        });
+        if (failure == 0) failure = stopped;
+        if (close(fd) != 0 && failure == 0 && errno != EINTR) failure = CodeOfLastError();
         return failure;
     }
-    if (int failure = RenameReplacing(temp, path)) return failure;
-    // The rename lives in the folder: flush it too, or a power cut may bring back the old name.
-    int dir = OpenRetrying(FolderOf(path), O_RDONLY | O_DIRECTORY);
-    if (dir >= 0) {
-        fsync(dir);  // some network file systems refuse this; the rename itself has succeeded
-        close(dir);
+    for (int attempt = 0;; ++attempt) {
+        const std::string temp = RandomNameBeside(path);
+        bool taken = false;
+        if (int failure = WriteNewFile(temp, content, &taken)) {
+            if (taken && attempt < 8) continue;
+            return failure;
+        }
+        if (int failure = RenameReplacing(temp, path)) {
+            unlink(temp.c_str());
+            return failure;
+        }
+        FlushFolderOf(path);
+        return 0;
     }
-    return 0;
+}
+
+int WriteWholeFile(const std::string& path, std::string_view bytes) {
+    return WriteWholeFile(path, ContentOf(bytes));
 }
 
 int ReadFileFrom(const std::string& path, std::uint64_t offset, std::string* bytes) {

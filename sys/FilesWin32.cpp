@@ -9,12 +9,16 @@
 
 #include "sys/ErrorMap.h"
 #include "sys/Files.h"
+#include "sys/FilesShared.h"
 #include "sys/IoError.h"
 #include "sys/Utf16.h"
 
 namespace erudion {
 
 namespace {
+
+using files::ContentOf;
+using files::RandomNameBeside;
 
 // How long a replace waits for a reader of the file to let go: up to a second.
 constexpr int kReplaceAttempts = 20;
@@ -41,8 +45,6 @@ std::wstring SystemPath(const std::string& utf8) {
 constexpr DWORD kShareAll = FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE;
 
 // The files a run makes are hidden, as their names starting with a dot make them elsewhere.
-// (CREATE_ALWAYS must name the attribute too: Windows refuses to overwrite a hidden file
-// otherwise.)
 constexpr DWORD kHidden = FILE_ATTRIBUTE_HIDDEN;
 
 HANDLE Open(const std::string& path, DWORD access, DWORD disposition) {
@@ -112,6 +114,36 @@ int WriteAll(HANDLE file, std::string_view bytes) {
         bytes.remove_prefix(written);
     }
     return 0;
+}
+
+// Creates `temp`, which must be a new name (CREATE_NEW; FILE_FLAG_OPEN_REPARSE_POINT: a link is
+// never followed), with `attributes`, fills it through `content` and flushes it to disk. On a
+// failure the name is removed again, unless it was never ours (`*taken` then tells that
+// something had the name already).
+int WriteNewFile(const std::string& temp, DWORD attributes, const FileContent& content,
+                 bool* taken) {
+    *taken = false;
+    HANDLE file = CreateFileW(SystemPath(temp).c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW,
+                              attributes | FILE_FLAG_OPEN_REPARSE_POINT, nullptr);
+    if (file == INVALID_HANDLE_VALUE) {
+        const DWORD error = GetLastError();
+        *taken = error == ERROR_FILE_EXISTS || error == ERROR_ALREADY_EXISTS;
+        return CodeOfSystemError(error);
+    }
+    int failure = KeepRegular(file);
+    if (failure != 0) {
+        DeleteFileW(SystemPath(temp).c_str());
+        return failure;
+    }
+    const int stopped = content([&](std::string_view bytes) {
+        if (failure == 0) failure = WriteAll(file, bytes);
+        return failure;
+    });
+    if (failure == 0) failure = stopped;
+    if (failure == 0 && !FlushFileBuffers(file)) failure = CodeOfLastError();
+    if (!CloseHandle(file) && failure == 0) failure = CodeOfLastError();
+    if (failure != 0) DeleteFileW(SystemPath(temp).c_str());
+    return failure;
 }
 
 // Locks `path`, opened with `disposition`, as LockFile describes.
@@ -197,18 +229,38 @@ void UnlockFile(FileLock* lock, bool remove) {
 
 int ReplaceFileAtomically(const std::string& path, const std::string& temp,
                           std::string_view bytes) {
-    HANDLE file = CreateFileW(SystemPath(temp).c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS,
-                              kHidden, nullptr);
-    if (file == INVALID_HANDLE_VALUE) return CodeOfLastError();
-    if (int failure = KeepRegular(file)) return failure;
-    int failure = WriteAll(file, bytes);
-    if (failure == 0 && !FlushFileBuffers(file)) failure = CodeOfLastError();
-    if (!CloseHandle(file) && failure == 0) failure = CodeOfLastError();
-    if (failure != 0) {
+    // The name is this writer's own: whatever has it (a leftover, or a link planted there) goes,
+    // and the file is made anew. A name taken again meanwhile is cleared once more.
+    int failure = 0;
+    for (int attempt = 0; attempt < 3; ++attempt) {
         DeleteFileW(SystemPath(temp).c_str());
-        return failure;
+        bool taken = false;
+        failure = WriteNewFile(temp, kHidden, ContentOf(bytes), &taken);
+        if (!taken) break;
+        failure = kAccessDenied;
     }
+    if (failure != 0) return failure;
     return RenameReplacing(temp, path);
+}
+
+int WriteWholeFile(const std::string& path, const FileContent& content) {
+    for (int attempt = 0;; ++attempt) {
+        const std::string temp = RandomNameBeside(path);
+        bool taken = false;
+        if (int failure = WriteNewFile(temp, FILE_ATTRIBUTE_NORMAL, content, &taken)) {
+            if (taken && attempt < 8) continue;
+            return failure;
+        }
+        if (int failure = RenameReplacing(temp, path)) {
+            DeleteFileW(SystemPath(temp).c_str());
+            return failure;
+        }
+        return 0;
+    }
+}
+
+int WriteWholeFile(const std::string& path, std::string_view bytes) {
+    return WriteWholeFile(path, ContentOf(bytes));
 }
 
 int ReadFileFrom(const std::string& path, std::uint64_t offset, std::string* bytes) {

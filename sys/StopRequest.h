@@ -1,7 +1,7 @@
 #pragma once
 // The live board's wait between two updates, which ends early when the organiser stops the
 // board: Ctrl+C, SIGTERM, closing the terminal (StopRequestPosix.cpp); Ctrl+C, closing the
-// console or a key pressed in it (StopRequestWin32.cpp). It knows nothing of what the board
+// console, never another key (StopRequestWin32.cpp). It knows nothing of what the board
 // reads or writes.
 #include <chrono>
 #include <string>

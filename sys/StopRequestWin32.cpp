@@ -20,35 +20,12 @@ BOOL WINAPI OnConsoleControl(DWORD type) {
     return TRUE;
 }
 
-// Whether a key was pressed in the console since the last look; the input is taken out.
-bool KeyPressed(HANDLE input) {
-    DWORD count = 0;
-    bool pressed = false;
-    while (GetNumberOfConsoleInputEvents(input, &count) && count > 0) {
-        INPUT_RECORD records[16];
-        DWORD read = 0;
-        if (!ReadConsoleInputW(input, records, 16, &read) || read == 0) break;
-        for (DWORD i = 0; i < read; ++i)
-            pressed |= records[i].EventType == KEY_EVENT && records[i].Event.KeyEvent.bKeyDown;
-    }
-    return pressed;
-}
-
-HANDLE ConsoleInput() {
-    HANDLE input = GetStdHandle(STD_INPUT_HANDLE);
-    DWORD mode = 0;
-    return input != nullptr && input != INVALID_HANDLE_VALUE && GetConsoleMode(input, &mode)
-               ? input
-               : nullptr;
-}
-
 }  // namespace
 
 StopRequest::StopRequest() {
     stopEvent = CreateEventW(nullptr, TRUE, FALSE, nullptr);
     doneEvent = CreateEventW(nullptr, TRUE, FALSE, nullptr);
     SetConsoleCtrlHandler(OnConsoleControl, TRUE);
-    if (HANDLE input = ConsoleInput()) FlushConsoleInputBuffer(input);
 }
 
 StopRequest::~StopRequest() {
@@ -58,26 +35,17 @@ StopRequest::~StopRequest() {
 
 bool StopRequest::Wait(std::chrono::milliseconds timeout) {
     if (stopped_) return true;
-    const ULONGLONG end = GetTickCount64() + static_cast<ULONGLONG>(timeout.count());
-    HANDLE input = ConsoleInput();
-    for (;;) {
-        const ULONGLONG now = GetTickCount64();
-        const DWORD left = now >= end ? 0 : static_cast<DWORD>(end - now);
-        HANDLE handles[2] = {stopEvent, input};
-        const DWORD woken = WaitForMultipleObjects(input ? 2 : 1, handles, FALSE, left);
-        if (woken == WAIT_OBJECT_0) return stopped_ = true;
-        if (woken == WAIT_OBJECT_0 + 1) {
-            if (KeyPressed(input)) return stopped_ = true;
-            continue;  // other console input (the mouse, a resize): wait on
-        }
-        return false;
-    }
+    // Only Ctrl+C, Ctrl+Break or the console's closing stop the board: a key pressed by chance on
+    // the keyboard of the PC that shows it does not.
+    if (WaitForSingleObject(stopEvent, static_cast<DWORD>(timeout.count())) == WAIT_OBJECT_0)
+        stopped_ = true;
+    return stopped_;
 }
 
 void StopRequest::Done() {
     if (doneEvent) SetEvent(doneEvent);
 }
 
-std::string StopRequest::How() { return "Ctrl+C или любая клавиша"; }
+std::string StopRequest::How() { return "Ctrl+C или закройте окно"; }
 
 }  // namespace erudion

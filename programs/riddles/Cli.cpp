@@ -7,6 +7,7 @@
 #include "core/quiz/SlowDigest.h"
 #include "programs/riddles/MakeSet.h"
 #include "programs/riddles/SetFolder.h"
+#include "sys/Files.h"
 
 namespace erudion::riddles {
 
@@ -160,10 +161,7 @@ int Sheet(const std::vector<std::string>& args, std::ostream& out, std::ostream&
         err << "Страница не записана: набор неполон или повреждён.\n";
         return kExitNo;
     }
-    std::ofstream file(page, std::ios::binary | std::ios::trunc);
-    file << SheetPage(*check.set);
-    file.close();
-    if (file.fail()) {
+    if (WriteWholeFile(Utf8Path(page), SheetPage(*check.set)) != 0) {
         err << Utf8Path(page) << ": не удалось записать\n";
         return kExitNo;
     }

@@ -9,6 +9,7 @@
 #include "core/quiz/SlowDigest.h"
 #include "core/text/Ascii.h"
 #include "sys/Cp1251.h"
+#include "sys/Files.h"
 #include "sys/Text.h"
 
 namespace erudion::riddles {
@@ -166,10 +167,7 @@ std::optional<fs::path> KeywordListIn(const fs::path& folder) {
 }
 
 bool WriteFile(const fs::path& path, std::string_view bytes) {
-    std::ofstream out(path, std::ios::binary | std::ios::trunc);
-    out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-    out.close();
-    return !out.fail();
+    return WriteWholeFile(Utf8Path(path), bytes) == 0;
 }
 
 }  // namespace

@@ -1,17 +1,16 @@
 #include "programs/standings/Cli.h"
 
-#include <cerrno>
-#include <cstring>
-#include <fstream>
 #include <optional>
 
 #include "programs/standings/CsvFile.h"
+#include "programs/standings/FileOutput.h"
 #include "programs/standings/HtmlPage.h"
 #include "programs/standings/LiveBoard.h"
 #include "programs/standings/Ranking.h"
 #include "programs/standings/ResultsInput.h"
 #include "programs/standings/Standings.h"
 #include "programs/standings/TerminalTable.h"
+#include "sys/IoError.h"
 #include "sys/Paths.h"
 
 namespace erudion::standings {
@@ -137,17 +136,14 @@ std::optional<std::string> ParseOptions(const std::vector<std::string>& args, Op
     return std::nullopt;
 }
 
-// Writes a file through `write(stream)`, or reports in one line why it could not be written.
+// Writes a file through `write(stream)` as a whole new file, or reports in one line why it
+// could not be written.
 template <class F>
 bool WriteFile(const std::string& name, F write, std::ostream& err) {
-    errno = 0;
-    std::ofstream file(PathFromUtf8(name), std::ios::binary | std::ios::trunc);
-    if (file) {
-        write(file);
-        file.close();  // a failure to write what is still buffered shows here
-    }
-    if (file) return true;
-    err << kProgram << ": " << name << ": не записать: " << std::strerror(errno ? errno : EIO)
+    const int failure = WriteFileFromStream(name, write);
+    if (failure == 0) return true;
+    err << kProgram << ": " << name << ": не записать: "
+        << (failure == kDiskFull ? std::string("No space left on device") : IoErrorText(failure))
         << '\n';
     return false;
 }

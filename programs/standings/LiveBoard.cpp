@@ -1,12 +1,14 @@
 #include "programs/standings/LiveBoard.h"
 
 #include <ctime>
-#include <fstream>
 #include <system_error>
 
 #include "core/formats/Journal.h"
+#include "core/text/Ascii.h"
 #include "programs/standings/Cli.h"
+#include "programs/standings/FileOutput.h"
 #include "programs/standings/ResultsInput.h"
+#include "store/MasterKeyFile.h"
 #include "sys/Browser.h"
 #include "sys/Files.h"
 #include "sys/IoError.h"
@@ -51,20 +53,23 @@ std::int64_t Milliseconds(std::chrono::system_clock::time_point time) {
 }  // namespace
 
 std::optional<std::string> RefusedPageName(const fs::path& out) {
-    const std::string name = Utf8Of(out.filename());
+    std::string name = Utf8Of(out.filename());
     if (name.empty()) return Utf8Of(out) + ": нужно имя файла страницы";
+    // Windows reads a name without its trailing dots and spaces, and in any letter case.
+    while (!name.empty() && (name.back() == '.' || name.back() == ' ')) name.pop_back();
     if (SchoolFromFileName(name))
         return Utf8Of(out) + ": это имя файла результатов; табло его не перезапишет";
-    if (name.starts_with(kJournalPrefix))
+    const std::string lower = AsciiLower(name);
+    if (lower.starts_with(kJournalPrefix))
         return Utf8Of(out) + ": это имя файлов журнала; табло его не перезапишет";
+    if (lower == AsciiLower(kMasterKeyFileName))
+        return Utf8Of(out) + ": это имя файла ключа мастера; табло его не перезапишет";
     return std::nullopt;
 }
 
 LiveBoard::LiveBoard(LiveOptions options)
     : options_(std::move(options)), folder_(PathFromUtf8(options_.Folder)) {
     page_ = options_.Out ? PathFromUtf8(*options_.Out) : folder_ / PathFromUtf8(kBoardFileName);
-    temp_ = page_;
-    temp_ += ".tmp";
 }
 
 Board LiveBoard::Read(std::chrono::system_clock::time_point now) const {
@@ -129,25 +134,9 @@ std::string LiveBoard::Write(const Board& board, std::chrono::system_clock::time
     page.Updated = LocalTimeText(now);
     page.UpdatedMs = Milliseconds(now);
     page.Subtitle = options_.Subtitle;
-    {
-        errno = 0;
-        std::ofstream file(temp_, std::ios::binary | std::ios::trunc);
-        if (file) {
-            WriteBoardPage(file, board, page);
-            file.close();
-        }
-        if (!file) {
-            const int error = errno ? errno : EIO;
-            std::error_code ignored;
-            fs::remove(temp_, ignored);
-            return Utf8Of(temp_) + ": не записать: " + std::generic_category().message(error);
-        }
-    }
-    if (const int failure = RenameReplacing(Utf8Of(temp_), Utf8Of(page_))) {
-        std::error_code ignored;
-        fs::remove(temp_, ignored);
-        return Utf8Of(page_) + ": не заменить: " + IoErrorText(failure);
-    }
+    if (const int failure = WriteFileFromStream(
+            Utf8Of(page_), [&](std::ostream& file) { WriteBoardPage(file, board, page); }))
+        return Utf8Of(page_) + ": не записать: " + IoErrorText(failure);
     return "";
 }
 

@@ -50,11 +50,11 @@ class LiveBoard {
     LiveOptions options_;
     std::filesystem::path folder_;
     std::filesystem::path page_;
-    std::filesystem::path temp_;
 };
 
-// Whether `out` may be the page: not a name the board reads (a results file, a journal), which
-// the page would overwrite. The problem in one line, or nothing.
+// Whether `out` may be the page: not a name the board reads (a results file, a journal) nor the
+// master-key file, which the page would overwrite, however Windows would read the name (in any
+// letter case, with dots or spaces after it). The problem in one line, or nothing.
 std::optional<std::string> RefusedPageName(const std::filesystem::path& out);
 
 // Runs the board until it is stopped; the one line of where the page is and how to stop it

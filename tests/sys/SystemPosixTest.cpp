@@ -11,6 +11,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <csignal>
 #include <cstring>
 #include <functional>
 #include <string>
@@ -29,6 +30,7 @@ namespace {
 
 using errormaptest::ErrorMap;
 using errormaptest::Mapped;
+using testsupport::ReadBytes;
 using testsupport::ScratchDir;
 using testsupport::WriteBytes;
 
@@ -86,12 +88,7 @@ TEST_P(InputOutputError, ReadsAsAWriteFault) {
 
 INSTANTIATE_TEST_SUITE_P(
     JournalAndResultsFile, InputOutputError,
-    testing::Values(RealCall{"JournalReplaced",
-                             [] {
-                                 return ReplaceFileAtomically(".erudion-pc1-7.run",
-                                                              ".erudion-pc1-7.run.tmp", "journal");
-                             }},
-                    RealCall{"JournalRead",
+    testing::Values(RealCall{"JournalRead",
                              [] {
                                  std::string bytes;
                                  return ReadFileFrom(".erudion-pc1-7.run", 0, &bytes);
@@ -126,11 +123,32 @@ INSTANTIATE_TEST_SUITE_P(
                              }}),
     [](const testing::TestParamInfo<RealCall>& info) { return std::string(info.param.name); });
 
-// A failed replace leaves no temporary file behind: here the planted name itself goes.
-TEST(InputOutputErrorOnReplace, TheTemporaryNameIsRemoved) {
+// A link planted at the journal's temporary name is never written through: the link goes and
+// the journal is a file of its own; the memory the link leads to is not touched.
+TEST(InputOutputErrorOnReplace, APlantedLinkIsReplacedNotWrittenThrough) {
     ScratchDir dir;
     PlantLinkToMemory("journal.tmp");
-    EXPECT_EQ(ReplaceFileAtomically("journal", "journal.tmp", "bytes"), kWriteFault);
+    EXPECT_EQ(ReplaceFileAtomically("journal", "journal.tmp", "bytes"), 0);
+    EXPECT_FALSE(FileExists("journal.tmp"));
+    EXPECT_EQ(ReadBytes("journal"), "bytes");
+}
+
+// A failed replace leaves no temporary file behind: here the planted name goes, and so does the
+// new file that could not be written whole (a file-size limit of 2 bytes).
+TEST(FailureOnReplace, TheTemporaryNameIsRemoved) {
+    ScratchDir dir;
+    PlantLinkToMemory("journal.tmp");
+    const pid_t pid = fork();
+    if (pid == 0) {
+        signal(SIGXFSZ, SIG_IGN);
+        rlimit limit{2, 2};
+        setrlimit(RLIMIT_FSIZE, &limit);
+        _exit(ReplaceFileAtomically("journal", "journal.tmp", "bytes"));
+    }
+    int status = 0;
+    waitpid(pid, &status, 0);
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), kDiskFull);
     EXPECT_FALSE(FileExists("journal.tmp"));
     EXPECT_FALSE(FileExists("journal"));
 }
@@ -192,6 +210,75 @@ TEST(FileModifiedTime, TellsTheSecondsAndTheirPart) {
     seconds = 0;
     ASSERT_EQ(FileModifiedTime("journal", &seconds), 0);
     EXPECT_EQ(seconds, 1767225601);
+}
+
+// Names planted where a file is written: a symlink or a hard link to the results file, or a FIFO,
+// at the file's own name or at the temporary name beside it. The results file keeps every byte,
+// the new content is a file of its own at the name, and no open waits on the FIFO.
+struct PlantedCase {
+    const char* Name;
+    const char* Planted;  // the name the plant gets: "page" or "page.tmp"
+    int (*Plant)(const char* name);
+};
+
+const PlantedCase kPlantedCases[] = {
+    {"symlink_at_the_name", "page", [](const char* n) { return symlink("res_27.txt", n); }},
+    {"symlink_at_the_temporary", "page.tmp",
+     [](const char* n) { return symlink("res_27.txt", n); }},
+    {"hard_link_at_the_name", "page", [](const char* n) { return link("res_27.txt", n); }},
+    {"hard_link_at_the_temporary", "page.tmp", [](const char* n) { return link("res_27.txt", n); }},
+    {"fifo_at_the_name", "page", [](const char* n) { return mkfifo(n, 0666); }},
+    {"fifo_at_the_temporary", "page.tmp", [](const char* n) { return mkfifo(n, 0666); }},
+};
+
+class PlantedName : public testing::TestWithParam<PlantedCase> {
+  protected:
+    void ExpectWrittenOverThePlant(const std::function<int()>& write) {
+        ScratchDir dir;
+        const std::string line = "Петров  8  27  Этап №12  Время:00:41:07   досрочно\r\n";
+        WriteBytes("res_27.txt", line);
+        ASSERT_EQ(GetParam().Plant(GetParam().Planted), 0) << std::strerror(errno);
+        EXPECT_EQ(write(), 0);
+        EXPECT_EQ(ReadBytes("res_27.txt"), line);
+        struct stat info {};
+        ASSERT_EQ(lstat("page", &info), 0);
+        EXPECT_TRUE(S_ISREG(info.st_mode));
+        EXPECT_EQ(info.st_nlink, 1u);
+        EXPECT_EQ(ReadBytes("page"), "new");
+    }
+};
+
+TEST_P(PlantedName, WholeFileIsWrittenBesideIt) {
+    ExpectWrittenOverThePlant([] { return WriteWholeFile("page", std::string_view("new")); });
+}
+
+TEST_P(PlantedName, ReplacedFileIsWrittenBesideIt) {
+    ExpectWrittenOverThePlant([] { return ReplaceFileAtomically("page", "page.tmp", "new"); });
+}
+
+INSTANTIATE_TEST_SUITE_P(Files, PlantedName, testing::ValuesIn(kPlantedCases),
+                         [](const auto& info) { return std::string(info.param.Name); });
+
+// A whole file that cannot be written leaves no temporary file and the name as it was.
+TEST(WriteWholeFile, FailureLeavesNothingBehind) {
+    ScratchDir dir;
+    WriteBytes("page", "old");
+    EXPECT_EQ(WriteWholeFile("page",
+                             [](const auto& put) {
+                                 put("half");
+                                 return int{kWriteFault};
+                             }),
+              kWriteFault);
+    EXPECT_EQ(ReadBytes("page"), "old");
+    EXPECT_EQ(ListFolder(".").size(), 1u);
+}
+
+// A device is written into, never replaced.
+TEST(WriteWholeFile, DeviceIsWrittenIntoAsItIs) {
+    EXPECT_EQ(WriteWholeFile("/dev/full", std::string_view("bytes")), kDiskFull);
+    struct stat info {};
+    ASSERT_EQ(lstat("/dev/full", &info), 0);
+    EXPECT_TRUE(S_ISCHR(info.st_mode));
 }
 
 }  // namespace

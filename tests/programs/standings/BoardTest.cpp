@@ -273,10 +273,15 @@ INSTANTIATE_TEST_SUITE_P(Board, JournalNames, testing::ValuesIn(kNameCases),
 
 TEST(Board, NeverWritesItsPageOverAFileItReads) {
     for (const char* name : {"res_27.txt", "RES_27.TXT", "res_лицей 2.txt",
-                             ".erudion-PC12-3f09a1c4e5b2d7f0.run", ".erudion-PC12-1.lock"}) {
+                             ".erudion-PC12-3f09a1c4e5b2d7f0.run", ".erudion-PC12-1.lock",
+                             // The same files as Windows reads these names.
+                             "res_27.txt.", "res_27.txt ", "Res_27.Txt. .", ".ERUDION-PC12-1.LOCK",
+                             ".Erudion-PC12-3f09a1c4e5b2d7f0.run.", "erudion-master.key",
+                             "ERUDION-MASTER.KEY", "erudion-master.key. ", "Erudion-Master.Key."}) {
         EXPECT_TRUE(RefusedPageName(std::filesystem::path("results") / PathFromUtf8(name))) << name;
     }
-    for (const char* name : {"board.html", "табло.html", "res_27.html", "results.txt"})
+    for (const char* name : {"board.html", "табло.html", "res_27.html", "results.txt",
+                             "erudion-master.key.html", "erudion-master.keys", "erudion.html"})
         EXPECT_FALSE(RefusedPageName(PathFromUtf8(name))) << name;
 }
 

@@ -2,6 +2,10 @@
 // order of precedence (variable, key file, built-in default); and every kind of damaged file
 // reported as its own problem, never taken for an absent one.
 #include <gtest/gtest.h>
+#ifndef _WIN32
+#include <sys/stat.h>
+#include <unistd.h>
+#endif
 
 #include <filesystem>
 #include <string>
@@ -221,6 +225,32 @@ TEST(KeyFileDamaged, EachProblemHasItsOwnText) {
     EXPECT_NE(notADigest.find("повреждён"), std::string::npos) << notADigest;
     EXPECT_NE(weak.find("200000"), std::string::npos) << weak;
 }
+
+#ifndef _WIN32
+// A symlink, a hard link to the results file or a FIFO planted at the key file's name or at its
+// temporary name: the results file keeps every byte and the key file is a file of its own.
+TEST(KeyFile, PlantedNamesAreReplacedNotWrittenThrough) {
+    const std::string temp = std::string(kMasterKeyFileName) + ".tmp";
+    const std::string line = "Петров  8  27  Этап №12  Время:00:41:07   досрочно\r\n";
+    for (const std::string& name : {std::string(kMasterKeyFileName), temp}) {
+        for (int kind = 0; kind < 3; ++kind) {
+            ScratchDir dir;
+            WriteBytes("res_27.txt", line);
+            const int planted = kind == 0   ? symlink("res_27.txt", name.c_str())
+                                : kind == 1 ? link("res_27.txt", name.c_str())
+                                            : mkfifo(name.c_str(), 0666);
+            ASSERT_EQ(planted, 0) << name << " " << kind;
+            EXPECT_EQ(WriteMasterKeyFile(".", MakeSlowDigest("кот", kMasterKeyIterations)), 0)
+                << name << " " << kind;
+            EXPECT_EQ(ReadBytes("res_27.txt"), line) << name << " " << kind;
+            struct stat info {};
+            ASSERT_EQ(lstat(kMasterKeyFileName, &info), 0);
+            EXPECT_TRUE(S_ISREG(info.st_mode) && info.st_nlink == 1) << name << " " << kind;
+            EXPECT_TRUE(FromKeyFile().IsMasterAnswer("кот")) << name << " " << kind;
+        }
+    }
+}
+#endif
 
 }  // namespace
 }  // namespace erudion
