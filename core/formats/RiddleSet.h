@@ -31,6 +31,11 @@ namespace erudion {
 inline constexpr std::string_view kRiddleSetFileName = "riddles.txt";
 inline constexpr std::string_view kRiddleSetFirstLine = "erudion-riddles 1";
 
+// The most iterations a stage's digest may hold: twice what the riddle tool writes (85,000). One
+// check at this count takes some 0.2 s on a school PC under load (bench/riddles); a file altered
+// to hold more would freeze the window for seconds at every answer typed.
+inline constexpr std::uint32_t kMaxRiddleSetIterations = 170'000;
+
 // The picture file of stage k: "stage01.jpg" .. "stage20.jpg".
 std::string RiddlePictureName(int stage);
 
@@ -64,9 +69,11 @@ struct RiddleSetTextError {
         BadName,    // no "name: " line where it belongs, or an empty name
         BadStage,   // a "stageNN: " line missing, out of order, or not a digest
         ExtraText,  // anything after the twentieth stage
+        TooManyIterations,  // a stage's digest costs more than kMaxRiddleSetIterations
     };
     Kind kind;
     int line = 0;
+    std::uint32_t iterations = 0;  // for TooManyIterations: the count the line holds
     bool operator==(const RiddleSetTextError&) const = default;
 };
 
