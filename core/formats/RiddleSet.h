@@ -50,6 +50,16 @@ bool IsKeywordListName(std::string_view name);
 // ones down to it), and a stage screen shows it in a box of this size.
 inline constexpr int kRiddlePictureWidth = 810;
 inline constexpr int kRiddlePictureHeight = 540;
+// What is wrong with a picture whose header declares width × height: empty when it fits the
+// box, else the complaint naming its size. Asked before the picture is decoded, so that a file
+// declaring a size it does not hold costs nothing. (Here whole: the decoders that ask it link
+// nothing else of the core.)
+inline std::string RiddlePictureSizeComplaint(long long width, long long height) {
+    if (width <= kRiddlePictureWidth && height <= kRiddlePictureHeight) return {};
+    return "картинка " + std::to_string(width) + " × " + std::to_string(height) +
+           " точек, а в наборе — не больше " + std::to_string(kRiddlePictureWidth) + " × " +
+           std::to_string(kRiddlePictureHeight);
+}
 
 // The largest files a set may hold: more than any picture of the box needs, even at the best
 // quality, and more than riddles.txt can be with a name of any sensible length.
