@@ -450,13 +450,14 @@ std::string WithOrientation(std::string jpeg, std::uint16_t orientation) {
 
 // Wine's WIC has no JPEG metadata (its decoder's jpeg_decoder_get_metadata_blocks is a stub), so
 // there a photo's orientation cannot be read; a real Windows reads it.
-bool WicWithoutJpegMetadata() {
+bool UnderWine() {
 #ifdef _WIN32
     return GetProcAddress(GetModuleHandleW(L"ntdll.dll"), "wine_get_version") != nullptr;
 #else
     return false;
 #endif
 }
+bool WicWithoutJpegMetadata() { return UnderWine(); }
 
 TEST_P(Orientation, PhotosComeOutUpright) {
     if (GetParam().orientation != 1 && WicWithoutJpegMetadata())
@@ -635,12 +636,13 @@ std::optional<RiddleFolderProblem> QuizRefuses(const std::string& folder) {
         return std::span(reinterpret_cast<const unsigned char*>(picture.data()), picture.size());
     };
 #ifdef _WIN32
+    // As the program gives them: a set's pictures, which are held to the picture box.
     vcl::win32::WicPictures pictures(
-        [&](const std::string& name) -> std::span<const unsigned char> {
-            for (int stage = 1; stage <= kStageCount; ++stage)
-                if (name == RiddlePictureName(stage)) return bytes(stage);
-            return {};
-        });
+        [](const std::string&) -> std::span<const unsigned char> { return {}; });
+    std::vector<vcl::win32::WicPictures::SetPicture> setPictures;
+    for (int stage = 1; stage <= kStageCount; ++stage)
+        setPictures.push_back({RiddlePictureName(stage), bytes(stage)});
+    pictures.UseSetPictures(std::move(setPictures));
 #else
     PictureStore pictures(std::vector<media::EmbeddedPicture>{});
     std::vector<PictureStore::SetPicture> setPictures;
@@ -778,6 +780,10 @@ class DeclaredSize : public testing::TestWithParam<SizeCase> {};
 // address-space limit as well (CMakeLists.txt), where decoding it would fail to allocate.
 TEST_P(DeclaredSize, BothProgramsRefuseAPictureLargerThanTheBoxFromItsHeader) {
     const SizeCase& row = GetParam();
+    // Wine's WIC faults inside CreateDecoderFromStream for such a file, before a frame's size can
+    // be asked; the row runs on Linux and on a real Windows.
+    if (row.name == std::string("DeclaresFarMoreThanItHolds") && UnderWine())
+        GTEST_SKIP() << "Wine's WIC faults making a decoder for a picture declaring 65500 x 65500";
     Source source;
     ASSERT_EQ(Riddles({"make", Utf8Path(source.Dir()), Utf8Path(source.Out())}).status, kExitOk);
     const std::string picture = row.picture();
