@@ -34,7 +34,8 @@ void OnWarning(j_common_ptr info, int level) {
 
 }  // namespace
 
-std::variant<RgbImage, DecodeError> DecodeJpeg(std::span<const unsigned char> bytes) {
+std::variant<RgbImage, DecodeError> DecodeJpeg(std::span<const unsigned char> bytes,
+                                               SizeCheck check) {
     if (bytes.empty()) return DecodeError{"no data"};
     jpeg_decompress_struct info{};
     ErrorManager errors{};
@@ -50,6 +51,13 @@ std::variant<RgbImage, DecodeError> DecodeJpeg(std::span<const unsigned char> by
     jpeg_create_decompress(&info);
     jpeg_mem_src(&info, bytes.data(), static_cast<unsigned long>(bytes.size()));
     jpeg_read_header(&info, TRUE);
+    if (check) {
+        std::string complaint = check(info.image_width, info.image_height);
+        if (!complaint.empty()) {
+            jpeg_destroy_decompress(&info);
+            return DecodeError{std::move(complaint), true};
+        }
+    }
     info.out_color_space = JCS_RGB;
     jpeg_start_decompress(&info);
     image.width = static_cast<int>(info.output_width);

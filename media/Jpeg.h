@@ -20,8 +20,14 @@ struct RgbImage {
 
 struct DecodeError {
     std::string message;
+    bool tooLarge = false;  // refused by the size check, not by libjpeg
 };
 
-std::variant<RgbImage, DecodeError> DecodeJpeg(std::span<const unsigned char> bytes);
+// Asked with the size the header declares, before any pixel is decoded or a buffer for them
+// allocated: a non-empty answer refuses the picture with that text.
+using SizeCheck = std::string (*)(long long width, long long height);
+
+std::variant<RgbImage, DecodeError> DecodeJpeg(std::span<const unsigned char> bytes,
+                                               SizeCheck check = nullptr);
 
 }  // namespace erudion::media

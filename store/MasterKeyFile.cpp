@@ -37,6 +37,11 @@ std::string MasterKeyProblemText(const MasterKeyProblem& problem) {
             text += " не годится: свёртка ответа мастера в нём вычислена менее чем за " +
                     std::to_string(kMasterKeyIterations) + " повторений.";
             break;
+        case MasterKeyFault::kTooManyIterations:
+            text += " не годится: свёртка ответа мастера в нём вычислена за " +
+                    std::to_string(problem.iterations) + " повторений, больше допустимых " +
+                    std::to_string(kMaxMasterKeyIterations) + ".";
+            break;
     }
     return text +
            "\nЭрудион не запускается: без этого файла действовал бы ответ мастера по умолчанию. "
@@ -57,6 +62,8 @@ std::variant<std::monostate, SlowDigest, MasterKeyProblem> ReadMasterKeyFile(
     if (!digest) return MasterKeyProblem{MasterKeyFault::kNotADigest};
     if (digest->iterations < kMasterKeyIterations)
         return MasterKeyProblem{MasterKeyFault::kTooFewIterations};
+    if (digest->iterations > kMaxMasterKeyIterations)
+        return MasterKeyProblem{MasterKeyFault::kTooManyIterations, 0, digest->iterations};
     return *digest;
 }
 

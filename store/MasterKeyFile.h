@@ -23,16 +23,22 @@ inline constexpr const char* kMasterKeyFileName = "erudion-master.key";
 // The iterations a key file is written with, and the fewest one may hold: one check costs some
 // 0.1 s on a school PC (see bench/), paid by every wrong answer typed on a stage as well.
 inline constexpr std::uint32_t kMasterKeyIterations = 200'000;
+// The most a key file may hold: one check at this count takes some 0.3 s on a school PC under
+// load (bench/masterkey), paid by every wrong answer; a file altered to hold more would freeze
+// the window for seconds at each.
+inline constexpr std::uint32_t kMaxMasterKeyIterations = 250'000;
 
 enum class MasterKeyFault {
-    kUnreadable,        // there, but cannot be opened or read (the error code says why)
-    kNotADigest,        // not the one line a key file holds (or larger than one can be)
-    kTooFewIterations,  // a digest, but cheaper to guess against than a key file may be
+    kUnreadable,         // there, but cannot be opened or read (the error code says why)
+    kNotADigest,         // not the one line a key file holds (or larger than one can be)
+    kTooFewIterations,   // a digest, but cheaper to guess against than a key file may be
+    kTooManyIterations,  // a digest, but dearer to check than kMaxMasterKeyIterations
 };
 
 struct MasterKeyProblem {
     MasterKeyFault fault;
     int code = 0;  // for kUnreadable: the error, in the results file's numbering (IoError.h)
+    std::uint32_t iterations = 0;  // for kTooManyIterations: the count the file holds
     bool operator==(const MasterKeyProblem&) const = default;
 };
 

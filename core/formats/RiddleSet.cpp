@@ -15,6 +15,13 @@ std::string StageKey(int stage) {
     return key;
 }
 
+// "stage05": the stage's key without ": ".
+std::string StageName(int stage) {
+    std::string key = StageKey(stage);
+    key.resize(key.size() - 2);
+    return key;
+}
+
 }  // namespace
 
 std::string RiddlePictureName(int stage) {
@@ -68,6 +75,8 @@ std::variant<RiddleSetText, RiddleSetTextError> ParseRiddleSet(std::string_view 
         if (row.substr(0, key.size()) != key) return RiddleSetTextError{Kind::BadStage, line};
         const auto digest = ParseSlowDigest(row.substr(key.size()));
         if (!digest) return RiddleSetTextError{Kind::BadStage, line};
+        if (digest->iterations > kMaxRiddleSetIterations)
+            return RiddleSetTextError{Kind::TooManyIterations, line, digest->iterations};
         set.keywords[stage - 1] = *digest;
     }
     if (lines.size() > static_cast<std::size_t>(kStageCount + 2))
@@ -84,11 +93,12 @@ std::string RiddleSetTextErrorMessage(const RiddleSetTextError& error) {
             return where + ": это не описание набора загадок Эрудиона";
         case Kind::BadName:
             return where + ": нет названия набора (\"name: ...\")";
-        case Kind::BadStage: {
-            std::string key = StageKey(error.line - 2);
-            key.resize(key.size() - 2);  // without ": "
-            return where + ": нет или испорчена запись " + key;
-        }
+        case Kind::BadStage:
+            return where + ": нет или испорчена запись " + StageName(error.line - 2);
+        case Kind::TooManyIterations:
+            return where + ": запись " + StageName(error.line - 2) + " вычислена за " +
+                   std::to_string(error.iterations) + " повторений, больше допустимых " +
+                   std::to_string(kMaxRiddleSetIterations);
         case Kind::ExtraText:
             return where + ": лишний текст после записи stage20";
     }

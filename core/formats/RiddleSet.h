@@ -31,6 +31,11 @@ namespace erudion {
 inline constexpr std::string_view kRiddleSetFileName = "riddles.txt";
 inline constexpr std::string_view kRiddleSetFirstLine = "erudion-riddles 1";
 
+// The most iterations a stage's digest may hold: twice what the riddle tool writes (85,000). One
+// check at this count takes some 0.2 s on a school PC under load (bench/riddles); a file altered
+// to hold more would freeze the window for seconds at every answer typed.
+inline constexpr std::uint32_t kMaxRiddleSetIterations = 170'000;
+
 // The picture file of stage k: "stage01.jpg" .. "stage20.jpg".
 std::string RiddlePictureName(int stage);
 
@@ -45,6 +50,16 @@ bool IsKeywordListName(std::string_view name);
 // ones down to it), and a stage screen shows it in a box of this size.
 inline constexpr int kRiddlePictureWidth = 810;
 inline constexpr int kRiddlePictureHeight = 540;
+// What is wrong with a picture whose header declares width × height: empty when it fits the
+// box, else the complaint naming its size. Asked before the picture is decoded, so that a file
+// declaring a size it does not hold costs nothing. (Here whole: the decoders that ask it link
+// nothing else of the core.)
+inline std::string RiddlePictureSizeComplaint(long long width, long long height) {
+    if (width <= kRiddlePictureWidth && height <= kRiddlePictureHeight) return {};
+    return "картинка " + std::to_string(width) + " × " + std::to_string(height) +
+           " точек, а в наборе — не больше " + std::to_string(kRiddlePictureWidth) + " × " +
+           std::to_string(kRiddlePictureHeight);
+}
 
 // The largest files a set may hold: more than any picture of the box needs, even at the best
 // quality, and more than riddles.txt can be with a name of any sensible length.
@@ -64,9 +79,11 @@ struct RiddleSetTextError {
         BadName,    // no "name: " line where it belongs, or an empty name
         BadStage,   // a "stageNN: " line missing, out of order, or not a digest
         ExtraText,  // anything after the twentieth stage
+        TooManyIterations,  // a stage's digest costs more than kMaxRiddleSetIterations
     };
     Kind kind;
     int line = 0;
+    std::uint32_t iterations = 0;  // for TooManyIterations: the count the line holds
     bool operator==(const RiddleSetTextError&) const = default;
 };
 

@@ -21,6 +21,7 @@ struct PictureError {
     enum class Kind {
         NotJpegOrPng,  // no JPEG or PNG at all: another format, a text, an empty file
         Broken,        // a JPEG or PNG that cannot be decoded (cut off, damaged)
+        TooLarge,      // a set's JPEG whose header declares more than the picture box
     };
     Kind kind;
     std::string detail;  // the decoder's own words, for the message

@@ -7,6 +7,7 @@
 #include <QImageReader>
 #include <QPainter>
 
+#include "core/formats/RiddleSet.h"
 #include "media/Jpeg.h"
 #include "media/JpegWriter.h"
 #include "programs/riddles/Picture.h"
@@ -76,9 +77,12 @@ std::variant<PictureSize, PictureError> DecodeSetPicture(std::span<const std::ui
     // marker first.
     if (bytes.size() < 3 || bytes[0] != 0xFF || bytes[1] != 0xD8 || bytes[2] != 0xFF)
         return PictureError{PictureError::Kind::NotJpegOrPng, "не JPEG"};
-    const auto decoded = media::DecodeJpeg(bytes);
+    // Larger than the box: refused from the header, as the quiz refuses it.
+    const auto decoded = media::DecodeJpeg(bytes, RiddlePictureSizeComplaint);
     if (const auto* error = std::get_if<media::DecodeError>(&decoded))
-        return PictureError{PictureError::Kind::Broken, error->message};
+        return PictureError{
+            error->tooLarge ? PictureError::Kind::TooLarge : PictureError::Kind::Broken,
+            error->message};
     const auto& image = std::get<media::RgbImage>(decoded);
     // The quiz refuses a set's picture whose data is damaged (one cut short on its way to the
     // set's folder), though libjpeg shows what there is of it.

@@ -10,6 +10,7 @@
 #include <cstdio>
 #include <stdexcept>
 
+#include "core/formats/RiddleSet.h"
 #include "programs/riddles/Picture.h"
 
 namespace erudion::riddles {
@@ -166,6 +167,14 @@ std::variant<PictureSize, PictureError> DecodeSetPicture(std::span<const std::ui
         return PictureError{PictureError::Kind::Broken, ErrorText(FAILED(hr) ? hr : E_FAIL)};
     if (!opened.decoder || opened.container != GUID_ContainerFormatJpeg)
         return PictureError{PictureError::Kind::NotJpegOrPng, "не JPEG"};
+    // Larger than the box: refused from the frame's size, before any pixel is decoded, as the
+    // quiz refuses it.
+    UINT declaredWidth = 0, declaredHeight = 0;
+    if (SUCCEEDED(hr)) hr = opened.frame->GetSize(&declaredWidth, &declaredHeight);
+    if (SUCCEEDED(hr))
+        if (std::string tooLarge = RiddlePictureSizeComplaint(declaredWidth, declaredHeight);
+            !tooLarge.empty())
+            return PictureError{PictureError::Kind::TooLarge, std::move(tooLarge)};
     // Decoded whole, as the quiz decodes it: a cut-off file fails here, not on a stage screen.
     ComPtr<IWICFormatConverter> converter;
     if (SUCCEEDED(hr)) hr = com.Factory()->CreateFormatConverter(&converter);

@@ -49,6 +49,8 @@ std::string What(const Problem& p) {
             return "это не картинка JPEG или PNG" + (p.detail.empty() ? "" : " (" + p.detail + ")");
         case Kind::BrokenPicture:
             return "картинка не читается (" + p.detail + ")";
+        case Kind::PictureTooLarge:
+            return p.detail + " (Эрудион с таким набором не запустится)";
         case Kind::BadName:
             return "название набора " + p.detail;
         case Kind::OutputIsSource:

@@ -25,6 +25,7 @@ struct Problem {
         TwoPictures,          // file, detail: the two names
         NotAPicture,          // file; detail: the decoder's words, if any
         BrokenPicture,        // file; detail: the decoder's words
+        PictureTooLarge,      // file; detail: its size against the box
         BadName,              // file: where the name came from; detail: why
         // The set folder (make's output; check, try, sheet)
         OutputIsSource,     // file: the folder

@@ -83,10 +83,11 @@ SetCheck CheckSet(const fs::path& dir) {
     });
     if (fault) {
         // The picture CheckRiddlePictures stopped at is the one `refused` is about.
-        check.problems.push_back({refused->kind == PictureError::Kind::NotJpegOrPng
-                                      ? Kind::NotAPicture
-                                      : Kind::BrokenPicture,
-                                  Utf8Path(dir / PathFromUtf8(fault->file)), 0, refused->detail});
+        const Kind kind = refused->kind == PictureError::Kind::NotJpegOrPng ? Kind::NotAPicture
+                          : refused->kind == PictureError::Kind::TooLarge   ? Kind::PictureTooLarge
+                                                                            : Kind::BrokenPicture;
+        check.problems.push_back(
+            {kind, Utf8Path(dir / PathFromUtf8(fault->file)), 0, refused->detail});
         return check;
     }
     check.set = std::move(set);

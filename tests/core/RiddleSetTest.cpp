@@ -98,6 +98,42 @@ INSTANTIATE_TEST_SUITE_P(
                {Kind::ExtraText, 23}}),
     [](const auto& info) { return std::string(info.param.name); });
 
+// A stage's iteration count up to the bound is read; one more is refused at its line, with the
+// count, whatever the digest (the check it would cost is never made).
+struct Count {
+    const char* name;
+    std::uint32_t iterations;
+    bool read;
+};
+void PrintTo(const Count& row, std::ostream* out) { *out << row.name; }
+
+class IterationCount : public testing::TestWithParam<Count> {};
+
+TEST_P(IterationCount, IsBounded) {
+    const std::string count = std::to_string(GetParam().iterations);
+    const auto read = ParseRiddleSet(
+        Replaced(FormatRiddleSet(SmallSet()),
+                 "stage07: pbkdf2-sha256:10:", "stage07: pbkdf2-sha256:" + count + ":"));
+    if (GetParam().read) {
+        ASSERT_TRUE(std::holds_alternative<RiddleSetText>(read));
+        EXPECT_EQ(std::get<RiddleSetText>(read).keywords[6].iterations, GetParam().iterations);
+        return;
+    }
+    ASSERT_TRUE(std::holds_alternative<RiddleSetTextError>(read));
+    const auto error = std::get<RiddleSetTextError>(read);
+    EXPECT_EQ(error, (RiddleSetTextError{Kind::TooManyIterations, 9, GetParam().iterations}));
+    EXPECT_EQ(RiddleSetTextErrorMessage(error),
+              "riddles.txt, строка 9: запись stage07 вычислена за " + count +
+                  " повторений, больше допустимых 170000");
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, IterationCount,
+                         testing::Values(Count{"WhatTheToolWrites", 85'000, true},
+                                         Count{"AtTheBound", kMaxRiddleSetIterations, true},
+                                         Count{"OneOver", kMaxRiddleSetIterations + 1, false},
+                                         Count{"FiftyMillion", 50'000'000, false}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
 TEST(RiddleSetText, MessagesNameTheFileAndLine) {
     EXPECT_EQ(RiddleSetTextErrorMessage({Kind::BadStage, 7}),
               "riddles.txt, строка 7: нет или испорчена запись stage05");

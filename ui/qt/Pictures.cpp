@@ -5,6 +5,7 @@
 #include <utility>
 #include <variant>
 
+#include "core/formats/RiddleSet.h"
 #include "media/BuiltInPictures.h"
 #include "media/Jpeg.h"
 
@@ -17,7 +18,8 @@ constexpr const char* kFirstPicture = "title.jpg";
 // The picture, or a null image and why (`problem`, said on stderr as well). With `problem`, a
 // picture whose data is damaged counts as one that cannot be had.
 QImage Decode(const media::EmbeddedPicture& picture, std::string* problem = nullptr) {
-    auto result = media::DecodeJpeg(picture.bytes);
+    // A set's picture is refused from its header when it is larger than the box.
+    auto result = media::DecodeJpeg(picture.bytes, problem ? RiddlePictureSizeComplaint : nullptr);
     if (auto* error = std::get_if<media::DecodeError>(&result)) {
         std::fprintf(stderr, "erudion: picture %.*s cannot be shown: %s\n",
                      int(picture.name.size()), picture.name.data(), error->message.c_str());

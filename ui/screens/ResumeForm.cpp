@@ -1,5 +1,8 @@
 #include "ui/screens/ResumeForm.h"
 
+#include <algorithm>
+#include <string>
+
 #include "store/Resume.h"
 #include "ui/screens/Erudion.h"
 #include "ui/screens/Layout.h"
@@ -18,6 +21,13 @@ vcl::TLabel* Line(vcl::TLabel* label, int top) {
 }
 
 }  // namespace
+
+int WrongKeyDelay(int wrongKeys) {
+    const int over = wrongKeys - kFreeWrongKeys;
+    if (over <= 0) return 0;
+    // 2^over, cut before the shift could overflow.
+    return over >= 6 ? kMaxWrongKeyDelay : std::min(1 << over, kMaxWrongKeyDelay);
+}
 
 TResumeForm::TResumeForm(vcl::TApplication& application, Erudion& program)
     : vcl::TForm(application, "FormResume"), program_(program) {
@@ -48,6 +58,11 @@ TResumeForm::TResumeForm(vcl::TApplication& application, Erudion& program)
     Button2 = Place(Add<vcl::TButton>("Button2"), 240, 196, 140, 25, 2);
     Button2->OnClick = Handler(this, &TResumeForm::Button2Click);
 
+    Timer1 = AddTimer();
+    Timer1->SetInterval(1000);
+    Timer1->SetEnabled(false);
+    Timer1->OnTimer = Handler(this, &TResumeForm::Timer1Timer);
+
     SetActiveControl(Edit1);
 }
 
@@ -62,14 +77,42 @@ void TResumeForm::ShowRun(const InterruptedRun& run) {
     Button2->SetCaption(run.thisPc ? "Записать результат" : "Оставить");
     Label7->SetCaption("");
     Edit1->SetText("");
+    if (waitLeft_ > 0) ShowWait();
 }
 
 void TResumeForm::Button1Click(vcl::TObject*) {
-    if (!program_.Answers.IsMasterAnswer(Edit1->Text())) {
-        Label7->SetCaption(std::string(kWrongKey));
+    // While a check waits, the key is not checked at all: the wait is not shortened by pressing.
+    if (waitLeft_ > 0) {
+        ShowWait();
         return;
     }
+    if (!program_.Answers.IsMasterAnswer(Edit1->Text())) {
+        ++wrongKeys_;
+        waitLeft_ = WrongKeyDelay(wrongKeys_);
+        if (waitLeft_ == 0) {
+            Label7->SetCaption(std::string(kWrongKey));
+            return;
+        }
+        Timer1->SetEnabled(true);
+        ShowWait();
+        return;
+    }
+    wrongKeys_ = 0;
     Label7->SetCaption(program_.Offers.Continue());
+}
+
+void TResumeForm::Timer1Timer(vcl::TObject*) {
+    if (--waitLeft_ > 0) {
+        ShowWait();
+        return;
+    }
+    Timer1->SetEnabled(false);
+    Label7->SetCaption(std::string(kWrongKey) + " Можно проверить снова.");
+}
+
+void TResumeForm::ShowWait() {
+    Label7->SetCaption(std::string(kWrongKey) + " Следующая проверка через " +
+                       std::to_string(waitLeft_) + " с.");
 }
 
 void TResumeForm::Button2Click(vcl::TObject*) {

@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "core/formats/RiddleSet.h"
 #include "media/BuiltInPictures.h"
 
 namespace vcl::win32 {
@@ -78,7 +79,7 @@ void WicPictures::DecodeAhead(std::vector<std::string> names, size_t awaited) {
                     if (stopping_)
                         decoded.error = "not needed";
                     else
-                        decoded = Decode(factory.Get(), Bytes(names[i]));
+                        decoded = Decode(factory.Get(), Bytes(names[i]), IsSetPicture(names[i]));
                     promises[i].set_value(std::move(decoded));
                     // The rest give way to the program showing its first screen.
                     if (i + 1 == awaited)
@@ -89,8 +90,13 @@ void WicPictures::DecodeAhead(std::vector<std::string> names, size_t awaited) {
         });
 }
 
+bool WicPictures::IsSetPicture(const std::string& name) const {
+    return std::any_of(set_.begin(), set_.end(),
+                       [&name](const SetPicture& picture) { return picture.name == name; });
+}
+
 WicPictures::Decoded WicPictures::Decode(IWICImagingFactory* factory,
-                                         std::span<const unsigned char> bytes) {
+                                         std::span<const unsigned char> bytes, bool fitBox) {
     Decoded out;
     if (!factory) {
         out.error = "no decoder";
@@ -111,6 +117,16 @@ WicPictures::Decoded WicPictures::Decode(IWICImagingFactory* factory,
         hr = factory->CreateDecoderFromStream(stream.Get(), nullptr, WICDecodeMetadataCacheOnDemand,
                                               &decoder);
     if (SUCCEEDED(hr)) hr = decoder->GetFrame(0, &frame);
+    if (SUCCEEDED(hr) && fitBox) {
+        UINT width = 0, height = 0;
+        hr = frame->GetSize(&width, &height);
+        if (SUCCEEDED(hr))
+            if (std::string tooLarge = erudion::RiddlePictureSizeComplaint(width, height);
+                !tooLarge.empty()) {
+                out.error = std::move(tooLarge);
+                return out;
+            }
+    }
     if (SUCCEEDED(hr)) hr = factory->CreateFormatConverter(&converter);
     if (SUCCEEDED(hr))
         hr = converter->Initialize(frame.Get(), GUID_WICPixelFormat32bppBGR,
@@ -139,7 +155,7 @@ WicPictures::Entry* WicPictures::Find(const std::string& name) {
             entry.decoded = ahead->second.get();  // waits for this picture alone
             ahead_.erase(ahead);
         } else {
-            entry.decoded = Decode(factory_.Get(), Bytes(name));
+            entry.decoded = Decode(factory_.Get(), Bytes(name), IsSetPicture(name));
         }
         if (entry.decoded.pixels.empty())
             std::fprintf(stderr, "erudion: picture %s cannot be shown: %s\n", name.c_str(),

@@ -74,9 +74,13 @@ class WicPictures {
         HBITMAP bitmap = nullptr;
         int bitmapWidth = 0, bitmapHeight = 0;
     };
-    static Decoded Decode(IWICImagingFactory* factory, std::span<const unsigned char> bytes);
+    // A set's picture (`fitBox`) larger than the picture box is refused from its frame's size,
+    // before any pixel is decoded.
+    static Decoded Decode(IWICImagingFactory* factory, std::span<const unsigned char> bytes,
+                          bool fitBox);
     // The encoded bytes of a picture: a set's, else the source's.
     std::span<const unsigned char> Bytes(const std::string& name) const;
+    bool IsSetPicture(const std::string& name) const;
     Entry* Find(const std::string& name);
 
     Source source_;

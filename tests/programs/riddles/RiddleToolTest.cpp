@@ -450,13 +450,14 @@ std::string WithOrientation(std::string jpeg, std::uint16_t orientation) {
 
 // Wine's WIC has no JPEG metadata (its decoder's jpeg_decoder_get_metadata_blocks is a stub), so
 // there a photo's orientation cannot be read; a real Windows reads it.
-bool WicWithoutJpegMetadata() {
+bool UnderWine() {
 #ifdef _WIN32
     return GetProcAddress(GetModuleHandleW(L"ntdll.dll"), "wine_get_version") != nullptr;
 #else
     return false;
 #endif
 }
+bool WicWithoutJpegMetadata() { return UnderWine(); }
 
 TEST_P(Orientation, PhotosComeOutUpright) {
     if (GetParam().orientation != 1 && WicWithoutJpegMetadata())
@@ -635,12 +636,13 @@ std::optional<RiddleFolderProblem> QuizRefuses(const std::string& folder) {
         return std::span(reinterpret_cast<const unsigned char*>(picture.data()), picture.size());
     };
 #ifdef _WIN32
+    // As the program gives them: a set's pictures, which are held to the picture box.
     vcl::win32::WicPictures pictures(
-        [&](const std::string& name) -> std::span<const unsigned char> {
-            for (int stage = 1; stage <= kStageCount; ++stage)
-                if (name == RiddlePictureName(stage)) return bytes(stage);
-            return {};
-        });
+        [](const std::string&) -> std::span<const unsigned char> { return {}; });
+    std::vector<vcl::win32::WicPictures::SetPicture> setPictures;
+    for (int stage = 1; stage <= kStageCount; ++stage)
+        setPictures.push_back({RiddlePictureName(stage), bytes(stage)});
+    pictures.UseSetPictures(std::move(setPictures));
 #else
     PictureStore pictures(std::vector<media::EmbeddedPicture>{});
     std::vector<PictureStore::SetPicture> setPictures;
@@ -751,6 +753,86 @@ INSTANTIATE_TEST_SUITE_P(Table, RefusedByBoth, testing::ValuesIn(DamagedSets()),
                              std::replace(name.begin(), name.end(), '.', '_');
                              return name;
                          });
+
+// ---- Pictures by the size their header declares ------------------------------------------
+
+// A small JPEG whose frame header (SOF0) declares width × height, far more than its data holds.
+std::string DeclaringSize(int width, int height) {
+    std::string bytes = AsBytes(EncodePicture(Drawn(64, 48, 1), PictureFormat::Jpeg));
+    const std::size_t sof = bytes.find("\xFF\xC0");
+    if (sof == std::string::npos) return bytes;
+    // FF C0, length (2), precision (1), height (2), width (2), all big-endian.
+    bytes[sof + 5] = char(height >> 8), bytes[sof + 6] = char(height & 0xFF);
+    bytes[sof + 7] = char(width >> 8), bytes[sof + 8] = char(width & 0xFF);
+    return bytes;
+}
+
+struct SizeCase {
+    const char* name;
+    std::function<std::string()> picture;  // stage04.jpg's bytes
+    std::string refused;                   // check's line about it; empty: both take the set
+};
+void PrintTo(const SizeCase& row, std::ostream* out) { *out << row.name; }
+class DeclaredSize : public testing::TestWithParam<SizeCase> {};
+
+// Both programs read a picture's size from its header and refuse one larger than the picture
+// box before decoding it: the 65,500 × 65,500 one costs nothing, whatever its data. Run under an
+// address-space limit as well (CMakeLists.txt), where decoding it would fail to allocate.
+TEST_P(DeclaredSize, BothProgramsRefuseAPictureLargerThanTheBoxFromItsHeader) {
+    const SizeCase& row = GetParam();
+    // Wine's WIC faults inside CreateDecoderFromStream for such a file, before a frame's size can
+    // be asked; the row runs on Linux and on a real Windows.
+    if (row.name == std::string("DeclaresFarMoreThanItHolds") && UnderWine())
+        GTEST_SKIP() << "Wine's WIC faults making a decoder for a picture declaring 65500 x 65500";
+    Source source;
+    ASSERT_EQ(Riddles({"make", Utf8Path(source.Dir()), Utf8Path(source.Out())}).status, kExitOk);
+    const std::string picture = row.picture();
+    if (row.name == std::string("DeclaresFarMoreThanItHolds"))
+        ASSERT_LT(picture.size(), 8u << 10) << "a small file";
+    WriteBytes(source.Out() / "stage04.jpg", picture);
+
+    const auto quiz = QuizRefuses(Utf8Path(source.Out()));
+    const Outcome run = Riddles({"check", Utf8Path(source.Out())});
+    if (row.refused.empty()) {
+        EXPECT_EQ(quiz, std::nullopt);
+        EXPECT_EQ(run.status, kExitOk) << run.err;
+        return;
+    }
+    ASSERT_TRUE(quiz) << "the quiz takes the set";
+    EXPECT_EQ(quiz->file, "stage04.jpg");
+    const std::string message = RiddleFolderProblemMessage(*quiz);
+    const std::string size = row.refused.substr(0, row.refused.find(" ("));
+    EXPECT_NE(
+        message.find("stage04.jpg: это не картинка JPEG, которую можно показать (" + size + ")"),
+        std::string::npos)
+        << message;
+    EXPECT_EQ(run.status, kExitNo) << run.out;
+    const std::string line = Utf8Path(source.Out() / "stage04.jpg") + ": " + row.refused + "\n";
+    EXPECT_NE(run.err.find(line), std::string::npos) << "expected: " << line << "\n" << run.err;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, DeclaredSize,
+    testing::Values(
+        SizeCase{"DeclaresFarMoreThanItHolds", [] { return DeclaringSize(65500, 65500); },
+                 "картинка 65500 × 65500 точек, а в наборе — не больше 810 × 540 (Эрудион с "
+                 "таким набором не запустится)"},
+        SizeCase{"Real2000x2000",
+                 [] { return AsBytes(EncodePicture(Drawn(2000, 2000, 4), PictureFormat::Jpeg)); },
+                 "картинка 2000 × 2000 точек, а в наборе — не больше 810 × 540 (Эрудион с таким "
+                 "набором не запустится)"},
+        SizeCase{"ExactlyTheBox",
+                 [] { return AsBytes(EncodePicture(Drawn(810, 540, 4), PictureFormat::Jpeg)); },
+                 ""},
+        SizeCase{"OnePixelWider",
+                 [] { return AsBytes(EncodePicture(Drawn(811, 540, 4), PictureFormat::Jpeg)); },
+                 "картинка 811 × 540 точек, а в наборе — не больше 810 × 540 (Эрудион с таким "
+                 "набором не запустится)"},
+        SizeCase{"OnePixelTaller",
+                 [] { return AsBytes(EncodePicture(Drawn(810, 541, 4), PictureFormat::Jpeg)); },
+                 "картинка 810 × 541 точек, а в наборе — не больше 810 × 540 (Эрудион с таким "
+                 "набором не запустится)"}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(MadeSet, CheckGivesTheNameAndEachPicturesSize) {
     const Outcome run = Riddles({"check", Out()});

@@ -252,6 +252,67 @@ TEST_F(Resume, WrongOrEmptyKeyChangesNothingButTheLineThatSaysSo) {
     EXPECT_EQ(d->Visible(), Names{"Form7"});
 }
 
+// Wrong keys cost time: after kFreeWrongKeys in a row each further one makes the next check wait
+// 2, 4, 8, ... seconds, up to a minute. While it waits, the box takes typing, Enter checks
+// nothing (not even the right key) and the window says how long is left; once it is over the
+// right key continues at once.
+TEST_F(Resume, RepeatedWrongKeysMakeTheNextCheckWaitLongerEachTime) {
+    EXPECT_EQ(WrongKeyDelay(1), 0);
+    EXPECT_EQ(WrongKeyDelay(kFreeWrongKeys), 0);
+    EXPECT_EQ(WrongKeyDelay(kFreeWrongKeys + 1), 2);
+    EXPECT_EQ(WrongKeyDelay(kFreeWrongKeys + 5), 32);
+    EXPECT_EQ(WrongKeyDelay(kFreeWrongKeys + 6), kMaxWrongKeyDelay);
+    EXPECT_EQ(WrongKeyDelay(1000), kMaxWrongKeyDelay);
+
+    DeadRun(HostName(), kDeadId, kAtStage5, "00:12:45");
+    auto d = Start();
+    TResumeForm& w = Offer(*d);
+    for (int i = 1; i <= kFreeWrongKeys; ++i) {
+        Continue(*d, "r4837");
+        ASSERT_EQ(w.Label7->Caption(), "Ключ не подошёл.") << "wrong key " << i << " waited";
+    }
+    // The seconds each further wrong key makes the next check wait, measured at the window.
+    std::vector<int> waits;
+    for (int wrong = 1; wrong <= 7; ++wrong) {
+        Continue(*d, "поляна");
+        int waited = 0;
+        while (w.Label7->Caption() != "Ключ не подошёл. Можно проверить снова." && waited < 100) {
+            Continue(*d, "другой");  // pressed while it waits: not counted, not checked
+            d->screen.Tick(1);
+            ++waited;
+        }
+        waits.push_back(waited);
+    }
+    EXPECT_EQ(waits, (std::vector<int>{2, 4, 8, 16, 32, 60, 60}));
+
+    Continue(*d, "поляна");  // one more: a minute to wait
+    EXPECT_EQ(w.Label7->Caption(), "Ключ не подошёл. Следующая проверка через 60 с.");
+    ASSERT_TRUE(TypeKey(*d, kKey)) << "the box takes typing while the check waits";
+    EXPECT_EQ(w.Edit1->Text(), kKey);
+    d->screen.PressEnter(*w.Edit1);
+    EXPECT_EQ(d->Visible(), (Names{"Form1", "FormResume"})) << "the right key, before the wait";
+    d->screen.Tick(59);
+    EXPECT_EQ(w.Label7->Caption(), "Ключ не подошёл. Следующая проверка через 1 с.");
+    d->screen.PressEnter(*w.Edit1);
+    EXPECT_EQ(d->Visible(), (Names{"Form1", "FormResume"}));
+    d->screen.Tick(1);
+    d->screen.PressEnter(*w.Edit1);
+    EXPECT_EQ(d->Visible(), Names{"Form7"}) << "the right key once the wait is over";
+    EXPECT_EQ(d->Clock(), "00:12:45") << "the wait was not the run's time";
+    EXPECT_TRUE(d->screen.Messages.empty());
+}
+
+// While a check waits, the run can still be written: «Записать результат» needs no key.
+TEST_F(Resume, WriteResultWorksWhileAKeyCheckWaits) {
+    DeadRun(HostName(), kDeadId, kAtStage5, "00:12:45");
+    auto d = Start();
+    for (int i = 0; i <= kFreeWrongKeys; ++i) Continue(*d, "r4837");
+    EXPECT_EQ(Offer(*d).Label7->Caption(), "Ключ не подошёл. Следующая проверка через 2 с.");
+    d->screen.Click(*Offer(*d).Button2);
+    EXPECT_EQ(d->Visible(), Names{"Form1"});
+    EXPECT_EQ(Results(), Line(kPair + "  8  27  Этап №5  Время:00:12:30   прервано"));
+}
+
 // A run goes on only with the riddles it was played on: the set's name in its journal must be
 // the program's (none for the built-in riddles). Otherwise the window says which set, and the
 // run can still be written.

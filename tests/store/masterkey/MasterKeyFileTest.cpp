@@ -191,6 +191,32 @@ INSTANTIATE_TEST_SUITE_P(
                MasterKeyProblem{MasterKeyFault::kTooFewIterations}}),
     [](const auto& info) { return std::string(info.param.name); });
 
+// A key file's count up to the bound is taken; one more is refused with the count, and the
+// message names the file and the count.
+TEST(KeyFileDamaged, IterationsAreBounded) {
+    ScratchDir dir;
+    WriteBytes(kKeyFile, FormatSlowDigest(MakeSlowDigest("сова", kMaxMasterKeyIterations)) + "\n");
+    auto read = ReadMasterKeyFile(".");
+    ASSERT_TRUE(std::holds_alternative<SlowDigest>(read));
+    EXPECT_EQ(std::get<SlowDigest>(read).iterations, kMaxMasterKeyIterations);
+
+    for (const std::uint32_t over : {kMaxMasterKeyIterations + 1, 50'000'000u}) {
+        // The digest is only parsed, never checked: a made-up one is as good as a real one.
+        SlowDigest digest = MakeSlowDigest("сова", 1000);
+        digest.iterations = over;
+        WriteBytes(kKeyFile, FormatSlowDigest(digest) + "\n");
+        auto chosen = ChooseMasterAnswer(std::nullopt, ".");
+        ASSERT_TRUE(std::holds_alternative<MasterKeyProblem>(chosen)) << over;
+        const MasterKeyProblem problem = std::get<MasterKeyProblem>(chosen);
+        EXPECT_EQ(problem, (MasterKeyProblem{MasterKeyFault::kTooManyIterations, 0, over}));
+        const std::string text = MasterKeyProblemText(problem);
+        EXPECT_NE(text.find(kMasterKeyFileName), std::string::npos) << text;
+        EXPECT_NE(text.find(std::to_string(over) + " повторений"), std::string::npos) << text;
+        EXPECT_NE(text.find("250000"), std::string::npos) << text;
+        EXPECT_NE(text.find("--set-master-answer"), std::string::npos) << text;
+    }
+}
+
 TEST(KeyFileDamaged, AFolderUnderItsNameIsUnreadable) {
     ScratchDir dir;
     std::filesystem::create_directory(kKeyFile);
