@@ -9,6 +9,7 @@ packages=(
   xvfb xauth openbox xdotool wmctrl x11-xkb-utils x11-utils
   faketime imagemagick libimage-exiftool-perl hyperfine
   desktop-file-utils dpkg-dev file python3 bc
+  libfuse3-dev fuse3  # a test file system: a results folder on a share without hard links
   libreoffice-calc-nogui  # a test opens the standings CSV in Calc (about 200 MB installed)
   chromium  # a test shows the live board's page in a real browser (about 300 MB installed)
 )

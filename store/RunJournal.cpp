@@ -2,6 +2,7 @@
 
 #include <chrono>
 #include <cstdio>
+#include <thread>
 
 #include "core/formats/ResultLine.h"
 #include "sys/IoError.h"
@@ -10,11 +11,20 @@ namespace erudion {
 
 std::optional<TakeoverMark> ReadMark(const std::string& runStem) {
     const std::string path = runStem + std::string(kTakenSuffix);
-    std::string text;
-    const int failure = ReadSmallFile(path, kMaxJournalBytes, &text);
-    if (failure == kFileNotFound || (failure != 0 && !FileExists(path))) return std::nullopt;
-    if (failure != 0) return TakeoverMark{};
-    return ParseMark(text).value_or(TakeoverMark{});
+    // Where the folder has no hard links, a mark is created first and written after
+    // (RenameNoReplace): one found empty or cut short may be one being written, and is read
+    // again for a moment before it counts as a mark that cannot be read.
+    constexpr int kReadings = 50;
+    constexpr auto kPause = std::chrono::milliseconds(20);
+    for (int reading = 1;; ++reading) {
+        std::string text;
+        const int failure = ReadSmallFile(path, kMaxJournalBytes, &text);
+        if (failure == kFileNotFound || (failure != 0 && !FileExists(path))) return std::nullopt;
+        if (failure != 0) return TakeoverMark{};
+        if (std::optional<TakeoverMark> mark = ParseMark(text)) return mark;
+        if (reading == kReadings) return TakeoverMark{};
+        std::this_thread::sleep_for(kPause);
+    }
 }
 
 LatestState ReadLatestState(const std::string& runStem) {

@@ -28,9 +28,11 @@ int CodeOfSystemError(unsigned long error) {
             return kAccessDenied;
         case EIO:
             return kWriteFault;
-        // Held: another process's lock (EAGAIN), a program being run (ETXTBSY).
+        // Held: another process's lock (EAGAIN), a program being run (ETXTBSY), a file another
+        // program has open that a share will not replace (EBUSY).
         case EAGAIN:
         case ETXTBSY:
+        case EBUSY:
             return kSharingViolation;
         case ENOSPC:
         case EDQUOT:

@@ -11,6 +11,7 @@
 #include <functional>
 #include <span>
 #include <string>
+#include <thread>
 
 #include "sys/ErrorMap.h"
 #include "sys/Files.h"
@@ -24,6 +25,10 @@ namespace {
 using files::ContentOf;
 using files::RandomNameBeside;
 
+// How long a rename over a file held open elsewhere is tried again, and how often.
+constexpr auto kBusyPatience = std::chrono::seconds(1);
+constexpr auto kBusyPause = std::chrono::milliseconds(20);
+
 int OpenRetrying(const std::string& path, int flags, mode_t mode = 0666) {
     int fd;
     do {
@@ -34,9 +39,19 @@ int OpenRetrying(const std::string& path, int flags, mode_t mode = 0666) {
 
 // Opens `path` without waiting (O_NONBLOCK: a FIFO or a device must not stop the program inside
 // open()) and keeps it only when it is a regular file: 0 and the descriptor, or the error.
+// A name that is not there is kFileNotFound whatever the open answered: some shares (a FUSE SMB
+// client, some NAS boxes) refuse the open of a missing name with EACCES, and only a look at the
+// name itself tells it apart from a file that is there and refused.
 int OpenRegular(const std::string& path, int flags, int* fd) {
     *fd = OpenRetrying(path, flags | O_NONBLOCK | O_NOCTTY);
-    if (*fd < 0) return CodeOfLastError();
+    if (*fd < 0) {
+        const int error = errno;
+        struct stat named {};
+        if (error != ENOENT && !(flags & O_CREAT) && lstat(path.c_str(), &named) != 0 &&
+            errno == ENOENT)
+            return kFileNotFound;
+        return CodeOfSystemError(static_cast<unsigned long>(error));
+    }
     struct stat info {};
     if (fstat(*fd, &info) == 0 && S_ISREG(info.st_mode)) return 0;
     close(*fd);
@@ -86,6 +101,9 @@ int OpenAndLock(const std::string& path, int flags, FileLock* lock) {
         range.l_whence = SEEK_SET;
         if (fcntl(fd, F_OFD_SETLK, &range) != 0) {
             int error = errno;
+            // A file system that takes no locks (some shares answer EIO or EOPNOTSUPP): the
+            // refusal is reported, and a name this call created for the lock goes again.
+            if ((flags & O_EXCL) && error != EACCES && error != EAGAIN) unlink(path.c_str());
             close(fd);
             return error == EACCES || error == EAGAIN ? kSharingViolation
                                                       : CodeOfSystemError(error);
@@ -152,6 +170,44 @@ int WriteNewFile(const std::string& temp, const FileContent& content, bool* take
     if (close(fd) != 0 && failure == 0 && errno != EINTR) failure = CodeOfLastError();
     if (failure != 0) unlink(temp.c_str());
     return failure;
+}
+
+// Whether link() failed because the file system makes no hard links at all (a FAT or exFAT
+// drive shared from a PC, some NAS boxes, a FUSE SMB client), as such file systems answer it.
+bool RefusesLinks(int error) {
+    switch (error) {
+        case EPERM:
+        case EOPNOTSUPP:
+        case ENOSYS:
+        case EINVAL:
+        case EIO:
+        case EXDEV:
+        case EMLINK:
+            return true;
+        default:
+            return false;
+    }
+}
+
+// RenameNoReplace where there are no hard links: `to` is created exclusively (never through a
+// link), given `from`'s bytes and flushed, and then `from` goes. A reader may find `to` empty or
+// partial for a moment while it is written; one that must not take it so reads it again.
+int CopyNoReplace(const std::string& from, const std::string& to) {
+    int source = -1;
+    if (int failure = OpenRegular(from, O_RDONLY, &source)) return failure;
+    bool taken = false;
+    const int failure = WriteNewFile(
+        to,
+        [&](const std::function<int(std::string_view)>& put) {
+            char buffer[16384];
+            return ReadPieces(source, 0, buffer, put);
+        },
+        &taken);
+    close(source);
+    if (taken) return kAccessDenied;
+    if (failure != 0) return failure;
+    unlink(from.c_str());
+    return 0;
 }
 
 }  // namespace
@@ -313,24 +369,37 @@ int FileModifiedTime(const std::string& path, std::int64_t* seconds, std::int32_
 }
 
 int RemoveFile(const std::string& path) {
-    if (unlink(path.c_str()) == 0 || errno == ENOENT) return 0;
-    return CodeOfLastError();
+    // A share may refuse to remove a file another program has open (EBUSY): waited for as a
+    // rename over it is.
+    const auto giveUp = std::chrono::steady_clock::now() + kBusyPatience;
+    for (;;) {
+        if (unlink(path.c_str()) == 0 || errno == ENOENT) return 0;
+        if (errno != EBUSY || std::chrono::steady_clock::now() >= giveUp) return CodeOfLastError();
+        std::this_thread::sleep_for(kBusyPause);
+    }
 }
 
 int RenameReplacing(const std::string& from, const std::string& to) {
-    return rename(from.c_str(), to.c_str()) == 0 ? 0 : CodeOfLastError();
+    // A share may refuse a rename over a file another program has open (EBUSY) for as long as
+    // it stays open: that program is given up to a second to let go, as on Windows.
+    const auto giveUp = std::chrono::steady_clock::now() + kBusyPatience;
+    for (;;) {
+        if (rename(from.c_str(), to.c_str()) == 0) return 0;
+        if (errno != EBUSY || std::chrono::steady_clock::now() >= giveUp) return CodeOfLastError();
+        std::this_thread::sleep_for(kBusyPause);
+    }
 }
 
 int RenameNoReplace(const std::string& from, const std::string& to) {
-    // link + unlink never replaces `to`; where the file system has no hard links, a checked
-    // rename is the best there is.
+    // link + unlink never replaces `to`. A file system without hard links refuses the link; there
+    // the one step that cannot replace is an exclusive creation, and `to` is made as a copy.
     if (link(from.c_str(), to.c_str()) == 0) {
         unlink(from.c_str());
         return 0;
     }
     if (errno == EEXIST) return kAccessDenied;
-    if (FileExists(to)) return kAccessDenied;
-    return rename(from.c_str(), to.c_str()) == 0 ? 0 : CodeOfLastError();
+    if (!RefusesLinks(errno)) return CodeOfLastError();
+    return CopyNoReplace(from, to);
 }
 
 std::vector<std::string> ListFolder(const std::string& folder) {
