@@ -61,10 +61,20 @@ int KeepRegular(HANDLE file) {
     return kAccessDenied;
 }
 
-// Opens a run file for reading, as Open does, and keeps it only when it is a regular file.
+// Opens a run file for reading, as Open does, and keeps it only when it is a regular file. A
+// name that is not there is kFileNotFound whatever the open answered: some shares refuse the
+// open of a missing name ("access denied"), and only a look at the name itself tells it apart
+// from a file that is there and refused.
 int OpenForReading(const std::string& path, HANDLE* file) {
     *file = Open(path, GENERIC_READ, OPEN_EXISTING);
-    if (*file == INVALID_HANDLE_VALUE) return CodeOfLastError();
+    if (*file == INVALID_HANDLE_VALUE) {
+        const int failure = CodeOfLastError();
+        if (failure != kFileNotFound &&
+            GetFileAttributesW(SystemPath(path).c_str()) == INVALID_FILE_ATTRIBUTES &&
+            GetLastError() == ERROR_FILE_NOT_FOUND)
+            return kFileNotFound;
+        return failure;
+    }
     return KeepRegular(*file);
 }
 

@@ -242,6 +242,36 @@ INSTANTIATE_TEST_SUITE_P(Share, RenameWithoutHardLinks,
                                          LinkRefusal{"ENOSYS", "--link=ENOSYS"}),
                          [](const auto& info) { return std::string(info.param.name); });
 
+// Where there are no hard links a mark is created first and written after: a program that reads
+// it in between finds it empty or cut short. It is read again for a moment and taken whole; only
+// one that stays unreadable counts as a mark that cannot be read (the run is marked all the same).
+TEST(ShareWithoutHardLinks, AMarkBeingWrittenIsReadWhole) {
+    MOUNT_SHARE(share, {"--missing=EACCES"});
+    const std::string stem = "./.erudion-pc1-00000000000000a1";
+    const std::string mark = stem + std::string(kTakenSuffix);
+    const TakeoverMark spare{"spare", ".erudion-spare-00000000000000b2"};
+    const std::string text = FormatMark(spare);
+    struct Row {
+        const char* name;
+        std::string first, rest;  // the bytes there at once, and those that come 200 ms later
+        std::optional<TakeoverMark> read;
+    };
+    for (const Row& row :
+         {Row{"empty, then written", "", text, spare},
+          Row{"cut short, then written", text.substr(0, 12), text.substr(12), spare},
+          Row{"cut short for good", text.substr(0, 12), "", TakeoverMark{}}}) {
+        SCOPED_TRACE(row.name);
+        WriteBytes(mark, row.first);
+        std::thread writer([&] {
+            std::this_thread::sleep_for(std::chrono::milliseconds(200));
+            std::ofstream(mark, std::ios::binary | std::ios::app) << row.rest;
+        });
+        EXPECT_EQ(ReadMark(stem), row.read);
+        writer.join();
+        fs::remove(mark);
+    }
+}
+
 // The share answers an open of a name that is not there with EACCES. Every start refused with
 // «Файл ключа erudion-master.key не читается: File access denied.» where there was no key file;
 // recovery took a journal's missing temporary file for one it could not read. A name that is not
