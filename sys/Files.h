@@ -38,10 +38,12 @@ struct FileLock {
 };
 
 // Opens (creating it if needed) and locks `path` exclusively without waiting: 0 and the lock,
-// kSharingViolation while another process (or another open in this one) holds it, or the error.
+// kSharingViolation while another process (or another open in this one) holds it, or the error
+// (a file system that takes no locks answers its own, EIO on some shares).
 int LockFile(const std::string& path, FileLock* lock);
 // The same for a name that must be new: creates `path` exclusively (O_EXCL, CREATE_NEW) and
-// locks it. kAccessDenied when anything has that name already.
+// locks it. kAccessDenied when anything has that name already. A file it created and could not
+// lock is removed again.
 int CreateLockedFile(const std::string& path, FileLock* lock);
 // Releases and closes the lock; with `remove`, first removes the file's name while the lock is
 // still held, so no other process can lock a name that is about to vanish.
@@ -69,6 +71,8 @@ using FileContent = std::function<int(const std::function<int(std::string_view)>
 int WriteWholeFile(const std::string& path, const FileContent& content);
 int WriteWholeFile(const std::string& path, std::string_view bytes);
 
+// The readers below answer kFileNotFound for a name that is not there, whatever the open
+// answered (some shares refuse the open of a missing name with EACCES).
 // The whole file from byte `offset` on. kFileNotFound when it does not exist.
 int ReadFileFrom(const std::string& path, std::uint64_t offset, std::string* bytes);
 // The whole file, read a piece at a time into `piece` (not empty), each piece handed to `take`
@@ -91,14 +95,21 @@ bool FileExists(const std::string& path);
 // of the second beyond, as finely as the file system keeps it (0 to 999999999).
 int FileModifiedTime(const std::string& path, std::int64_t* seconds,
                      std::int32_t* nanoseconds = nullptr);
-// Removes the name; a name that is already gone is not an error.
+// Removes the name; a name that is already gone is not an error. A share that refuses to remove
+// a file another program has open (EBUSY) is given up to a second, as RenameReplacing is.
 int RemoveFile(const std::string& path);
 // Puts `from` in the place of `to` in one step, replacing it: a reader finds the old file or the
 // new one, whole. On Windows, where a file another program has open (even only to read: a
-// browser, an editor, a virus scanner) cannot be replaced, that program is given up to a second
-// to let go. The folder is not flushed (ReplaceFileAtomically does that).
+// browser, an editor, a virus scanner) cannot be replaced, and on a share that refuses the same
+// (EBUSY), that program is given up to a second to let go; then the error (kSharingViolation),
+// with `to` as it was. The folder is not flushed (ReplaceFileAtomically does that).
 int RenameReplacing(const std::string& from, const std::string& to);
-// Renames, refusing to replace an existing `to` (kAccessDenied then).
+// Renames, refusing to replace an existing `to` (kAccessDenied then). Where the file system has
+// no hard links (link() refused: EPERM, EOPNOTSUPP, ENOSYS and the like) `to` is created
+// exclusively, never through a link, given `from`'s bytes and flushed, and `from` removed: of
+// programs doing this at once exactly one succeeds, but a reader may find `to` empty or partial
+// for a moment. What cannot or should not be copied there (a folder, a FIFO, a file of more than
+// 16 MiB) is renamed after a look at the name `to`.
 int RenameNoReplace(const std::string& from, const std::string& to);
 // The names of the entries in a folder ("." and ".." left out).
 std::vector<std::string> ListFolder(const std::string& folder);

@@ -25,6 +25,9 @@ namespace {
 using files::ContentOf;
 using files::RandomNameBeside;
 
+// The largest file RenameNoReplace copies where there are no hard links: far more than a mark.
+constexpr std::uint64_t kMostCopied = 16 << 20;
+
 // How long a rename over a file held open elsewhere is tried again, and how often.
 constexpr auto kBusyPatience = std::chrono::seconds(1);
 constexpr auto kBusyPause = std::chrono::milliseconds(20);
@@ -399,6 +402,16 @@ int RenameNoReplace(const std::string& from, const std::string& to) {
     }
     if (errno == EEXIST) return kAccessDenied;
     if (!RefusesLinks(errno)) return CodeOfLastError();
+    // No file system links a folder (EPERM), and a FIFO or socket cannot be copied; nor is a
+    // file of more than any mark or journal (a planted one being set aside) copied byte by
+    // byte. These go by a rename after a look at the name: it could replace only what took the
+    // name in between, and only one program at a time sets a run's files aside.
+    struct stat source {};
+    if (lstat(from.c_str(), &source) == 0 &&
+        (!S_ISREG(source.st_mode) || static_cast<std::uint64_t>(source.st_size) > kMostCopied)) {
+        if (FileExists(to)) return kAccessDenied;
+        return rename(from.c_str(), to.c_str()) == 0 ? 0 : CodeOfLastError();
+    }
     return CopyNoReplace(from, to);
 }
 
