@@ -19,9 +19,9 @@
 #include <fcntl.h>
 #include <fuse.h>
 #include <pthread.h>
+#include <stdint.h>
 #include <stdio.h>
 #include <stdlib.h>
-#include <stdint.h>
 #include <string.h>
 #include <sys/file.h>
 #include <sys/stat.h>
@@ -93,9 +93,9 @@ static int errno_named(const char* name) {
     static const struct {
         const char* name;
         int value;
-    } names[] = {{"EPERM", EPERM},   {"EOPNOTSUPP", EOPNOTSUPP}, {"ENOSYS", ENOSYS},
-                 {"EACCES", EACCES}, {"EIO", EIO},               {"ENOLCK", ENOLCK},
-                 {"EINVAL", EINVAL}, {"EBUSY", EBUSY}};
+    } names[] = {
+        {"EPERM", EPERM}, {"EOPNOTSUPP", EOPNOTSUPP}, {"ENOSYS", ENOSYS}, {"EACCES", EACCES},
+        {"EIO", EIO},     {"ENOLCK", ENOLCK},         {"EINVAL", EINVAL}, {"EBUSY", EBUSY}};
     for (size_t i = 0; i < sizeof names / sizeof names[0]; ++i)
         if (strcmp(names[i].name, name) == 0) return names[i].value;
     fprintf(stderr, "unknown errno name %s\n", name);
@@ -331,8 +331,7 @@ int main(int argc, char** argv) {
         }
     }
     if (argc - rest != 2) {
-        fprintf(stderr,
-                "usage: %s [--link=E] [--missing=E] [--busy] [--locks=E] ROOT MOUNTPOINT\n",
+        fprintf(stderr, "usage: %s [--link=E] [--missing=E] [--busy] [--locks=E] ROOT MOUNTPOINT\n",
                 argv[0]);
         return 2;
     }
@@ -370,8 +369,7 @@ int main(int argc, char** argv) {
         ops.lock = fs_lock;
         ops.flock = fs_flock;
     }
-    /* Others than the mounting user (a test run as a pupil's account) may use it too. */
-    char* fuse_argv[] = {argv[0], "-f", "-o", "fsname=linkless,allow_other,default_permissions",
+    char* fuse_argv[] = {argv[0],        "-f", "-o", "fsname=linkless,default_permissions",
                          argv[rest + 1], NULL};
     return fuse_main(5, fuse_argv, &ops, NULL);
 }

@@ -111,7 +111,7 @@ class LinklessShare {
     ~LinklessShare() {
         if (mounted_) fs::current_path(old_);
         if (server_ != 0) {
-            const pid_t unmount = Spawn({"/bin/fusermount3", "-u", "-z", Path()});
+            const pid_t unmount = Spawn({"/usr/bin/fusermount3", "-u", "-z", Path()});
             if (unmount != 0) WaitFor(unmount);
             kill(server_, SIGTERM);
             WaitFor(server_);
