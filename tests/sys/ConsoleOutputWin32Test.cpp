@@ -51,6 +51,17 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST(InOemCodePage, IsThatOfARussianWindows) { EXPECT_EQ(GetOEMCP(), 866u); }
 
+// Everything there is to read from a handle, which it then closes.
+std::string ReadAll(HANDLE handle) {
+    std::string bytes;
+    char chunk[4096];
+    DWORD read = 0;
+    while (ReadFile(handle, chunk, sizeof chunk, &read, nullptr) && read > 0)
+        bytes.append(chunk, read);
+    CloseHandle(handle);
+    return bytes;
+}
+
 // A file of its own in the temporary folder, removed at the end.
 class TemporaryFile {
   public:
@@ -66,15 +77,8 @@ class TemporaryFile {
                            FILE_ATTRIBUTE_NORMAL, nullptr);
     }
     std::string Bytes() const {
-        const HANDLE file = CreateFileW(path_.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr,
-                                        OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
-        std::string bytes;
-        char buffer[4096];
-        DWORD read = 0;
-        while (ReadFile(file, buffer, sizeof buffer, &read, nullptr) && read > 0)
-            bytes.append(buffer, read);
-        CloseHandle(file);
-        return bytes;
+        return ReadAll(CreateFileW(path_.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr,
+                                   OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
     }
 
   private:
@@ -88,9 +92,8 @@ struct Written {
     bool flush;
 };
 
-std::string ThroughFile(const std::vector<Written>& writes) {
-    TemporaryFile file;
-    const HANDLE handle = file.OpenForWriting();
+// Writes them through a stream over `handle`, which it then closes.
+void WriteThrough(HANDLE handle, const std::vector<Written>& writes) {
     {
         ConsoleBuffer buffer(handle);
         std::ostream out(&buffer);
@@ -100,28 +103,19 @@ std::string ThroughFile(const std::vector<Written>& writes) {
         }
     }
     CloseHandle(handle);
+}
+
+std::string ThroughFile(const std::vector<Written>& writes) {
+    TemporaryFile file;
+    WriteThrough(file.OpenForWriting(), writes);
     return file.Bytes();
 }
 
 std::string ThroughPipe(const std::vector<Written>& writes) {
     HANDLE reading = nullptr, writing = nullptr;
     EXPECT_TRUE(CreatePipe(&reading, &writing, nullptr, 1 << 16));
-    {
-        ConsoleBuffer buffer(writing);
-        std::ostream out(&buffer);
-        for (const Written& w : writes) {
-            out << w.text;
-            if (w.flush) out.flush();
-        }
-    }
-    CloseHandle(writing);
-    std::string bytes;
-    char chunk[4096];
-    DWORD read = 0;
-    while (ReadFile(reading, chunk, sizeof chunk, &read, nullptr) && read > 0)
-        bytes.append(chunk, read);
-    CloseHandle(reading);
-    return bytes;
+    WriteThrough(writing, writes);
+    return ReadAll(reading);
 }
 
 struct StreamCase {

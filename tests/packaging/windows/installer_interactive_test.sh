@@ -8,17 +8,7 @@
 #   installer_interactive_test.sh SETUP.exe PREFIX
 # Needs Xvfb, openbox and xdotool (tests/ui/win32/gui-lib-wine.sh).
 set -euo pipefail
-SETUP=$(realpath "$1")
-export WINE_PREFIX=$(realpath -m "$2")
-export ERUDION=$SETUP KEYWORDS=/bin/false  # gui-lib wants both; the program is the installed one
-source "$(dirname "$0")/../../ui/win32/gui-lib-wine.sh"
-
-# A PC the quiz was never installed on: a new prefix every time.
-rm -rf "$WINE_PREFIX"
-start_desktop
-drive_c=$WINEPREFIX/drive_c
-program_dir="$drive_c/Program Files/Erudion"
-start_menu="$drive_c/ProgramData/Microsoft/Windows/Start Menu/Programs"
+source "$(dirname "$0")/installer-desktop.sh"
 log="$drive_c/users/$(id -un)/Temp/erudion-setup.log"
 
 # The installer's windows: its pages' window first, then a message over it.
