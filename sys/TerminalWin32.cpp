@@ -4,11 +4,15 @@
 // its standard output and error when they lead anywhere. Otherwise it borrows the console of the
 // command prompt it was started from (AttachConsole), or, started from a shortcut or Explorer,
 // opens one of its own (AllocConsole), which stays until Enter so that the report can be read.
-// While a line is typed the console's echo is off (SetConsoleMode).
+// While a line is typed the console's echo is off (SetConsoleMode). What it says goes out as
+// the console programs' output does (ConsoleOutput.h): UTF-16 to a console, the OEM code page with
+// CR LF to a file or a pipe.
 #include <windows.h>
 
+#include <memory>
 #include <string>
 
+#include "sys/ConsoleOutput.h"
 #include "sys/Terminal.h"
 #include "sys/Text.h"
 #include "sys/Utf16.h"
@@ -41,6 +45,7 @@ class Win32Terminal final : public Terminal {
                 input_ = in;
                 output_ = GetStdHandle(STD_OUTPUT_HANDLE);
                 errors_ = GetStdHandle(STD_ERROR_HANDLE);
+                OpenStreams();
                 return;
             }
         }
@@ -52,13 +57,14 @@ class Win32Terminal final : public Terminal {
             CreateFileW(L"CONOUT$", GENERIC_READ | GENERIC_WRITE,
                         FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING, 0, nullptr);
         interactive_ = Valid(input_) && GetConsoleMode(input_, &mode);
+        OpenStreams();
         // The command prompt has printed its next prompt already: start on a line of our own.
-        if (interactive_ && !ownConsole_) Write(output_, "");
+        if (interactive_ && !ownConsole_) Write(*out_, "");
     }
 
     ~Win32Terminal() override {
         if (!ownConsole_ || !interactive_) return;
-        Write(output_, "Нажмите Enter, чтобы закрыть это окно.");
+        Write(*out_, "Нажмите Enter, чтобы закрыть это окно.");
         wchar_t buffer[64];
         DWORD read = 0;
         ReadConsoleW(input_, buffer, 64, &read, nullptr);
@@ -68,7 +74,7 @@ class Win32Terminal final : public Terminal {
 
     TypedLine ReadLine(std::string_view prompt) override {
         if (!interactive_) return ReadBytes();
-        WriteText(output_, prompt);
+        WriteText(*out_, prompt);
         GetConsoleMode(input_, &savedMode);
         consoleInput = input_;
         SetConsoleCtrlHandler(RestoreEcho, TRUE);
@@ -79,12 +85,12 @@ class Win32Terminal final : public Terminal {
         SetConsoleMode(input_, savedMode);
         echoIsOff = 0;
         SetConsoleCtrlHandler(RestoreEcho, FALSE);
-        Write(output_, "");  // the Enter typed was not shown either
+        Write(*out_, "");  // the Enter typed was not shown either
         return line;
     }
 
-    void Say(std::string_view line) override { Write(output_, line); }
-    void Complain(std::string_view line) override { Write(errors_, line); }
+    void Say(std::string_view line) override { Write(*out_, line); }
+    void Complain(std::string_view line) override { Write(*err_, line); }
 
   private:
     // A line from the console, as UTF-16, into UTF-8; Ctrl+Z at its start is the end of input.
@@ -141,18 +147,16 @@ class Win32Terminal final : public Terminal {
         return line;
     }
 
-    void WriteText(HANDLE handle, std::string_view text) {
-        if (!Valid(handle)) return;
-        DWORD mode = 0, written = 0;
-        if (GetConsoleMode(handle, &mode)) {
-            const std::wstring wide = Wide(text);
-            WriteConsoleW(handle, wide.data(), DWORD(wide.size()), &written, nullptr);
-        } else {
-            WriteFile(handle, text.data(), DWORD(text.size()), &written, nullptr);
-        }
+    void OpenStreams() {
+        out_ = std::make_unique<ConsoleBuffer>(output_);
+        err_ = std::make_unique<ConsoleBuffer>(errors_);
     }
-    void Write(HANDLE handle, std::string_view line) {
-        WriteText(handle, std::string(line) + "\r\n");
+    static void WriteText(ConsoleBuffer& stream, std::string_view text) {
+        stream.sputn(text.data(), std::streamsize(text.size()));
+        stream.pubsync();
+    }
+    static void Write(ConsoleBuffer& stream, std::string_view line) {
+        WriteText(stream, std::string(line) + "\r\n");
     }
 
     HANDLE input_ = INVALID_HANDLE_VALUE;
@@ -160,6 +164,7 @@ class Win32Terminal final : public Terminal {
     HANDLE errors_ = INVALID_HANDLE_VALUE;
     bool interactive_ = false;
     bool ownConsole_ = false;
+    std::unique_ptr<ConsoleBuffer> out_, err_;
 };
 
 }  // namespace

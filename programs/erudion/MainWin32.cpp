@@ -9,6 +9,7 @@
 
 #include "programs/erudion/Startup.h"
 #include "store/MasterKeyFile.h"
+#include "sys/ConsoleOutput.h"
 #include "sys/Utf16.h"
 #include "ui/win32/Pictures.h"
 #include "ui/win32/Win32Backend.h"
@@ -54,14 +55,13 @@ std::vector<std::string> Arguments() {
     return arguments;
 }
 
-// A line to standard error when it leads somewhere (a script's redirection); a windowed
-// program started from Explorer has none.
+// A line to standard error when it leads somewhere (a script's redirection, in the OEM code
+// page as the console tools write theirs); a windowed program started from Explorer has none.
 void ErrorLine(const std::string& text) {
-    const HANDLE errors = GetStdHandle(STD_ERROR_HANDLE);
-    if (errors == nullptr || errors == INVALID_HANDLE_VALUE) return;
-    const std::string line = text + "\r\n";
-    DWORD written = 0;
-    WriteFile(errors, line.data(), DWORD(line.size()), &written, nullptr);
+    static erudion::ConsoleBuffer errors(STD_ERROR_HANDLE);
+    const std::string line = text + "\n";
+    errors.sputn(line.data(), std::streamsize(line.size()));
+    errors.pubsync();
 }
 
 // The sequence's system here: the Windows API.

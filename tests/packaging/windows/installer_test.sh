@@ -12,19 +12,7 @@
 #   installer_test.sh SETUP.exe PREFIX
 # Needs Xvfb, openbox and xdotool (tests/ui/win32/gui-lib-wine.sh).
 set -euo pipefail
-SETUP=$(realpath "$1")
-export WINE_PREFIX=$(realpath -m "$2")
-export ERUDION=$SETUP KEYWORDS=/bin/false  # gui-lib wants both; the program is the installed one
-source "$(dirname "$0")/../../ui/win32/gui-lib-wine.sh"
-
-# A PC the quiz was never installed on: a new prefix every time.
-rm -rf "$WINE_PREFIX"
-start_desktop
-drive_c=$WINEPREFIX/drive_c
-program_dir="$drive_c/Program Files/Erudion"
-results_dir="$drive_c/users/Public/Documents/Эрудион"
-start_menu="$drive_c/ProgramData/Microsoft/Windows/Start Menu/Programs"
-desktop="$drive_c/users/Public/Desktop"
+source "$(dirname "$0")/installer-desktop.sh"
 
 # A text as a Windows shortcut stores it (UTF-16LE), as a pattern for grep -c on the bytes.
 utf16() { printf '%s' "$1" | iconv -f UTF-8 -t UTF-16LE | od -An -tx1 | tr -d ' \n' | sed 's/../\\x&/g'; }

@@ -62,6 +62,19 @@ run() {
     (cd "$scratch" && "$@") >"$scratch/$name.out" 2>"$scratch/$name.err" || status=$?
     echo "$status" >"$scratch/$name.status"
 }
+# The Windows program's output as text (in place of NAME.out and NAME.err), after checking that
+# its bytes are those of that text in a redirected stream.
+console_text=$(dirname "$0")/console_text.py
+from_windows() {  # from_windows NAME
+    local stream
+    for stream in out err; do
+        mv "$scratch/$1.$stream" "$scratch/$1.$stream.bytes"
+        python3 "$console_text" decode <"$scratch/$1.$stream.bytes" >"$scratch/$1.$stream" ||
+            fail "$1: standard $stream is not text in the console's code page"
+        python3 "$console_text" encode <"$scratch/$1.$stream" | cmp -s - "$scratch/$1.$stream.bytes" ||
+            fail "$1: standard $stream is not in the console's code page with CR LF"
+    done
+}
 # The longest line of a file, in characters.
 widest() { python3 -c 'import sys; print(max((len(l.rstrip("\r\n")) for l in open(sys.argv[1], encoding="utf-8")), default=0))' "$1"; }
 fits() {  # fits WHAT FILE
@@ -78,6 +91,7 @@ for selection in "" "--school 27" "--class 8" "--school лицей № 2"; do
     [ -n "$selection" ] && args=("${selection%% *}" "${selection#* }")
     run linux "$linux" "${args[@]}" --csv linux.csv --html linux.html results
     run windows "${windows[@]}" "${args[@]}" --csv windows.csv --html windows.html results
+    from_windows windows
     [ -s "$scratch/linux.csv" ] || fail "the Linux build wrote no CSV ($selection): $(cat "$scratch/linux.err")"
     same "exit statuses ($selection)" "$scratch/linux.status" "$scratch/windows.status"
     same "CSV files ($selection)" "$scratch/linux.csv" "$scratch/windows.csv"
@@ -90,6 +104,7 @@ done
 # Folder mode: no argument, started in the fixture folder itself.
 run linux "$linux" --csv results/linux-standings.csv --html results/linux-standings.html results
 run folder bash -c 'cd results && exec "$@"' bash "${windows[@]}"
+from_windows folder
 [ "$(cat "$scratch/folder.status")" = 1 ] || fail "folder mode: exit status $(cat "$scratch/folder.status"), not 1 (one bad line)"
 same "folder mode CSV" "$fixture/linux-standings.csv" "$fixture/standings.csv"
 same "folder mode page" "$fixture/linux-standings.html" "$fixture/standings.html"
@@ -101,6 +116,7 @@ echo "folder mode: standings.csv and standings.html written in the folder, same 
 # An empty folder: the error, and no files.
 mkdir "$scratch/empty"
 run empty bash -c 'cd empty && exec "$@"' bash "${windows[@]}"
+from_windows empty
 [ "$(cat "$scratch/empty.status")" = 2 ] || fail "empty folder: exit status $(cat "$scratch/empty.status")"
 grep -q 'не найдено ни одного файла res_\*.txt' "$scratch/empty.err" || fail "empty folder: no error shown"
 [ -z "$(ls "$scratch/empty")" ] || fail "empty folder: files written: $(ls "$scratch/empty")"
@@ -109,6 +125,7 @@ echo "empty folder: error shown, nothing written"
 # Help: Windows' "/?" as well as "-h" and "--help"; not taken for a file, exit status 0.
 for ask in "/?" -h --help; do
     run help "${windows[@]}" "$ask"
+    from_windows help
     [ "$(cat "$scratch/help.status")" = 0 ] ||
         fail "$ask: exit status $(cat "$scratch/help.status"): $(cat "$scratch/help.err")"
     grep -q '^использование: erudion-standings' "$scratch/help.out" || fail "$ask: no help shown"

@@ -7,6 +7,7 @@
 # COMMAND runs the quiz (under Windows: wine-run.sh PREFIX erudion.exe); it runs in a scratch
 # folder, the results folder, with no display and nothing on standard input.
 set -uo pipefail
+here=$(cd "$(dirname "$0")" && pwd)
 system=$1
 shift
 dir=$(mktemp -d)
@@ -40,6 +41,14 @@ for row in "${rows[@]}"; do
     env -u DISPLAY -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM "$@" "${arguments[@]}" \
         </dev/null >out.txt 2>err.txt
     got_status=$?
+    # Windows writes a redirected stream in the console's code page (console_text.py).
+    if [ "$system" = windows ]; then
+        python3 "$here/../../packaging/windows/console_text.py" decode <err.txt >err.text || {
+            echo "FAIL erudion ${arguments[*]}: standard error is not in the console's code page" >&2
+            status=1
+        }
+        mv err.text err.txt
+    fi
     got_line=$(head -n 1 err.txt | tr -d '\r')
     if [ "$got_status" != "$expected_status" ] || [ "$got_line" != "$expected_line" ]; then
         echo "FAIL erudion ${arguments[*]}: status $got_status (expected $expected_status)," \
