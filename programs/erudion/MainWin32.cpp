@@ -54,10 +54,10 @@ std::vector<std::string> Arguments() {
     return arguments;
 }
 
-// A line to standard error when it leads somewhere (a script's redirection); a windowed
-// program started from Explorer has none.
-void ErrorLine(const std::string& text) {
-    const HANDLE errors = GetStdHandle(STD_ERROR_HANDLE);
+// A line to standard error (or `stream`) when it leads somewhere (a script's redirection); a
+// windowed program started from Explorer has none.
+void ErrorLine(const std::string& text, DWORD stream = STD_ERROR_HANDLE) {
+    const HANDLE errors = GetStdHandle(stream);
     if (errors == nullptr || errors == INVALID_HANDLE_VALUE) return;
     const std::string line = text + "\r\n";
     DWORD written = 0;
@@ -72,6 +72,7 @@ class Win32System final : public erudion::StartupSystem {
         return ::MasterAnswerVariable();
     }
     void ErrorLine(const std::string& line) override { ::ErrorLine(line); }
+    void OutputLine(const std::string& line) override { ::ErrorLine(line, STD_OUTPUT_HANDLE); }
     // Windows always has a desktop to show windows on.
     std::string DisplayProblem() override { return {}; }
     std::string ProgramName() const override { return ::ProgramName(); }
