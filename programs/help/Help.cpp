@@ -61,10 +61,9 @@ void AppendSection(std::string& text, const Section& section) {
 }
 
 // man(7) text: backslashes kept, a minus at a word's start (an option) a minus sign, a line
-// never read as a request.
-std::string RoffText(std::string_view text) {
+// never read as a request. `lineStart`: the text begins a line.
+std::string RoffText(std::string_view text, bool lineStart = true) {
     std::string roff;
-    bool lineStart = true;
     for (size_t i = 0; i < text.size(); ++i) {
         const char c = text[i];
         if (lineStart && (c == '.' || c == '\'')) roff += "\\&";
@@ -76,6 +75,18 @@ std::string RoffText(std::string_view text) {
             roff += "\\-";
         else
             roff += c;
+    }
+    return roff;
+}
+
+// What is typed as it stands ("erudion-standings", "--no-open"): every hyphen a minus sign.
+std::string RoffTyped(std::string_view text, bool lineStart) {
+    std::string roff;
+    for (size_t at = 0; at <= text.size();) {
+        const size_t hyphen = std::min(text.find('-', at), text.size());
+        roff += RoffText(text.substr(at, hyphen - at), lineStart && at == 0);
+        if (hyphen < text.size()) roff += "\\-";
+        at = hyphen + 1;
     }
     return roff;
 }
@@ -95,35 +106,31 @@ std::string RoffParagraph(std::string_view text) {
 // user gives (in capitals, Cyrillic) in italics, brackets and "..." plain.
 std::string RoffTerm(std::string_view term) {
     std::string roff;
-    size_t at = 0;
-    while (at <= term.size()) {
-        size_t end = term.find(' ', at);
-        if (end == std::string_view::npos) end = term.size();
+    for (size_t at = 0; at <= term.size();) {
+        const size_t end = std::min(term.find(' ', at), term.size());
         std::string_view word = term.substr(at, end - at);
-        std::string_view before, after;
-        while (!word.empty() && (word.front() == '[' || word.front() == '(')) {
-            before = term.substr(at, before.size() + 1);
-            word.remove_prefix(1);
-        }
-        size_t tail = 0;
-        while (tail < word.size() &&
-               (word[word.size() - 1 - tail] == ']' || word[word.size() - 1 - tail] == ',' ||
-                word[word.size() - 1 - tail] == ')' || word[word.size() - 1 - tail] == '.'))
-            ++tail;
-        after = word.substr(word.size() - tail);
-        word.remove_suffix(tail);
+        const auto plain = [](char c) {
+            return c == '[' || c == ']' || c == '(' || c == ')' || c == ',' || c == '.';
+        };
+        size_t head = 0;
+        while (head < word.size() && (word[head] == '[' || word[head] == '(')) ++head;
+        size_t tail = word.size();
+        while (tail > head && plain(word[tail - 1])) --tail;
         if (!roff.empty()) roff += ' ';
-        roff += RoffText(before);
-        if (word.empty() || word == "|") {
-            roff += RoffText(word);
+        roff += RoffText(word.substr(0, head), roff.empty());
+        const std::string_view core = word.substr(head, tail - head);
+        if (core.empty() || core == "|") {
+            roff += RoffText(core, false);
         } else {
-            const bool given = std::any_of(word.begin(), word.end(), [](char c) {
+            const bool given = std::any_of(core.begin(), core.end(), [](char c) {
                 return static_cast<unsigned char>(c) == 0xD0 ||
                        static_cast<unsigned char>(c) == 0xD1;
             });
-            roff.append(given ? "\\fI" : "\\fB").append(RoffText(word)).append("\\fR");
+            roff.append(given ? "\\fI" : "\\fB")
+                .append(given ? RoffText(core, false) : RoffTyped(core, false))
+                .append("\\fR");
         }
-        roff += RoffText(after);
+        roff += RoffText(word.substr(tail), false);
         at = end + 1;
     }
     return roff;
@@ -168,13 +175,13 @@ std::string VersionText(const Page& page) {
 std::string ManPage(const Page& page, std::string_view date) {
     std::string man;
     man.append(".TH ")
-        .append(RoffText(UpperAscii(page.program)))
+        .append(RoffTyped(UpperAscii(page.program), false))
         .append(" 1 ")
         .append(RoffQuoted(date))
         .append(" ")
         .append(RoffQuoted("erudion " + std::string(Version())))
         .append(" \"Эрудион\"\n");
-    man.append(".SH ИМЯ\n").append(RoffText(page.program)).append(" \\- ");
+    man.append(".SH ИМЯ\n").append(RoffTyped(page.program, true)).append(" \\- ");
     man.append(RoffText(page.summary)).append("\n");
     man.append(".SH ОБЗОР\n");
     for (size_t i = 0; i < page.usage.size(); ++i) {
@@ -205,7 +212,7 @@ std::string ManPage(const Page& page, std::string_view date) {
             const std::string_view name = page.seeAlso[i];
             const size_t paren = name.find('(');
             man.append(".BR ")
-                .append(RoffText(name.substr(0, paren)))
+                .append(RoffTyped(name.substr(0, paren), false))
                 .append(" ")
                 .append(name.substr(paren))
                 .append(i + 1 < page.seeAlso.size() ? ",\n" : "\n");

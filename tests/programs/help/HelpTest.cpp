@@ -76,19 +76,25 @@ TEST_P(EveryPage, ManualPageHasEveryItem) {
         heading.replace(at, 1, "\\-");
     EXPECT_EQ(man.rfind(heading + " 1 \"2026-12-19\" \"erudion " ERUDION_TEST_VERSION "\"", 0), 0u)
         << man.substr(0, 80);
-    // A term's words, each as the page writes it: "--school" as "\-\-school".
+    // A term's words, each as the page writes it: "--no-open" as "\-\-no\-open".
     auto words = [](std::string_view text) {
         std::vector<std::string> found;
         std::string word;
         for (char c : std::string(text) + " ") {
             if (c == ' ' || c == '[' || c == ']' || c == ',' || c == '|') {
-                if (!word.empty() && word != "...") found.push_back(word);
+                if (word.ends_with("...")) word.resize(word.size() - 3);  // plain after a word
+                if (!word.empty()) found.push_back(word);
                 word.clear();
-            } else if (c == '-' && (word.empty() || word.back() == '-')) {
-                word += "\\-";
             } else {
                 word += c;
             }
+        }
+        // What is typed has every hyphen a minus sign; the words in Cyrillic stand as written.
+        for (std::string& typed : found) {
+            if (typed.find('\xD0') != std::string::npos || typed.find('\xD1') != std::string::npos)
+                continue;
+            for (size_t at = 0; (at = typed.find('-', at)) != std::string::npos; at += 2)
+                typed.replace(at, 1, "\\-");
         }
         return found;
     };
@@ -120,18 +126,19 @@ INSTANTIATE_TEST_SUITE_P(Help, EveryPage, testing::ValuesIn(kPages),
 
 // What man(7) would read as a request or an escape is written as text.
 TEST(ManPage, TextIsNeverReadAsARequest) {
-    const Page page{"prog",
+    const Page page{"my-prog",
                     "a \\ backslash",
                     {"prog --opt ЗНАЧЕНИЕ [ФАЙЛ...]"},
                     ".starts with a dot\n'and a quote\nnot -a -b - c",
                     {{"Параметры", "ПАРАМЕТРЫ", "", {{"--opt ЗНАЧЕНИЕ", ".dot"}}}},
                     {"erudion(1)"}};
-    const std::string man = ManPage(page, "2026-12-19");
+    const std::string man = "\n" + ManPage(page, "2026-12-19");
     const struct {
         const char* name;
         const char* wanted;
     } cases[] = {
-        {"backslash", "prog \\- a \\e backslash\n"},
+        {"heading", "\n.TH MY\\-PROG 1 \"2026-12-19\" \"erudion "},
+        {"backslash", "\nmy\\-prog \\- a \\e backslash\n"},
         {"dot at a line's start", "\n\\&.starts with a dot\n"},
         {"quote at a line's start", "\n\\&'and a quote\n"},
         {"minus at a word's start only", "\nnot \\-a \\-b \\- c\n"},
