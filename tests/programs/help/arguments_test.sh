@@ -48,6 +48,16 @@ rows=(
     "erudion-riddles	2	err	erudion-riddles: неизвестный параметр --nmae	make	source	--nmae	X"
 )
 
+# A program's text as UTF-8 lines: a Windows program's redirected output may be in the console's
+# code page (866 on a Russian Windows) instead.
+decode() {
+    if iconv -f UTF-8 -t UTF-8 "$1" >/dev/null 2>&1; then
+        tr -d '\r' <"$1"
+    else
+        iconv -f CP866 -t UTF-8 "$1" | tr -d '\r'
+    fi
+}
+
 run_rows() {
     local where=$1 row fields name expected_status stream expected_line arguments got_status
     local answer silent first second
@@ -57,7 +67,7 @@ run_rows() {
         expected_line=${fields[3]} arguments=("${fields[@]:4}")
         timeout 60 "${runner[@]}" "${program[$name]}" "${arguments[@]}" </dev/null >out.txt 2>err.txt
         got_status=$?
-        tr -d '\r' <out.txt >out.lf && tr -d '\r' <err.txt >err.lf
+        decode out.txt >out.lf && decode err.txt >err.lf
         if [ "$stream" = out ]; then answer=out.lf silent=err.lf; else answer=err.lf silent=out.lf; fi
         first=$(head -n 1 "$answer")
         second=$(sed -n 2p "$answer")
