@@ -149,6 +149,10 @@ std::string UpperAscii(std::string_view text) {
 
 std::string_view Version() { return ERUDION_VERSION; }
 
+Section ExitStatusSection(std::vector<Item> statuses) {
+    return {"Код выхода", "КОД ВЫХОДА", "", std::move(statuses)};
+}
+
 std::string UsageText(const Page& page) {
     std::string text;
     AppendUsageLines(text, page);

@@ -25,6 +25,10 @@ struct Item {
     std::string_view text;
 };
 
+// The options every program takes (AskOf).
+inline constexpr Item kHelpOption{"-h, --help, /?", "эта справка"};
+inline constexpr Item kVersionOption{"--version", "название и версия программы"};
+
 // A part of the help after the description: a title ("Параметры"), its title on the manual page
 // ("ПАРАМЕТРЫ"), a paragraph before its items and the items. On the terminal the items' texts
 // stand beside their terms; where a term is long, below it.
@@ -34,6 +38,9 @@ struct Section {
     std::string_view intro;
     std::vector<Item> items;
 };
+
+// The section of the exit statuses, the same title in every program: items "0", "1", ...
+Section ExitStatusSection(std::vector<Item> statuses);
 
 struct Page {
     std::string_view program;             // "erudion-standings"
