@@ -19,7 +19,7 @@ namespace erudion {
 namespace {
 
 // What the command line asks for: the quiz (with a riddle folder or not), the help, the version,
-// a new master answer, or nothing, with the one line that says why.
+// a new master answer, or a refusal with the one line that says why.
 struct Command {
     enum Kind { kQuiz, kHelp, kVersion, kSetMasterAnswer, kRefused } kind = kQuiz;
     std::optional<std::string> riddles;
