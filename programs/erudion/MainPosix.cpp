@@ -56,9 +56,12 @@ std::string DisplayProblem() {
     const char* x = std::getenv("DISPLAY");
     const char* wayland = std::getenv("WAYLAND_DISPLAY");
     if (wayland && *wayland) return {};
-    if (!x || !*x) return "no display found (DISPLAY is not set); start it from a desktop session";
+    if (!x || !*x)
+        return "нет дисплея (переменная DISPLAY не задана); запустите программу в сеансе "
+               "рабочего стола";
     if (!XServerListens(x))
-        return std::string("cannot open display ") + x + "; start it from a desktop session";
+        return std::string("не открыть дисплей ") + x +
+               "; запустите программу в сеансе рабочего стола";
     return {};
 }
 
@@ -73,6 +76,7 @@ class PosixSystem final : public erudion::StartupSystem {
         return variable ? std::optional<std::string>(variable) : std::nullopt;
     }
     void ErrorLine(const std::string& line) override { std::fprintf(stderr, "%s\n", line.c_str()); }
+    void OutputLine(const std::string& line) override { std::printf("%s\n", line.c_str()); }
     std::string DisplayProblem() override { return ::DisplayProblem(); }
     std::string ProgramName() const override {
         const std::string_view path = argv_[0];

@@ -55,13 +55,16 @@ std::vector<std::string> Arguments() {
     return arguments;
 }
 
-// A line to standard error when it leads somewhere (a script's redirection, in the OEM code
-// page as the console tools write theirs); a windowed program started from Explorer has none.
-void ErrorLine(const std::string& text) {
+// A line to standard error (or standard output) when it leads somewhere (a script's
+// redirection, in the OEM code page as the console tools write theirs); a windowed program
+// started from Explorer has none.
+void ErrorLine(const std::string& text, DWORD stream = STD_ERROR_HANDLE) {
     static erudion::ConsoleBuffer errors(STD_ERROR_HANDLE);
+    static erudion::ConsoleBuffer output(STD_OUTPUT_HANDLE);
+    erudion::ConsoleBuffer& to = stream == STD_OUTPUT_HANDLE ? output : errors;
     const std::string line = text + "\n";
-    errors.sputn(line.data(), std::streamsize(line.size()));
-    errors.pubsync();
+    to.sputn(line.data(), std::streamsize(line.size()));
+    to.pubsync();
 }
 
 // The sequence's system here: the Windows API.
@@ -72,6 +75,7 @@ class Win32System final : public erudion::StartupSystem {
         return ::MasterAnswerVariable();
     }
     void ErrorLine(const std::string& line) override { ::ErrorLine(line); }
+    void OutputLine(const std::string& line) override { ::ErrorLine(line, STD_OUTPUT_HANDLE); }
     // Windows always has a desktop to show windows on.
     std::string DisplayProblem() override { return {}; }
     std::string ProgramName() const override { return ::ProgramName(); }

@@ -6,6 +6,7 @@
 #include <string_view>
 #include <variant>
 
+#include "programs/erudion/HelpPage.h"
 #include "programs/erudion/MasterAnswerSetup.h"
 #include "store/MasterKeyFile.h"
 #include "store/Resume.h"
@@ -17,44 +18,91 @@ namespace erudion {
 
 namespace {
 
-constexpr std::string_view kRiddlesOption = "--riddles";
+// What the command line asks for: the quiz (with a riddle folder or not), the help, the version,
+// a new master answer, or a refusal with the one line that says why.
+struct Command {
+    enum Kind { kQuiz, kHelp, kVersion, kSetMasterAnswer, kRefused } kind = kQuiz;
+    std::optional<std::string> riddles;
+    std::string problem;
+};
 
-// The riddle folder the command line names: nothing when it names none; an empty folder when
-// the option is given without one (`--riddles` last, `--riddles=`, or another word that begins
-// with it).
-std::optional<std::string> RiddlesOption(const std::vector<std::string>& arguments) {
+Command Refused(std::string problem) {
+    return {Command::kRefused, std::nullopt, std::move(problem)};
+}
+
+// Read before anything else, with or without a display: the word after `--riddles` is its
+// folder, whatever it looks like; `--set-master-answer` comes alone; `--help` or `--version`
+// answers at once.
+Command ReadCommandLine(const std::vector<std::string>& arguments) {
+    Command command;
     for (size_t i = 0; i < arguments.size(); ++i) {
         const std::string_view argument = arguments[i];
-        if (argument == kRiddlesOption && i + 1 < arguments.size()) return arguments[i + 1];
-        if (argument.rfind(kRiddlesOption, 0) == 0) {
-            if (argument.size() > kRiddlesOption.size() + 1 &&
-                argument[kRiddlesOption.size()] == '=')
-                return std::string(argument.substr(kRiddlesOption.size() + 1));
-            return std::string();
+        if (const help::Ask ask = help::AskOf(argument); ask != help::Ask::kNothing)
+            return {ask == help::Ask::kHelp ? Command::kHelp : Command::kVersion, {}, {}};
+        if (argument == kSetMasterAnswerOption) {
+            if (arguments.size() > 1)
+                return Refused(std::string(argument) + " задаётся без других параметров");
+            command.kind = Command::kSetMasterAnswer;
+            continue;
         }
+        std::optional<std::string> folder;
+        if (argument == kRiddlesOption) {
+            folder = i + 1 < arguments.size() ? arguments[++i] : std::string();
+        } else if (argument.size() > kRiddlesOption.size() &&
+                   argument.starts_with(kRiddlesOption) && argument[kRiddlesOption.size()] == '=') {
+            folder = std::string(argument.substr(kRiddlesOption.size() + 1));
+        } else if (argument.size() > 1 && argument[0] == '-') {
+            return Refused(help::UnknownOptionText(argument));
+        } else {
+            return Refused("лишний аргумент «" + std::string(argument) + "»");
+        }
+        if (folder->empty())
+            return Refused("после " + std::string(kRiddlesOption) + " нужна папка набора загадок");
+        if (command.riddles)
+            return Refused("параметр " + std::string(kRiddlesOption) + " задан дважды");
+        command.riddles = std::move(folder);
     }
-    return std::nullopt;
+    return command;
+}
+
+// Each line of `text` through `line`.
+template <class Line>
+void ByLines(const std::string& text, Line line) {
+    size_t at = 0;
+    for (size_t end; (end = text.find('\n', at)) != std::string::npos; at = end + 1)
+        line(text.substr(at, end - at));
 }
 
 }  // namespace
 
 int RunStartup(StartupSystem& system) {
-    const std::vector<std::string> arguments = system.Arguments();
+    const Command command = ReadCommandLine(system.Arguments());
+    const help::Page& page = QuizHelpPage();
+    switch (command.kind) {
+        case Command::kHelp:
+            ByLines(help::HelpText(page),
+                    [&](const std::string& line) { system.OutputLine(line); });
+            return 0;
+        case Command::kVersion:
+            ByLines(help::VersionText(page),
+                    [&](const std::string& line) { system.OutputLine(line); });
+            return 0;
+        case Command::kRefused:
+            system.ErrorLine("erudion: " + command.problem);
+            ByLines(help::UsageText(page),
+                    [&](const std::string& line) { system.ErrorLine(line); });
+            return 2;
+        case Command::kSetMasterAnswer:
+        case Command::kQuiz:
+            break;
+    }
     const std::optional<std::string> variable = system.MasterAnswerVariable();
     // A new master answer's key file, from a terminal; no display needed.
-    if (!arguments.empty() && arguments[0] == kSetMasterAnswerOption) {
-        if (arguments.size() > 1) {
-            system.ErrorLine("erudion: " + arguments[0] + " takes no arguments");
-            return 2;
-        }
+    if (command.kind == Command::kSetMasterAnswer) {
         const std::string here = WorkingFolder();
         return SetMasterAnswer(*OpenTerminal(), here.empty() ? "." : here, variable.has_value());
     }
-    const std::optional<std::string> riddlesOption = RiddlesOption(arguments);
-    if (riddlesOption && riddlesOption->empty()) {
-        system.ErrorLine("usage: erudion [--riddles FOLDER]");
-        return 2;
-    }
+    const std::optional<std::string>& riddlesOption = command.riddles;
     // The master answer is read once, before anything else can change the environment: the
     // variable, else the key file in the results folder, else the built-in default.
     auto master = ChooseMasterAnswer(variable, ".");

@@ -5,8 +5,10 @@
 // gives it a StartupSystem, and that makes the backend, reached through StartupBackend.
 //
 // The order of the work:
-//  1. `--set-master-answer` (alone) writes a key file and ends; a bare `--riddles` or an empty
-//     `--riddles=` ends with a usage line, status 2;
+//  1. the command line (HelpPage.h): `--help` and `--version` answer on standard output,
+//     status 0; an unknown option, a stray word or a `--riddles` without its folder gets one
+//     line and the usage on standard error, status 2; `--set-master-answer` (alone) writes a
+//     key file and ends;
 //  2. the master answer: the variable, else the key file in the results folder (the working
 //     folder), else the built-in default; a damaged key file is said on stderr and, once there
 //     is a display, in a message; the program then ends with status 1;
@@ -63,6 +65,8 @@ class StartupSystem {
     virtual std::optional<std::string> MasterAnswerVariable() const = 0;
     // One line on standard error, where that leads somewhere.
     virtual void ErrorLine(const std::string& line) = 0;
+    // One line on standard output, where that leads somewhere.
+    virtual void OutputLine(const std::string& line) = 0;
     // Empty when a display can be used (or the system cannot tell); else what to say.
     virtual std::string DisplayProblem() = 0;
     // The program's name: the title of its messages.

@@ -5,6 +5,7 @@
 
 #include "core/quiz/AnswerCheck.h"
 #include "core/quiz/SlowDigest.h"
+#include "programs/riddles/HelpPage.h"
 #include "programs/riddles/MakeSet.h"
 #include "programs/riddles/SetFolder.h"
 #include "sys/Files.h"
@@ -15,18 +16,8 @@ namespace fs = std::filesystem;
 
 namespace {
 
-constexpr const char* kUsage =
-    "Использование:\n"
-    "  erudion-riddles make ИСХОДНАЯ_ПАПКА [ПАПКА_НАБОРА] [--name НАЗВАНИЕ]\n"
-    "      Делает набор загадок (по умолчанию в папке riddles) из картинок 01 ... 20\n"
-    "      (JPEG или PNG) и файла keywords.txt (20 строк: ключевые слова этапов по порядку).\n"
-    "      Название набора: --name, иначе первая строка name.txt, иначе имя исходной папки.\n"
-    "  erudion-riddles check ПАПКА_НАБОРА\n"
-    "      Название набора, размеры картинок, цел ли набор.\n"
-    "  erudion-riddles try ПАПКА_НАБОРА ЭТАП ОТВЕТ\n"
-    "      Подходит ли ответ к этапу (код возврата 0 - подходит, 1 - нет).\n"
-    "  erudion-riddles sheet ПАПКА_НАБОРА [СТРАНИЦА.html]\n"
-    "      Страница с 20 картинками для проверки (без ключевых слов).\n";
+// How the tool is used, after a problem's line.
+std::string Usage() { return help::UsageText(RiddlesHelpPage()); }
 
 std::string SizeText(PictureSize size) {
     return std::to_string(size.width) + " × " + std::to_string(size.height);
@@ -48,12 +39,16 @@ int Make(const std::vector<std::string>& args, std::ostream& out, std::ostream& 
             name = args[++i];
         } else if (args[i].rfind("--name=", 0) == 0) {
             name = args[i].substr(7);
+        } else if (args[i].rfind("--", 0) == 0) {
+            // A mistyped --name, not a folder.
+            err << "erudion-riddles: " << help::UnknownOptionText(args[i]) << "\n" << Usage();
+            return kExitUsage;
         } else {
             folders.push_back(args[i]);
         }
     }
     if (folders.empty() || folders.size() > 2) {
-        err << kUsage;
+        err << Usage();
         return kExitUsage;
     }
     const fs::path source = PathFromUtf8(folders[0]);
@@ -83,7 +78,7 @@ int Make(const std::vector<std::string>& args, std::ostream& out, std::ostream& 
 
 int Check(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
     if (args.size() != 1) {
-        err << kUsage;
+        err << Usage();
         return kExitUsage;
     }
     const fs::path dir = PathFromUtf8(args[0]);
@@ -103,7 +98,7 @@ int Check(const std::vector<std::string>& args, std::ostream& out, std::ostream&
 
 int Try(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
     if (args.size() != 3) {
-        err << kUsage;
+        err << Usage();
         return kExitUsage;
     }
     const fs::path dir = PathFromUtf8(args[0]);
@@ -141,7 +136,7 @@ int Try(const std::vector<std::string>& args, std::ostream& out, std::ostream& e
 
 int Sheet(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
     if (args.empty() || args.size() > 2) {
-        err << kUsage;
+        err << Usage();
         return kExitUsage;
     }
     const fs::path dir = PathFromUtf8(args[0]);
@@ -173,14 +168,20 @@ int Sheet(const std::vector<std::string>& args, std::ostream& out, std::ostream&
 
 int RunRiddles(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
     if (args.empty()) {
-        err << kUsage;
+        err << Usage();
         return kExitUsage;
     }
     const std::string& command = args[0];
     const std::vector<std::string> rest(args.begin() + 1, args.end());
-    if (command == "--help" || command == "-h" || command == "/?") {
-        out << kUsage;
-        return kExitOk;
+    switch (help::AskOf(command)) {
+        case help::Ask::kHelp:
+            out << help::HelpText(RiddlesHelpPage());
+            return kExitOk;
+        case help::Ask::kVersion:
+            out << help::VersionText(RiddlesHelpPage());
+            return kExitOk;
+        case help::Ask::kNothing:
+            break;
     }
     try {
         if (command == "make") return Make(rest, out, err);
@@ -192,7 +193,10 @@ int RunRiddles(const std::vector<std::string>& args, std::ostream& out, std::ost
         err << "erudion-riddles: " << e.what() << "\n";
         return kExitUsage;
     }
-    err << "erudion-riddles: нет команды «" << command << "»\n" << kUsage;
+    if (command.size() > 1 && command[0] == '-')
+        err << "erudion-riddles: " << help::UnknownOptionText(command) << "\n" << Usage();
+    else
+        err << "erudion-riddles: нет команды «" << command << "»\n" << Usage();
     return kExitUsage;
 }
 

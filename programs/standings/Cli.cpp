@@ -4,6 +4,7 @@
 
 #include "programs/standings/CsvFile.h"
 #include "programs/standings/FileOutput.h"
+#include "programs/standings/HelpPage.h"
 #include "programs/standings/HtmlPage.h"
 #include "programs/standings/LiveBoard.h"
 #include "programs/standings/Ranking.h"
@@ -18,36 +19,13 @@ namespace erudion::standings {
 namespace {
 
 constexpr std::string_view kProgram = "erudion-standings";
-// Every line of the usage and the help fits a console window (kTerminalWidth); the usage is one
-// line, as it follows a problem's line on the error output.
-constexpr std::string_view kUsage =
-    "использование: erudion-standings [ПАРАМЕТРЫ] ФАЙЛ_ИЛИ_ПАПКА... (справка: -h)";
-constexpr std::string_view kHelp =
-    "Сводит файлы результатов Эрудиона (res_<школа>.txt) в одну таблицу мест.\n"
-    "Папка означает все файлы res_*.txt в ней и во вложенных папках.\n"
-    "\n"
-    "Параметры:\n"
-    "  --school НОМЕР  только эта школа (как в имени файла)\n"
-    "  --class КЛАСС   только этот класс (как записан)\n"
-    "  --csv ФАЙЛ      таблица для Excel/Calc (Windows-1251, разделитель ';')\n"
-    "  --html ФАЙЛ     страница для проектора\n"
-    "\n"
-    "Табло во время соревнования (--live): каждые 2 секунды читает файлы\n"
-    "результатов и журналы прохождений в ПАПКЕ (по умолчанию текущей)\n"
-    "и переписывает страницу board.html в ней; работает до Ctrl+C.\n"
-    "  --out ФАЙЛ      страница табло в другом месте\n"
-    "  --no-open       не открывать страницу в браузере\n"
-    "  --no-names      без имён участников: только класс и школа\n"
-    "\n"
-    "Код выхода: 0 - всё прочитано, 1 - есть непрочитанные строки,\n"
-    "2 - ошибка запуска или недоступный файл.\n";
-
 struct Options {
     Selection Select;
     std::optional<std::string> CsvFile;
     std::optional<std::string> HtmlFile;
     std::vector<std::string> Inputs;
     bool Help = false;
+    bool Version = false;
     // The live board.
     bool Live = false;
     bool NoOpen = false;
@@ -89,8 +67,8 @@ std::optional<std::string> ParseOptions(const std::vector<std::string>& args, Op
             optionsEnded = true;
             continue;
         }
-        if (arg == "--help" || arg == "-h") {
-            options.Help = true;
+        if (const help::Ask ask = help::AskOf(arg); ask != help::Ask::kNothing) {
+            (ask == help::Ask::kHelp ? options.Help : options.Version) = true;
             continue;
         }
         bool flag = false;
@@ -114,12 +92,12 @@ std::optional<std::string> ParseOptions(const std::vector<std::string>& args, Op
             }
             if (match) break;
         }
-        if (!match) return "неизвестный параметр " + std::string(arg);
+        if (!match) return help::UnknownOptionText(arg);
         if (match->Target->has_value())
             return "параметр " + std::string(match->Name) + " задан дважды";
         *match->Target = std::move(value);
     }
-    if (options.Help) return std::nullopt;
+    if (options.Help || options.Version) return std::nullopt;
     if (options.Live) {
         if (options.CsvFile || options.HtmlFile)
             return "--live пишет только страницу табло (--out), без --csv и --html";
@@ -179,11 +157,15 @@ std::string SelectionText(const Selection& select) {
 int RunStandings(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
     Options options;
     if (auto problem = ParseOptions(args, options)) {
-        err << kProgram << ": " << *problem << '\n' << kUsage << '\n';
+        err << kProgram << ": " << *problem << '\n' << help::UsageText(StandingsHelpPage());
         return kExitFailure;
     }
     if (options.Help) {
-        out << kUsage << "\n\n" << kHelp;
+        out << help::HelpText(StandingsHelpPage());
+        return kExitOk;
+    }
+    if (options.Version) {
+        out << help::VersionText(StandingsHelpPage());
         return kExitOk;
     }
 

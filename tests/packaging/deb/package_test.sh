@@ -53,6 +53,14 @@ wait "$board_pid" || fail "the board ended with status $?"
 grep -q 'data-stopped="1"' "$work/board-results/board.html" || fail "no last page"
 [ "$(ls -A "$work/board-results")" = board.html ] || fail "the board left more than its page"
 
+# The quiz's help and version through the launcher make no results folder.
+mkdir "$work/home"
+HOME="$work/home" PATH="$root/usr/bin:$PATH" ERUDION_RESULTS_DIR="" \
+    "$root/usr/bin/erudion-launcher" --version >"$work/launcher.out" 2>&1 ||
+    { cat "$work/launcher.out"; fail "erudion-launcher --version ended with status $?"; }
+grep -qx 'erudion [0-9.]*' "$work/launcher.out" || fail "erudion-launcher --version: $(cat "$work/launcher.out")"
+[ -z "$(ls -A "$work/home")" ] || fail "erudion-launcher --version made $(ls -A "$work/home")"
+
 for size in 48 128 256; do
     icon="$root/usr/share/icons/hicolor/${size}x${size}/apps/erudion.png"
     [ "$(identify -format '%wx%h' "$icon")" = "${size}x${size}" ] || fail "icon $size"

@@ -128,7 +128,7 @@ for ask in "/?" -h --help; do
     from_windows help
     [ "$(cat "$scratch/help.status")" = 0 ] ||
         fail "$ask: exit status $(cat "$scratch/help.status"): $(cat "$scratch/help.err")"
-    grep -q '^использование: erudion-standings' "$scratch/help.out" || fail "$ask: no help shown"
+    grep -q '^Использование: erudion-standings' "$scratch/help.out" || fail "$ask: no help shown"
     [ ! -s "$scratch/help.err" ] || fail "$ask: $(cat "$scratch/help.err")"
     fits "help ($ask)" "$scratch/help.out"
 done

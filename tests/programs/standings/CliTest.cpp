@@ -5,10 +5,19 @@
 
 #include <sstream>
 
+#include "programs/standings/HelpPage.h"
 #include "tests/programs/standings/StandingsTesting.h"
 
 namespace erudion::standings {
 namespace {
+
+// A refused command line's lines on the error output: the problem, then the usage.
+std::vector<std::string> Refused(std::string problem) {
+    std::vector<std::string> lines{std::move(problem)};
+    std::istringstream usage(help::UsageText(StandingsHelpPage()));
+    for (std::string line; std::getline(usage, line);) lines.push_back(line);
+    return lines;
+}
 
 const StatusCase kStatusCases[] = {
     {"all_lines_read", {"@good"}, kExitOk, {}, true},
@@ -25,22 +34,22 @@ const StatusCase kStatusCases[] = {
     {"no_paths",
      {"--csv", "@out.csv"},
      kExitFailure,
-     {"erudion-standings: не указаны файлы", "использование: "},
+     Refused("erudion-standings: не указаны файлы"),
      false},
     {"unknown_option",
      {"--sort", "@good"},
      kExitFailure,
-     {"erudion-standings: неизвестный параметр --sort", "использование: "},
+     Refused("erudion-standings: неизвестный параметр --sort"),
      false},
     {"option_without_value",
      {"@good", "--school"},
      kExitFailure,
-     {"erudion-standings: после --school нужно значение", "использование: "},
+     Refused("erudion-standings: после --school нужно значение"),
      false},
     {"option_twice",
      {"@good", "--class=8", "--class", "9"},
      kExitFailure,
-     {"erudion-standings: параметр --class задан дважды", "использование: "},
+     Refused("erudion-standings: параметр --class задан дважды"),
      false},
     {"missing_path",
      {"@good", "@nowhere"},
@@ -60,17 +69,17 @@ const StatusCase kStatusCases[] = {
     {"board_option_without_live",
      {"@good", "--no-names"},
      kExitFailure,
-     {"erudion-standings: --no-names - параметр табло, только вместе с --live", "использование: "},
+     Refused("erudion-standings: --no-names - параметр табло, только вместе с --live"),
      false},
     {"live_with_csv",
      {"--live", "@good", "--csv", "@out.csv"},
      kExitFailure,
-     {"erudion-standings: --live пишет только страницу табло", "использование: "},
+     Refused("erudion-standings: --live пишет только страницу табло"),
      false},
     {"live_two_folders",
      {"--live", "@good", "@bad"},
      kExitFailure,
-     {"erudion-standings: --live показывает одну папку", "использование: "},
+     Refused("erudion-standings: --live показывает одну папку"),
      false},
     {"live_file_not_folder",
      {"--live", "@good/res_27.txt"},
@@ -80,7 +89,7 @@ const StatusCase kStatusCases[] = {
     {"live_twice",
      {"--live", "--live", "@good"},
      kExitFailure,
-     {"erudion-standings: параметр --live задан дважды", "использование: "},
+     Refused("erudion-standings: параметр --live задан дважды"),
      false},
     {"unwritable_csv",
      {"@good", "--csv", "@nowhere/out.csv"},
@@ -157,7 +166,7 @@ TEST(Cli, HelpIsNotAnError) {
     for (const char* ask : {"--help", "-h", "/?"}) {
         Outcome outcome = RunCommand(temp, {ask});
         EXPECT_EQ(outcome.Status, kExitOk) << ask;
-        EXPECT_EQ(outcome.Out.rfind("использование: erudion-standings", 0), 0u) << ask;
+        EXPECT_EQ(outcome.Out.rfind("Использование: erudion-standings", 0), 0u) << ask;
         EXPECT_TRUE(outcome.ErrLines.empty()) << ask << ": " << outcome.ErrLines.front();
     }
 }

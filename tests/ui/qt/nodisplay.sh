@@ -11,7 +11,7 @@ for display in "" ":$((200 + RANDOM % 300))"; do
     env -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM DISPLAY="$display" "$ERUDION" >out.txt 2>err.txt
     rc=$?
     lines=$(wc -l <err.txt)
-    if [ "$rc" -eq 0 ] || [ "$lines" -ne 1 ] || [ -s out.txt ] || ! grep -q display err.txt; then
+    if [ "$rc" -eq 0 ] || [ "$lines" -ne 1 ] || [ -s out.txt ] || ! grep -q диспле err.txt; then
         echo "FAIL with DISPLAY='$display': status $rc, stderr:" >&2
         cat err.txt >&2
         status=1

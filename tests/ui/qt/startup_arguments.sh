@@ -14,22 +14,29 @@ dir=$(mktemp -d)
 trap 'rm -rf "$dir"' EXIT
 cd "$dir"
 
-usage="usage: erudion [--riddles FOLDER]"
-no_display="erudion: no display found (DISPLAY is not set); start it from a desktop session"
-takes_none="erudion: --set-master-answer takes no arguments"
-# systems | status | first line of stderr | arguments (tab-separated)
+usage="Использование: erudion [--riddles ПАПКА]"
+no_folder="erudion: после --riddles нужна папка набора загадок"
+no_display="erudion: нет дисплея (переменная DISPLAY не задана); запустите программу в сеансе рабочего стола"
+takes_none="erudion: --set-master-answer задаётся без других параметров"
+# systems | status | first line of stderr | arguments (tab-separated); a refused command line
+# has the usage in its second line
 rows=(
-    "both	2	$usage	--riddles"
-    "both	2	$usage	--riddles="
-    "both	2	$usage	--riddles-folder"
-    "both	2	$usage	--other	--riddles"
+    "both	2	$no_folder	--riddles"
+    "both	2	$no_folder	--riddles="
+    "both	2	erudion: неизвестный параметр --riddles-folder	--riddles-folder"
+    "both	2	erudion: неизвестный параметр --other	--other	--riddles"
+    "both	2	erudion: параметр --riddles задан дважды	--riddles	a	--riddles=b"
+    "both	2	erudion: лишний аргумент «folder»	--riddles	a	folder"
     "both	2	$takes_none	--set-master-answer	extra"
     "both	2	$takes_none	--set-master-answer	--riddles"
+    "both	2	$takes_none	--riddles	a	--set-master-answer"
     "both	1	Ответ не введён; файл ключа не записан.	--set-master-answer"
     "linux	1	$no_display	--riddles	folder"
     "linux	1	$no_display	--riddles=folder"
+    "linux	1	$no_display"
     # the word after "--riddles" is its folder, whatever it looks like
     "linux	1	$no_display	--riddles	--riddles"
+    "linux	1	$no_display	--riddles	--help"
 )
 
 status=0
@@ -50,7 +57,12 @@ for row in "${rows[@]}"; do
         mv err.text err.txt
     fi
     got_line=$(head -n 1 err.txt | tr -d '\r')
-    if [ "$got_status" != "$expected_status" ] || [ "$got_line" != "$expected_line" ]; then
+    usage_line=$(sed -n 2p err.txt | tr -d '\r')
+    if [ "$got_status" = 2 ] && [ "$usage_line" != "$usage" ]; then
+        echo "FAIL erudion ${arguments[*]}: second line of stderr '$usage_line' (expected" \
+            "'$usage')" >&2
+        status=1
+    elif [ "$got_status" != "$expected_status" ] || [ "$got_line" != "$expected_line" ]; then
         echo "FAIL erudion ${arguments[*]}: status $got_status (expected $expected_status)," \
             "first line of stderr '$got_line' (expected '$expected_line')" >&2
         status=1

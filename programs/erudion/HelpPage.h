@@ -1,0 +1,11 @@
+#pragma once
+// The quiz's help page: `erudion --help`, its usage lines and its manual page (programs/help).
+#include "programs/help/Help.h"
+
+namespace erudion {
+
+inline constexpr std::string_view kRiddlesOption = "--riddles";
+
+const help::Page& QuizHelpPage();
+
+}  // namespace erudion
