@@ -102,6 +102,10 @@ void QtQuiz::Answering(const std::function<void()>& action,
     Wait(50);
 }
 
+bool QtQuiz::WaitNotice(int ms) {
+    return QTest::qWaitFor([&] { return NoticeShowing(); }, ms);
+}
+
 void Type(QWidget* widget, const QString& text) {
     for (QChar c : text)
         QTest::sendKeyEvent(QTest::Click, widget, Qt::Key_unknown, QString(c), Qt::NoModifier);

@@ -253,6 +253,25 @@ close_box() {
     until_ok "$window_wait" not_viewable "$1" || fail "the message box $1 did not close on Enter"
 }
 
+# The program's notice, a warning of its own during a run (not in answer to a click): a window
+# titled with the program's name and with the role "Notice", shown beside the screens without
+# taking the focus. Waits for it (at most $1 seconds, and never less than $window_wait) and prints
+# its id.
+wait_notice() {
+    local limit=${1:-$window_wait}
+    ((limit > window_wait)) || limit=$window_wait
+    until_ok "$limit" showing Notice || fail "no notice showed within $limit s"
+    echo "$found"
+}
+
+# Closes the notice with a click on its OK button, at its bottom right (it takes no keys).
+close_notice() {
+    local WIDTH HEIGHT
+    eval "$(xdotool getwindowgeometry --shell "$1" | grep -E '^(WIDTH|HEIGHT)=')"
+    click "$1" $((WIDTH - 30)) $((HEIGHT - 20))
+    until_ok "$window_wait" not_viewable "$1" || fail "the notice $1 did not close on its OK"
+}
+
 # The modal message: a window titled with the program's name. Waits for it (at most $1 seconds,
 # and never less than $window_wait) and closes it with Enter on its OK button.
 answer_message() {

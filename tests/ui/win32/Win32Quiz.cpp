@@ -140,6 +140,14 @@ void Win32Quiz::Answering(const std::function<void()>& action,
     whileOpen = nullptr;
 }
 
+bool Win32Quiz::WaitNotice(int ms) {
+    for (int waited = 0; !NoticeShowing(); waited += 20) {
+        if (waited >= ms) return false;
+        Wait(backend, 20);
+    }
+    return true;
+}
+
 void Wait(vcl::Win32Backend& backend, int ms) { backend.ProcessMessages(ms); }
 
 void Win32Quiz::Key(WORD key, bool shift, bool extended) {

@@ -52,6 +52,10 @@ class Win32Quiz {
                    const std::function<void(HWND box)>& whileOpen = {});
     std::vector<SeenMessage> messages;
 
+    // The program's notice is showing; WaitNotice lets messages run until it is (at most `ms`).
+    bool NoticeShowing() const { return backend.NoticeWindow() != nullptr; }
+    bool WaitNotice(int ms);
+
     // Input through the system's input queue, as a keyboard and mouse give it; each lets the
     // messages run a moment afterwards.
     // `extended`: the key of the keypad or the cursor block that shares its code with another
