@@ -4,8 +4,8 @@
 // whole program on its toolkit and offers:
 //   Form(name), Show(form), VisibleWindows(), FocusedControl(form) (a control's name),
 //   Press(Key, shift), Type(utf8) (into the focus, key by key), Answering(action) (records and
-//   closes every message box that opens), NoticeShowing() and WaitNotice(ms) (the program's
-//   notice, ShowNotice), and the members app, backend.quitCalled, messages and dir.
+//   closes every message box that opens), NoticeShowing(), WaitNotice(ms) and ClickNoticeOk()
+//   (the program's notice, ShowNotice), and the members app, backend.quitCalled, messages and dir.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -131,7 +131,8 @@ void ExpectResumeWindowKeys() {
 // so at the clock's first tick, while they type: in its notice, which takes neither the focus
 // nor a key, so the space and every letter after it land in the answer box (a message box there
 // would take them, a space would close it, and the answer would arrive cut). No modal message
-// opens, the keyword passes the stage, and the notice stays up until it is closed.
+// opens, the keyword passes the stage, and the notice stays up until it is closed; closing it
+// leaves the keyboard with the screen.
 template <class Quiz>
 void ExpectNoticeLeavesEveryKeyToTheAnswerBox() {
     Quiz q;
@@ -161,6 +162,11 @@ void ExpectNoticeLeavesEveryKeyToTheAnswerBox() {
     EXPECT_EQ(q.VisibleWindows(), std::vector<std::string>{"Form4"}) << "the keyword did not pass";
     EXPECT_EQ(q.quiz.State.CurrentStage, "2");
     EXPECT_TRUE(q.NoticeShowing()) << "a key reached the notice";
+    q.ClickNoticeOk();
+    EXPECT_FALSE(q.NoticeShowing());
+    q.Type("46");
+    EXPECT_EQ(q.quiz.Stage(2)->Edit1->Text(), "46");
+    EXPECT_EQ(q.VisibleWindows(), std::vector<std::string>{"Form4"});
 }
 
 }  // namespace testsupport

@@ -63,6 +63,7 @@ class QtQuiz {
     // The program's notice is showing; WaitNotice lets events run until it is (at most `ms`).
     bool NoticeShowing() const { return backend.NoticeWindow() != nullptr; }
     bool WaitNotice(int ms);
+    void ClickNoticeOk();
 
     std::string Results(const std::string& school) const {
         return testsupport::ReadBytes(dir.Path() / ("res_" + school + ".txt"));

@@ -55,6 +55,8 @@ class Win32Quiz {
     // The program's notice is showing; WaitNotice lets messages run until it is (at most `ms`).
     bool NoticeShowing() const { return backend.NoticeWindow() != nullptr; }
     bool WaitNotice(int ms);
+    // A left click on the notice's OK button, through the input queue.
+    void ClickNoticeOk();
 
     // Input through the system's input queue, as a keyboard and mouse give it; each lets the
     // messages run a moment afterwards.
@@ -66,6 +68,8 @@ class Win32Quiz {
     // A left click at the middle of `window`: it reaches whatever is on top there, and nothing
     // if that is disabled.
     void Click(HWND window);
+    // A left click at this point of the screen.
+    void ClickAt(POINT at);
 
     std::string Results(const std::string& school) const {
         return testsupport::ReadBytes(dir.Path() / ("res_" + school + ".txt"));
