@@ -57,6 +57,35 @@ start_desktop() {
     setxkbmap -layout us,ru
 }
 
+# Makes ready a start of the program as an ordinary user, for whom a folder's permissions count
+# (root may write anywhere): the scratch folder reachable, the results folder $folder and the
+# user's own home $user_home made, a copy of the program the user may run at $scratch/erudion,
+# and in the array as_user the prefix that runs a command as that user (user nobody when run by
+# root; nothing otherwise). With "owned", the user owns the results folder.
+prepare_user_start() {
+    chmod 0755 "$scratch"
+    folder=$scratch/results
+    user_home=$scratch/user-home
+    mkdir -p "$folder" "$user_home"
+    install -m 0755 "$ERUDION" "$scratch/erudion"
+    as_user=()
+    if [ "$(id -u)" -eq 0 ]; then
+        chown 65534:65534 "$user_home"
+        [ "${1:-}" != owned ] || chown 65534:65534 "$folder"
+        as_user=(setpriv --reuid=65534 --regid=65534 --clear-groups)
+    fi
+    chmod 0700 "$user_home"
+}
+
+# Starts the copy of the program in $folder as that user (prepare_user_start), its output in
+# $1; its pid in $erudion_pid.
+start_as_user() {
+    (cd "$folder" && exec "${as_user[@]}" env HOME="$user_home" XDG_RUNTIME_DIR="$user_home" \
+        "$scratch/erudion") >"$1" 2>&1 &
+    erudion_pid=$!
+    pids+=($erudion_pid)
+}
+
 # Starts erudion in its own working directory ($1); its pid in $erudion_pid.
 start_erudion() {
     mkdir -p "$1"

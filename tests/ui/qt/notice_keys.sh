@@ -10,21 +10,8 @@
 source "$(dirname "$0")/gui-lib.sh"
 start_desktop
 
-chmod 0755 "$scratch"
-folder=$scratch/results
-user_home=$scratch/user-home
-mkdir -p "$folder" "$user_home"
-install -m 0755 "$ERUDION" "$scratch/erudion"
-as_user=()
-if [ "$(id -u)" -eq 0 ]; then
-    chown 65534:65534 "$folder" "$user_home"
-    as_user=(setpriv --reuid=65534 --regid=65534 --clear-groups)
-fi
-chmod 0700 "$user_home"
-(cd "$folder" && exec "${as_user[@]}" env HOME="$user_home" XDG_RUNTIME_DIR="$user_home" \
-    "$scratch/erudion") >"$folder.log" 2>&1 &
-erudion_pid=$!
-pids+=($erudion_pid)
+prepare_user_start owned
+start_as_user "$folder.log"
 
 title=$(wait_screen Form1)
 chmod 0555 "$folder"
