@@ -46,14 +46,11 @@ until_ok() {
 # prefix still to read from a cold disk. Waiting ends as soon as the window shows.
 window_wait=60
 
-wm_running() { xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id'; }
-
-# Xvfb on a free display, openbox on it, and a keyboard that can type Russian.
+# Xvfb on a free display, openbox on it (managing windows: xvfb.sh), and a keyboard that can type
+# Russian.
 start_desktop() {
     start_xvfb "$scratch/xvfb.log" || fail "no X server"
-    openbox --sm-disable >"$scratch/openbox.log" 2>&1 &
-    pids+=($!)
-    until_ok 60 wm_running || fail "openbox did not start on $DISPLAY: $(cat "$scratch/openbox.log")"
+    start_openbox "$scratch/openbox.log" || fail "no window manager"
     setxkbmap -layout us,ru
 }
 
