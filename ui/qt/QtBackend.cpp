@@ -267,7 +267,8 @@ class QtBackend::Notice : public QWidget {
         closed_ = std::move(closed);
         adjustSize();
         if (screen) {
-            // move() places the frame; its size is not known before the first showing.
+            // move() places the frame. The notice's own frame is not known before it first shows:
+            // the screen's stands in for it.
             const QRect frame = screen->frameGeometry();
             const QRect desk = screen->screen() ? screen->screen()->availableGeometry() : frame;
             const int left = std::max(desk.left(), frame.center().x() - width() / 2);
