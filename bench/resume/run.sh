@@ -24,9 +24,7 @@ scratch=$(mktemp -d)
 trap 'for p in "${pids[@]}"; do kill "$p" 2>/dev/null || true; done; wait 2>/dev/null; rm -rf "$scratch"' EXIT
 source "$here/../../tests/ui/qt/xvfb.sh"
 start_xvfb "$scratch/xvfb.log"
-openbox --sm-disable >/dev/null 2>&1 &
-pids+=($!)
-sleep 1
+start_openbox "$scratch/openbox.log"
 unset QT_QPA_PLATFORM WAYLAND_DISPLAY
 export XDG_RUNTIME_DIR=$scratch
 for ((i = 0; i < runs; i++)); do "$bench"; done >"$scratch/times"

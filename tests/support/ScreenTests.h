@@ -4,10 +4,11 @@
 // whole program on its toolkit and offers:
 //   Form(name), Show(form), VisibleWindows(), FocusedControl(form) (a control's name),
 //   Press(Key, shift), Type(utf8) (into the focus, key by key), Answering(action) (records and
-//   closes every message box that opens), and the members app, backend.quitCalled, messages
-//   and dir.
+//   closes every message box that opens), NoticeShowing(), WaitNotice(ms) and ClickNoticeOk()
+//   (the program's notice, ShowNotice), and the members app, backend.quitCalled, messages and dir.
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -123,6 +124,49 @@ void ExpectResumeWindowKeys() {
     EXPECT_TRUE(q.messages.empty());
     EXPECT_FALSE(q.backend.quitCalled);
     EXPECT_EQ(q.dir.Listing(), "");
+}
+
+// The run's journal cannot be written (a folder has its temporary file's name) when «Пройти
+// эрудион» is pressed; the team types the stage-1 keyword, two words, at once. The program says
+// so at the clock's first tick, while they type: in its notice, which takes neither the focus
+// nor a key, so the space and every letter after it land in the answer box (a message box there
+// would take them, a space would close it, and the answer would arrive cut). No modal message
+// opens, the keyword passes the stage, and the notice stays up until it is closed; closing it
+// leaves the keyboard with the screen.
+template <class Quiz>
+void ExpectNoticeLeavesEveryKeyToTheAnswerBox() {
+    Quiz q;
+    const std::filesystem::path temp = std::filesystem::path(q.quiz.Journal.TempPath()).filename();
+    std::filesystem::create_directory(q.dir.Path() / temp);
+    q.Show(*q.quiz.Form2);
+    q.Type("Орлова Вера");
+    q.Press(Key::Tab);
+    q.Type("27");
+    q.Press(Key::Tab);
+    q.Press(Key::Tab);
+    q.Answering([&] {
+        q.Press(Key::Return);   // «Пройти эрудион»
+        q.Show(*q.quiz.Form3);  // showing already: waits until it has the keyboard
+        q.Type("графический");
+        if (!q.WaitNotice(10000)) {
+            ADD_FAILURE() << "no notice told of the journal's failure";
+            return;
+        }
+        q.Type(" редактор");
+        EXPECT_EQ(q.quiz.Form3->Edit1->Text(), "графический редактор");
+        EXPECT_EQ(q.FocusedControl(*q.quiz.Form3), "Edit1");
+        q.Press(Key::Tab);    // to «Далее»
+        q.Press(Key::Space);  // presses it
+    });
+    EXPECT_TRUE(q.messages.empty()) << "a message box opened: " << q.messages.front().text;
+    EXPECT_EQ(q.VisibleWindows(), std::vector<std::string>{"Form4"}) << "the keyword did not pass";
+    EXPECT_EQ(q.quiz.State.CurrentStage, "2");
+    EXPECT_TRUE(q.NoticeShowing()) << "a key reached the notice";
+    q.ClickNoticeOk();
+    EXPECT_FALSE(q.NoticeShowing());
+    q.Type("46");
+    EXPECT_EQ(q.quiz.Stage(2)->Edit1->Text(), "46");
+    EXPECT_EQ(q.VisibleWindows(), std::vector<std::string>{"Form4"});
 }
 
 }  // namespace testsupport

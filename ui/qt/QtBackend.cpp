@@ -4,9 +4,14 @@
 #include <QEvent>
 #include <QFile>
 #include <QFontDatabase>
+#include <QHBoxLayout>
+#include <QLabel>
 #include <QMessageBox>
+#include <QPushButton>
+#include <QScreen>
 #include <QSessionManager>
 #include <QTimer>
+#include <QVBoxLayout>
 #include <QWidget>
 #include <algorithm>
 #include <cstdlib>
@@ -221,6 +226,67 @@ class QtBackend::SessionWatch : public QObject {
     erudion::SignalWatch signals_;
 };
 
+// The notice (TBackend::ShowNotice): a tool window over the screens, shown without activation,
+// that accepts no focus, nor does its OK button: a click on it closes the notice and leaves the
+// keyboard where it was. It is owned by the main window, as the screens are, so the window
+// system keeps it with them.
+class QtBackend::Notice : public QWidget {
+  public:
+    explicit Notice(QWidget* owner)
+        : QWidget(owner, Qt::Tool | Qt::WindowStaysOnTopHint | Qt::WindowDoesNotAcceptFocus |
+                             Qt::CustomizeWindowHint | Qt::WindowTitleHint) {
+        setObjectName("Notice");
+        setWindowRole("Notice");
+        setAttribute(Qt::WA_ShowWithoutActivating);
+        setFocusPolicy(Qt::NoFocus);
+        text_ = new QLabel(this);
+        text_->setTextFormat(Qt::PlainText);
+        text_->setWordWrap(true);
+        text_->setFixedWidth(400);
+        ok_ = new QPushButton("OK", this);
+        ok_->setFocusPolicy(Qt::NoFocus);
+        auto* buttons = new QHBoxLayout;
+        buttons->addStretch();
+        buttons->addWidget(ok_);
+        auto* layout = new QVBoxLayout(this);
+        layout->addWidget(text_);
+        layout->addLayout(buttons);
+        layout->setSizeConstraint(QLayout::SetFixedSize);
+        QObject::connect(ok_, &QPushButton::clicked, this, [this] {
+            hide();
+            if (auto closed = std::exchange(closed_, nullptr)) closed();
+        });
+    }
+
+    // Puts the notice up near `screen` (the window in front; null: none is): under it if the
+    // desk has room there, else over its top edge, so the answer box stays in view.
+    void Show(const QString& title, const QString& text, std::function<void()> closed,
+              QWidget* screen) {
+        setWindowTitle(title);
+        text_->setText(text);
+        closed_ = std::move(closed);
+        adjustSize();
+        if (screen) {
+            // move() places the frame. The notice's own frame is not known before it first shows:
+            // the screen's stands in for it.
+            const QRect frame = screen->frameGeometry();
+            const QRect desk = screen->screen() ? screen->screen()->availableGeometry() : frame;
+            const int left = std::max(desk.left(), frame.center().x() - width() / 2);
+            int top = frame.bottom() + 1;
+            if (top + height() + (frame.height() - screen->height()) > desk.bottom())
+                top = screen->geometry().top();
+            move(left, top);
+        }
+        show();
+        raise();
+    }
+
+  private:
+    QLabel* text_;
+    QPushButton* ok_;
+    std::function<void()> closed_;
+};
+
 namespace {
 
 // Runs `then` once on the event loop after its window's first paint; deletes itself.
@@ -254,6 +320,7 @@ QtBackend::QtBackend()
 QtBackend::QtBackend(PictureSource pictures) : pictures_(std::move(pictures)) {}
 
 QtBackend::~QtBackend() {
+    notice_.reset();
     // Owned screens first, the main window last.
     while (!forms_.empty()) forms_.pop_back();
 }
@@ -287,6 +354,20 @@ void QtBackend::ShowMessage(const std::string& title, const std::string& text, b
                     QMessageBox::Ok, parent);
     box.setWindowModality(Qt::ApplicationModal);
     box.exec();
+}
+
+void QtBackend::ShowNotice(const std::string& title, const std::string& text,
+                           std::function<void()> closed) {
+    QWidget* front = nullptr;
+    for (const auto& form : forms_)
+        if (QWidget* window = form->ShowingWindow()) front = window;
+    if (!notice_)
+        notice_ = std::make_unique<Notice>(forms_.empty() ? nullptr : forms_.front()->Window());
+    notice_->Show(ToQt(title), ToQt(text), std::move(closed), front);
+}
+
+QWidget* QtBackend::NoticeWindow() const {
+    return notice_ && notice_->isVisible() ? notice_.get() : nullptr;
 }
 
 QtBackend::FormPeer* QtBackend::PeerOf(const TForm& form) const {

@@ -2,8 +2,8 @@
 // Puts the window layer on screen with Qt Widgets: every screen becomes a top-level window,
 // every control a widget that mirrors its state object both ways (what is typed reaches the
 // object; what the program sets reaches the widget). Timers are precise QTimers, messages real
-// modal boxes. Handlers run through TApplication::Dispatch, so no exception ever reaches Qt's
-// event dispatch.
+// modal boxes, a notice a tool window shown without activation that never takes the focus. Handlers
+// run through TApplication::Dispatch, so no exception ever reaches Qt's event dispatch.
 #include <QImage>
 #include <QMargins>
 #include <QString>
@@ -40,6 +40,10 @@ class QtBackend : public TBackend {
     void Run() override;
     void Quit() override;
     void ShowMessage(const std::string& title, const std::string& text, bool error) override;
+    void ShowNotice(const std::string& title, const std::string& text,
+                    std::function<void()> closed) override;
+    // The notice's window while it is showing (tests look at it); null when none is.
+    QWidget* NoticeWindow() const;
     void Prepare(TForm& form) override { WindowOf(form); }
 
     // What stands for a screen, a control or a timer (tests look at them); a screen's window
@@ -72,6 +76,7 @@ class QtBackend : public TBackend {
     class FormPeer;
     class TimerPeer;
     class SessionWatch;
+    class Notice;
 
     FormPeer* PeerOf(const TForm& form) const;
 
@@ -79,6 +84,7 @@ class QtBackend : public TBackend {
     PictureSource pictures_;
     // In the order of creation; the first is the main window, which owns the others' windows.
     std::vector<std::unique_ptr<FormPeer>> forms_;
+    std::unique_ptr<Notice> notice_;
     // The frame the window system last put round a screen's window (none known yet: empty).
     QMargins knownFrame_;
 };

@@ -67,14 +67,17 @@ void Erudion::ShowRunScreen() {
         Form2->Show();
 }
 
-void Erudion::CheckTakenOver() {
-    if (const std::optional<std::string> by = Journal.TakenOverBy()) Exit.EndTakenOver(*by);
+bool Erudion::CheckTakenOver() {
+    if (Exit.Ended()) return true;
+    const std::optional<std::string> by = Journal.TakenOverBy();
+    if (by) Exit.EndTakenOver(*by, Leaving::Telling::Notice);
+    return by.has_value();
 }
 
 void Erudion::ReportJournalFailure() {
     if (std::optional<int> failure = Journal.TakeFirstFailure()) {
         const std::string path = Journal.Path();
-        Application.ShowMessage(JournalFailureMessage(path.substr(path.rfind('/') + 1), *failure));
+        Application.ShowNotice(JournalFailureMessage(path.substr(path.rfind('/') + 1), *failure));
     }
 }
 

@@ -63,14 +63,17 @@ class Erudion : public ScreenRegistry {
     // Called once the title screen has painted (ResumeOffers::Report).
     void ReportRecoveredRuns() { Offers.Report(); }
 
-    // The run's journal could not be created or written: says so in a message, the first time
-    // it is called after that failure and never again (the run goes on; only a crash would
-    // now cost its line). Called at every tick of the clock.
+    // The run's journal could not be created or written: says so in a notice (which leaves the
+    // keyboard to the answer box the team may be typing into), the first time it is called after
+    // that failure and never again (the run goes on; only a crash would now cost its line).
+    // Called at every tick of the clock.
     void ReportJournalFailure();
 
-    // The run has been taken over on another PC (found by its journal): says so and ends the
-    // program without a line. Called at every tick of the clock.
-    void CheckTakenOver();
+    // The run has been taken over on another PC (found by its journal): its screens go, a notice
+    // says so, and the program ends without a line once the notice is closed
+    // (Leaving::EndTakenOver). Called at every tick of the clock; true from then on (and once the
+    // program is being ended from outside): the run is over here.
+    bool CheckTakenOver();
 
     // The desktop session is ending (the system asks before it tells): the run's journal is
     // brought up to date with this moment and is on disk when this returns, so that a process

@@ -36,12 +36,18 @@ bool Leaving::SaveLine() {
     return true;
 }
 
-void Leaving::EndTakenOver(const std::string& pc) {
+void Leaving::EndTakenOver(const std::string& pc, Telling telling) {
     if (lineSaved_ || ended_) return;
     ended_ = true;
     session_.Journal.Finish();
-    application_.ShowMessage("Этот забег продолжен на компьютере " + pc + ".");
-    application_.Terminate();
+    const std::string text = "Этот забег продолжен на компьютере " + pc + ".";
+    if (telling == Telling::Answer) {
+        application_.ShowMessage(text);
+        application_.Terminate();
+        return;
+    }
+    for (vcl::TForm* form : application_.Forms()) form->Hide();
+    application_.ShowNotice(text, [this](vcl::TObject*) { application_.Terminate(); });
 }
 
 bool Leaving::EndFromOutside() {

@@ -38,7 +38,14 @@ class Leaving {
 
     // The run has been taken over by the program on the PC `pc`: nothing is saved, the run's own
     // journal files go (the mark stays), the participant is told, and the program ends. Once.
-    void EndTakenOver(const std::string& pc);
+    // How they are told: in answer to their own click (`Answer`), in the modal message, after
+    // which the program ends; found by the program itself while the team may be typing
+    // (`Notice`), every screen goes and the notice says so without taking the keyboard (a key
+    // meant for the answer box must not close it unread); the program ends when it is closed.
+    enum class Telling { Answer, Notice };
+    void EndTakenOver(const std::string& pc, Telling telling = Telling::Answer);
+    // Ended from outside or taken over: nothing of the run is saved any more.
+    bool Ended() const { return ended_; }
 
   private:
     // The line, with the journal told before and after; a failure leaves as IoFailure. False,

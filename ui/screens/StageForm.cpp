@@ -99,8 +99,7 @@ void StageForm::Timer1Timer(vcl::TObject*) {
 void StageForm::ClockTick() {
     program_.Session.Tick();
     program_.ShowClock(program_.Session.Clock());
-    program_.CheckTakenOver();
-    if (program_.Application.Terminated()) return;
+    if (program_.CheckTakenOver() || program_.Application.Terminated()) return;
     // Last: the message waits for its OK while the clock goes on ticking.
     if (IsTimeLimit(program_.Session.Clock()))
         program_.TimeLimit();

@@ -1,5 +1,7 @@
 #include "ui/vcl/Headless.h"
 
+#include <utility>
+
 namespace vcl {
 
 void HeadlessBackend::FormCreated(TForm& form) {
@@ -11,6 +13,20 @@ void HeadlessBackend::ShowMessage(const std::string& title, const std::string& t
     const Message message{title, text, error};
     Messages.push_back(message);
     if (WhileOpen) WhileOpen(message);
+}
+
+void HeadlessBackend::ShowNotice(const std::string& title, const std::string& text,
+                                 std::function<void()> closed) {
+    Notices.push_back({title, text, false});
+    noticeOpen_ = true;
+    noticeClosed_ = std::move(closed);
+}
+
+bool HeadlessBackend::CloseNotice() {
+    if (!noticeOpen_) return false;
+    noticeOpen_ = false;
+    if (auto closed = std::exchange(noticeClosed_, nullptr)) closed();
+    return true;
 }
 
 bool HeadlessBackend::Reachable(const TForm& form) const {
@@ -67,6 +83,12 @@ void HeadlessBackend::Tick(int seconds) {
 std::vector<std::string> HeadlessBackend::MessageTexts() const {
     std::vector<std::string> texts;
     for (const auto& m : Messages) texts.push_back(m.text);
+    return texts;
+}
+
+std::vector<std::string> HeadlessBackend::NoticeTexts() const {
+    std::vector<std::string> texts;
+    for (const auto& n : Notices) texts.push_back(n.text);
     return texts;
 }
 

@@ -2,7 +2,9 @@
 // A backend with no display, driven by a test as a person would drive the screens: clicks and
 // typing reach only visible screens and only while no message is open; time passes in virtual
 // seconds, each delivering one event to every running timer in order of creation; messages are
-// recorded and answered by a script that may let time pass while they are open.
+// recorded and answered by a script that may let time pass while they are open. Notices are
+// recorded too; one open leaves the screens as they were, and a test closes it as a click on its
+// OK button would.
 #include <functional>
 #include <string>
 #include <vector>
@@ -28,6 +30,8 @@ class HeadlessBackend : public TBackend {
     void Run() override { running_ = true; }
     void Quit() override { running_ = false; }
     void ShowMessage(const std::string& title, const std::string& text, bool error) override;
+    void ShowNotice(const std::string& title, const std::string& text,
+                    std::function<void()> closed) override;
 
     void Attach(TApplication& application) { application_ = &application; }
     bool Running() const { return running_; }
@@ -46,12 +50,22 @@ class HeadlessBackend : public TBackend {
 
     std::vector<std::string> MessageTexts() const;
 
+    // Every notice shown so far, in order (title and text; never an error).
+    std::vector<Message> Notices;
+    std::vector<std::string> NoticeTexts() const;
+    // The last notice is still on view.
+    bool NoticeOpen() const { return noticeOpen_; }
+    // Its OK button clicked: false when no notice is open.
+    bool CloseNotice();
+
   private:
     bool Reachable(const TForm& form) const;
 
     TApplication* application_ = nullptr;
     std::vector<TTimer*> timers_;
     bool running_ = false;
+    bool noticeOpen_ = false;
+    std::function<void()> noticeClosed_;
 };
 
 }  // namespace vcl

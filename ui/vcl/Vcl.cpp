@@ -229,6 +229,12 @@ void TApplication::Terminate() {
 
 void TApplication::ShowMessage(const std::string& text) { ShowModal(text, false); }
 
+void TApplication::ShowNotice(const std::string& text, TNotifyEvent closed) {
+    backend_.ShowNotice(MessageTitle(), text, [this, closed = std::move(closed)] {
+        if (closed) Dispatch(closed, nullptr);
+    });
+}
+
 void TApplication::ShowModal(const std::string& text, bool error) {
     ++modalDepth_;
     try {

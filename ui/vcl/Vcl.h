@@ -1,7 +1,8 @@
 #pragma once
 // The small window layer the quiz is written against: screens (TForm) with labels, edit boxes,
 // buttons, a combo box, a picture box and one-second timers, an application object that owns
-// the screens and runs the event loop, and the modal information message.
+// the screens and runs the event loop, the modal information message, and the notice that shows
+// without taking the keyboard.
 //
 // Every object holds its own state as plain values (caption, text, visibility, place, font),
 // changed only through setters, each of which tells the object's peer. What puts that state on
@@ -279,6 +280,12 @@ class TBackend {
     // A modal message with one OK button; returns when it is closed. Timer events go on
     // being delivered meanwhile; clicks on the screens are not.
     virtual void ShowMessage(const std::string& title, const std::string& text, bool error) = 0;
+    // A notice: a message in a small window of its own in front of the screens that neither
+    // takes the keyboard nor the focus, so typing goes on into the box it was going to. Returns
+    // at once; the notice stays until its OK button is clicked (then `closed` runs) and leaves
+    // every screen as it was. A notice shown while another is open takes its place.
+    virtual void ShowNotice(const std::string& title, const std::string& text,
+                            std::function<void()> closed) = 0;
     // A hidden screen is likely to be shown soon: its window may be built now, so that showing
     // it costs no more than putting it up. Nothing changes for the program.
     virtual void Prepare(TForm&) {}
@@ -316,6 +323,10 @@ class TApplication {
     // The modal information message, titled with the program name.
     void ShowMessage(const std::string& text);
     bool ModalOpen() const { return modalDepth_ > 0; }
+    // What the program says of itself, not in answer to the user (the run's records failing while
+    // the team types): the notice (TBackend::ShowNotice), titled as messages are. `closed` runs
+    // through Dispatch once its OK button has been clicked.
+    void ShowNotice(const std::string& text, TNotifyEvent closed = {});
 
     // Runs an event handler. A failure that leaves it is shown in the default error report
     // (its text and a full stop) and goes no further: nothing crosses into the toolkit.

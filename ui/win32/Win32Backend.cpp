@@ -20,6 +20,13 @@ namespace {
 
 constexpr wchar_t kTimerClass[] = L"ErudionTimers";
 constexpr UINT_PTR kTimerId = 1;  // the one window timer of all TTimers
+constexpr wchar_t kNoticeClass[] = L"ErudionNotice";
+
+// The notice's layout at 96 dpi: the text's width, the margin round it and the OK button.
+constexpr int kNoticeTextWidth = 400;
+constexpr int kNoticeMargin = 12;
+constexpr int kNoticeButtonWidth = 75;
+constexpr int kNoticeButtonHeight = 23;
 
 }  // namespace
 
@@ -80,6 +87,155 @@ class TimerPeer : public TPeer {
     Clock::time_point due_{};
 };
 
+// The notice (TBackend::ShowNotice): a topmost tool window owned by the main window, as the
+// screens are, shown without activation and never activated, not even by a click (a BUTTON
+// control would take the focus, which activates its window): its OK button is drawn here and a
+// click on it closes the notice, the keyboard staying where it was.
+class Notice {
+  public:
+    explicit Notice(Win32Backend& backend) : backend_(backend) {
+        static const bool registered = [] {
+            WNDCLASSEXW notice{};
+            notice.cbSize = sizeof notice;
+            notice.lpfnWndProc = Notice::Proc;
+            notice.hInstance = GetModuleHandleW(nullptr);
+            notice.hCursor = LoadCursorW(nullptr, IDC_ARROW);
+            notice.hbrBackground = GetSysColorBrush(COLOR_BTNFACE);
+            notice.lpszClassName = kNoticeClass;
+            return RegisterClassExW(&notice) != 0;
+        }();
+        (void)registered;
+    }
+    ~Notice() {
+        if (window_) DestroyWindow(window_);
+    }
+    Notice(const Notice&) = delete;
+    Notice& operator=(const Notice&) = delete;
+
+    HWND ShowingWindow() const { return window_ && IsWindowVisible(window_) ? window_ : nullptr; }
+    RECT Button() const { return ShowingWindow() ? button_ : RECT{}; }
+
+    // Puts the notice up by `screen` (the screen in front; null: none is): under it if the work
+    // area has room there, else over its top, so the answer box stays in view.
+    void Show(const std::wstring& title, const std::wstring& text, std::function<void()> closed,
+              HWND owner, HWND screen) {
+        if (!window_)
+            window_ = CreateWindowExW(kExStyle, kNoticeClass, L"", kStyle, 0, 0, 0, 0, owner,
+                                      nullptr, GetModuleHandleW(nullptr), this);
+        if (!window_) return;
+        SetWindowTextW(window_, title.c_str());
+        text_ = text;
+        closed_ = std::move(closed);
+        const int dpi = screen ? WindowDpi(screen) : SystemDpi();
+        font_ = backend_.FontFor(TFont{}, dpi);
+        const int margin = Scale(kNoticeMargin, dpi);
+        RECT textBox{0, 0, Scale(kNoticeTextWidth, dpi), 0};
+        if (HDC dc = GetDC(window_)) {
+            HGDIOBJ old = SelectObject(dc, font_);
+            DrawTextW(dc, text_.c_str(), int(text_.size()), &textBox,
+                      DT_CALCRECT | DT_WORDBREAK | DT_NOPREFIX);
+            SelectObject(dc, old);
+            ReleaseDC(window_, dc);
+        }
+        OffsetRect(&textBox, margin, margin);
+        textBox_ = textBox;
+        const int width = Scale(kNoticeTextWidth, dpi) + 2 * margin;
+        const int buttonTop = textBox.bottom + margin;
+        button_ = {width - margin - Scale(kNoticeButtonWidth, dpi), buttonTop, width - margin,
+                   buttonTop + Scale(kNoticeButtonHeight, dpi)};
+        const SIZE outer =
+            WindowSizeForClient(width, button_.bottom + margin, kStyle, kExStyle, dpi);
+        POINT place{0, 0};
+        if (screen) {
+            RECT frame{}, client{};
+            GetWindowRect(screen, &frame);
+            GetClientRect(screen, &client);
+            MapWindowPoints(screen, nullptr, reinterpret_cast<POINT*>(&client), 2);
+            MONITORINFO monitor{};
+            monitor.cbSize = sizeof monitor;
+            GetMonitorInfoW(MonitorFromWindow(screen, MONITOR_DEFAULTTONEAREST), &monitor);
+            place.x =
+                std::max<LONG>(monitor.rcWork.left, (frame.left + frame.right - outer.cx) / 2);
+            place.y = frame.bottom + outer.cy <= monitor.rcWork.bottom ? frame.bottom : client.top;
+        }
+        SetWindowPos(window_, HWND_TOPMOST, place.x, place.y, outer.cx, outer.cy, SWP_NOACTIVATE);
+        ShowWindow(window_, SW_SHOWNOACTIVATE);
+        InvalidateRect(window_, nullptr, TRUE);
+    }
+
+  private:
+    static constexpr DWORD kStyle = WS_POPUP | WS_CAPTION;
+    static constexpr DWORD kExStyle = WS_EX_NOACTIVATE | WS_EX_TOPMOST | WS_EX_TOOLWINDOW;
+
+    static LRESULT CALLBACK Proc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+        if (message == WM_NCCREATE) {
+            auto* create = reinterpret_cast<CREATESTRUCTW*>(lParam);
+            SetWindowLongPtrW(window, GWLP_USERDATA, LONG_PTR(create->lpCreateParams));
+        }
+        auto* notice = reinterpret_cast<Notice*>(GetWindowLongPtrW(window, GWLP_USERDATA));
+        if (!notice) return DefWindowProcW(window, message, wParam, lParam);
+        switch (message) {
+            case WM_MOUSEACTIVATE:
+                return MA_NOACTIVATE;
+            case WM_PAINT:
+                notice->Paint();
+                return 0;
+            case WM_LBUTTONDOWN:
+                notice->pressed_ = notice->OnButton(lParam);
+                if (notice->pressed_) SetCapture(window);
+                InvalidateRect(window, &notice->button_, TRUE);
+                return 0;
+            case WM_LBUTTONUP: {
+                const bool click = notice->pressed_ && notice->OnButton(lParam);
+                notice->pressed_ = false;
+                if (GetCapture() == window) ReleaseCapture();
+                InvalidateRect(window, &notice->button_, TRUE);
+                if (click) notice->Close();
+                return 0;
+            }
+            case WM_NCDESTROY:
+                SetWindowLongPtrW(window, GWLP_USERDATA, 0);
+                notice->window_ = nullptr;
+                break;
+        }
+        return DefWindowProcW(window, message, wParam, lParam);
+    }
+
+    bool OnButton(LPARAM lParam) const {
+        const POINT at{short(LOWORD(lParam)), short(HIWORD(lParam))};
+        return PtInRect(&button_, at) != FALSE;
+    }
+
+    void Paint() {
+        PAINTSTRUCT paint;
+        HDC dc = BeginPaint(window_, &paint);
+        HGDIOBJ old = SelectObject(dc, font_);
+        SetBkMode(dc, TRANSPARENT);
+        SetTextColor(dc, GetSysColor(COLOR_WINDOWTEXT));
+        RECT text = textBox_;
+        DrawTextW(dc, text_.c_str(), int(text_.size()), &text, DT_WORDBREAK | DT_NOPREFIX);
+        RECT button = button_;
+        DrawFrameControl(dc, &button, DFC_BUTTON, DFCS_BUTTONPUSH | (pressed_ ? DFCS_PUSHED : 0));
+        DrawTextW(dc, L"OK", 2, &button, DT_CENTER | DT_VCENTER | DT_SINGLELINE);
+        SelectObject(dc, old);
+        EndPaint(window_, &paint);
+    }
+
+    void Close() {
+        ShowWindow(window_, SW_HIDE);
+        if (auto closed = std::exchange(closed_, nullptr)) closed();
+    }
+
+    Win32Backend& backend_;
+    HWND window_ = nullptr;
+    HFONT font_ = nullptr;
+    std::wstring text_;
+    RECT textBox_{};
+    RECT button_{};
+    bool pressed_ = false;
+    std::function<void()> closed_;
+};
+
 }  // namespace win32
 
 using win32::FormPeer;
@@ -108,6 +264,7 @@ Win32Backend::Win32Backend(PictureSource pictures)
 }
 
 Win32Backend::~Win32Backend() {
+    notice_.reset();
     timers_.clear();
     // Owned screens first, the main window last.
     while (!forms_.empty()) forms_.pop_back();
@@ -221,6 +378,20 @@ void Win32Backend::ShowMessage(const std::string& title, const std::string& text
     MessageBoxW(owner, erudion::Wide(text).c_str(), erudion::Wide(title).c_str(), style);
     for (HWND window : disabled) EnableWindow(window, TRUE);
 }
+
+void Win32Backend::ShowNotice(const std::string& title, const std::string& text,
+                              std::function<void()> closed) {
+    HWND front = nullptr;
+    for (const auto& form : forms_)
+        if (HWND window = form->ShowingWindow()) front = window;
+    if (!notice_) notice_ = std::make_unique<win32::Notice>(*this);
+    notice_->Show(erudion::Wide(title), erudion::Wide(text), std::move(closed),
+                  forms_.empty() ? nullptr : forms_.front()->Window(), front);
+}
+
+HWND Win32Backend::NoticeWindow() const { return notice_ ? notice_->ShowingWindow() : nullptr; }
+
+RECT Win32Backend::NoticeButton() const { return notice_ ? notice_->Button() : RECT{}; }
 
 FormPeer* Win32Backend::PeerOf(const TForm& form) const {
     for (const auto& peer : forms_)

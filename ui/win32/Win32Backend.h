@@ -10,8 +10,9 @@
 // keyboard's way round them), the timers, the message boxes and the fonts; the controls' windows
 // are their peers' (ControlPeers.h). Timers share one window timer re-armed against a monotonic
 // clock, so they keep time over the hour, go on firing inside message boxes, and fire in the
-// order of creation when due together. Messages are MessageBoxW. Handlers run through
-// TApplication::Dispatch, so no exception ever reaches a window procedure.
+// order of creation when due together. Messages are MessageBoxW; a notice is a small topmost
+// window of our own that is never activated, so the keyboard stays with the screen. Handlers run
+// through TApplication::Dispatch, so no exception ever reaches a window procedure.
 #include <windows.h>
 
 #include <functional>
@@ -28,6 +29,7 @@ namespace win32 {
 class WicPictures;
 class FormPeer;
 class TimerPeer;
+class Notice;
 }  // namespace win32
 
 class Win32Backend : public TBackend {
@@ -51,6 +53,12 @@ class Win32Backend : public TBackend {
     void Run() override;
     void Quit() override;
     void ShowMessage(const std::string& title, const std::string& text, bool error) override;
+    void ShowNotice(const std::string& title, const std::string& text,
+                    std::function<void()> closed) override;
+    // The notice's window while it is showing (tests look at it), and where its OK button is, in
+    // its client pixels; null and empty when no notice is showing.
+    HWND NoticeWindow() const;
+    RECT NoticeButton() const;
     void Prepare(TForm& form) override { WindowOf(form); }
 
     // Handles the keys this layer takes over (Tab, Enter, Esc on the screens); true when the
@@ -80,6 +88,7 @@ class Win32Backend : public TBackend {
   private:
     friend class win32::FormPeer;
     friend class win32::TimerPeer;
+    friend class win32::Notice;
     static LRESULT CALLBACK TimerProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
     // Handles every timer due now, in the order of creation, after setting the window timer
     // for the next one due (ArmTimers).
@@ -95,6 +104,7 @@ class Win32Backend : public TBackend {
     std::vector<std::unique_ptr<win32::TimerPeer>> timers_;
     // In the order of creation; the first is the main window, which owns the others' windows.
     std::vector<std::unique_ptr<win32::FormPeer>> forms_;
+    std::unique_ptr<win32::Notice> notice_;
     struct FontKey {
         std::string name;
         int pixels;

@@ -269,7 +269,9 @@ TEST(EndFromOutside, AFailedSaveLeavesTheJournalForTheNextStart) {
 
 // A journal that cannot be written (here a folder has its temporary file's name, so no state
 // reaches the disk): the participant is told once, at the clock's next tick, with the file and
-// the error; the run goes on, and «Выход» writes its line as ever.
+// the error, in a notice: the team may be typing the keyword then, and a modal message would take
+// their keys (a space would close it and cut the answer). The run goes on under the notice, and
+// «Выход» writes its line as ever.
 TEST(JournalRun, OneThatCannotBeWrittenIsToldOnceAndTheRunGoesOn) {
     QuizDriver d;
     const std::string temp =
@@ -277,22 +279,33 @@ TEST(JournalRun, OneThatCannotBeWrittenIsToldOnceAndTheRunGoesOn) {
     std::filesystem::create_directory(temp);
     d.Start(kPair, "8", "27");
     d.quiz.Journal.Flush();
-    EXPECT_TRUE(d.screen.Messages.empty()) << "not before the clock's tick";
+    EXPECT_TRUE(d.screen.Notices.empty()) << "not before the clock's tick";
+    ASSERT_TRUE(d.screen.Type(*d.quiz.Form3->Edit1, "графический"));
     d.screen.Tick(1);
     const std::string journal = temp.substr(0, temp.size() - 4);  // without ".tmp"
-    EXPECT_EQ(d.screen.MessageTexts(),
+    EXPECT_EQ(d.screen.NoticeTexts(),
               std::vector<std::string>{
                   "Журнал прохождения " + journal +
                   " не записывается: File access denied.\nПрохождение продолжается, и его "
                   "результат будет записан при выходе; но если программа будет прервана (сбой, "
                   "выключение компьютера), результат не сохранится."});
+    EXPECT_EQ(d.screen.Notices[0].title, "erudion");
+    EXPECT_TRUE(d.screen.Messages.empty()) << "no modal message: the keys stay with the screen";
+    EXPECT_TRUE(d.screen.NoticeOpen());
+    ASSERT_TRUE(d.screen.Type(*d.quiz.Form3->Edit1, "графический редактор"))
+        << "the answer box takes typing while the notice is up";
+    EXPECT_EQ(d.quiz.Form3->Edit1->Text(), "графический редактор");
     d.PassStages(1, 2, 10);  // every new state fails again
     d.quiz.Journal.Flush();
     d.screen.Tick(kJournalRefreshTicks);
     d.quiz.Journal.Flush();
     d.screen.Tick(1);
-    EXPECT_EQ(d.screen.Messages.size(), 1u) << "told once";
+    EXPECT_EQ(d.screen.Notices.size(), 1u) << "told once";
+    EXPECT_TRUE(d.screen.Messages.empty());
     EXPECT_EQ(d.Visible(), std::vector<std::string>{"Form5"});
+    EXPECT_TRUE(d.screen.CloseNotice());
+    EXPECT_EQ(d.Visible(), std::vector<std::string>{"Form5"}) << "closing it changes nothing";
+    EXPECT_FALSE(d.app.Terminated());
     d.screen.WhileOpen = [](const vcl::HeadlessBackend::Message&) {};
     d.screen.Click(*d.quiz.Stage(3)->Button2);
     EXPECT_TRUE(d.app.Terminated());

@@ -456,18 +456,29 @@ TEST_F(Resume, TakenOverLiveFirstProgramEndsWithoutALine) {
         RunJournal spare(".", "spare-pc", [] { return 7; });
         ASSERT_EQ(spare.TakeOver(stem, *record).outcome, TakeoverResult::Outcome::Taken);
         first.screen.WhileOpen = [](const vcl::HeadlessBackend::Message&) {};
+        const std::string told = "Этот забег продолжен на компьютере spare-pc.";
         if (byExit) {
-            first.screen.Click(*first.quiz.Stage(5)->Button2);
+            first.screen.Click(*first.quiz.Stage(5)->Button2);  // told in answer, in a message
+            EXPECT_EQ(first.screen.MessageTexts().back(), told);
+            EXPECT_TRUE(first.screen.Notices.empty());
         } else {
             first.screen.Tick(kJournalRefreshTicks);  // the journal's next update finds the mark
             first.quiz.Journal.Flush();
             EXPECT_FALSE(first.app.Terminated());
-            first.screen.Tick(1);  // and the next tick tells
+            // The next tick tells, in a notice: the team may be typing, and a key must not close
+            // it unread. The run's screens go at once; the program ends once it is closed.
+            first.screen.Tick(1);
+            EXPECT_EQ(first.screen.NoticeTexts(), std::vector<std::string>{told});
+            EXPECT_TRUE(first.screen.Messages.empty());
+            EXPECT_TRUE(first.Visible().empty());
+            EXPECT_FALSE(first.app.Terminated());
+            first.screen.Tick(kJournalRefreshTicks);
+            EXPECT_EQ(first.screen.Notices.size(), 1u) << "told once";
+            EXPECT_TRUE(first.screen.Messages.empty()) << "nothing more once the run is over here";
+            EXPECT_TRUE(first.screen.CloseNotice());
         }
         EXPECT_TRUE(first.app.Terminated());
         spare.Flush();
-        EXPECT_EQ(first.screen.MessageTexts().back(),
-                  "Этот забег продолжен на компьютере spare-pc.");
         EXPECT_FALSE(std::filesystem::exists(folder.Path() / "res_27.txt"));
         EXPECT_EQ(RunFiles(), Files({stem + ".taken", StemOf("spare-pc", 7) + ".lock",
                                      StemOf("spare-pc", 7) + ".run"}))

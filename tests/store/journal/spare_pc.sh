@@ -61,10 +61,17 @@ second=$erudion_pid
 continue_with_key "$key"
 w=$(wait_pid_screen "$second" Form4)
 kill -CONT "$first"
-box=$(new_box 30)  # within the first program's next journal update (10 s)
-[ "$(title_of "$box")" = erudion ] || fail "not a message: $(title_of "$box")"
-xdotool getwindowpid "$box" | grep -qx "$first" || fail "the message is not the first program's"
-close_box "$box"
+# Within the first program's next journal update (10 s) it says so in its notice: found by the
+# program itself, not in answer to a key, so it takes no key from a team that may be typing. Its
+# stage screen has gone; the program ends once the notice is closed.
+box=$(wait_notice 30)
+[ "$(title_of "$box")" = erudion ] || fail "not the program's notice: $(title_of "$box")"
+xdotool getwindowpid "$box" | grep -qx "$first" || fail "the notice is not the first program's"
+for w1 in $(xdotool search --onlyvisible --classname '^erudion$' 2>/dev/null || true); do
+    [ "$w1" = "$box" ] || [ "$(xdotool getwindowpid "$w1")" != "$first" ] ||
+        fail "a screen of the first program is still showing: $(xprop -id "$w1" WM_WINDOW_ROLE)"
+done
+close_notice "$box"
 erudion_pid=$first
 wait_exit
 [ ! -e "$dir/res_27.txt" ] || fail "the first program wrote a line"

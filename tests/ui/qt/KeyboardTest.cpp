@@ -61,6 +61,10 @@ TEST(Typing, ReachesTheBoxesAsTyped) {
     EXPECT_EQ(q.quiz.Form3->Edit1->Text(), "графический");
 }
 
+TEST(Notice, LeavesEveryKeyToTheAnswerBox) {
+    testsupport::ExpectNoticeLeavesEveryKeyToTheAnswerBox<QtQuiz>();
+}
+
 TEST(Captions, ReachTheTitleBars) {
     QtQuiz q;
     q.quiz.SetElapsedClock("00:41:07");

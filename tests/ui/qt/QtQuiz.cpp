@@ -102,6 +102,16 @@ void QtQuiz::Answering(const std::function<void()>& action,
     Wait(50);
 }
 
+bool QtQuiz::WaitNotice(int ms) {
+    return QTest::qWaitFor([&] { return NoticeShowing(); }, ms);
+}
+
+void QtQuiz::ClickNoticeOk() {
+    if (QWidget* notice = backend.NoticeWindow())
+        if (auto* ok = notice->findChild<QPushButton*>()) QTest::mouseClick(ok, Qt::LeftButton);
+    Wait(50);
+}
+
 void Type(QWidget* widget, const QString& text) {
     for (QChar c : text)
         QTest::sendKeyEvent(QTest::Click, widget, Qt::Key_unknown, QString(c), Qt::NoModifier);

@@ -60,6 +60,11 @@ class QtQuiz {
                    const std::function<void(QMessageBox&)>& whileOpen = {});
     std::vector<SeenMessage> messages;
 
+    // The program's notice is showing; WaitNotice lets events run until it is (at most `ms`).
+    bool NoticeShowing() const { return backend.NoticeWindow() != nullptr; }
+    bool WaitNotice(int ms);
+    void ClickNoticeOk();
+
     std::string Results(const std::string& school) const {
         return testsupport::ReadBytes(dir.Path() / ("res_" + school + ".txt"));
     }

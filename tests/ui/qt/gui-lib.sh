@@ -46,15 +46,41 @@ until_ok() {
 # prefix still to read from a cold disk. Waiting ends as soon as the window shows.
 window_wait=60
 
-wm_running() { xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id'; }
-
-# Xvfb on a free display, openbox on it, and a keyboard that can type Russian.
+# Xvfb on a free display, openbox on it (managing windows: xvfb.sh), and a keyboard that can type
+# Russian.
 start_desktop() {
     start_xvfb "$scratch/xvfb.log" || fail "no X server"
-    openbox --sm-disable >"$scratch/openbox.log" 2>&1 &
-    pids+=($!)
-    until_ok 60 wm_running || fail "openbox did not start on $DISPLAY: $(cat "$scratch/openbox.log")"
+    start_openbox "$scratch/openbox.log" || fail "no window manager"
     setxkbmap -layout us,ru
+}
+
+# Makes ready a start of the program as an ordinary user, for whom a folder's permissions count
+# (root may write anywhere): the scratch folder reachable, the results folder $folder and the
+# user's own home $user_home made, a copy of the program the user may run at $scratch/erudion,
+# and in the array as_user the prefix that runs a command as that user (user nobody when run by
+# root; nothing otherwise). With "owned", the user owns the results folder.
+prepare_user_start() {
+    chmod 0755 "$scratch"
+    folder=$scratch/results
+    user_home=$scratch/user-home
+    mkdir -p "$folder" "$user_home"
+    install -m 0755 "$ERUDION" "$scratch/erudion"
+    as_user=()
+    if [ "$(id -u)" -eq 0 ]; then
+        chown 65534:65534 "$user_home"
+        [ "${1:-}" != owned ] || chown 65534:65534 "$folder"
+        as_user=(setpriv --reuid=65534 --regid=65534 --clear-groups)
+    fi
+    chmod 0700 "$user_home"
+}
+
+# Starts the copy of the program in $folder as that user (prepare_user_start), its output in
+# $1; its pid in $erudion_pid.
+start_as_user() {
+    (cd "$folder" && exec "${as_user[@]}" env HOME="$user_home" XDG_RUNTIME_DIR="$user_home" \
+        "$scratch/erudion") >"$1" 2>&1 &
+    erudion_pid=$!
+    pids+=($erudion_pid)
 }
 
 # Starts erudion in its own working directory ($1); its pid in $erudion_pid.
@@ -251,6 +277,25 @@ close_box() {
     xdotool windowactivate --sync "$1" 2>/dev/null || true
     press Return
     until_ok "$window_wait" not_viewable "$1" || fail "the message box $1 did not close on Enter"
+}
+
+# The program's notice, a warning of its own during a run (not in answer to a click): a window
+# titled with the program's name and with the role "Notice", shown beside the screens without
+# taking the focus. Waits for it (at most $1 seconds, and never less than $window_wait) and prints
+# its id.
+wait_notice() {
+    local limit=${1:-$window_wait}
+    ((limit > window_wait)) || limit=$window_wait
+    until_ok "$limit" showing Notice || fail "no notice showed within $limit s"
+    echo "$found"
+}
+
+# Closes the notice with a click on its OK button, at its bottom right (it takes no keys).
+close_notice() {
+    local WIDTH HEIGHT
+    eval "$(xdotool getwindowgeometry --shell "$1" | grep -E '^(WIDTH|HEIGHT)=')"
+    click "$1" $((WIDTH - 30)) $((HEIGHT - 20))
+    until_ok "$window_wait" not_viewable "$1" || fail "the notice $1 did not close on its OK"
 }
 
 # The modal message: a window titled with the program's name. Waits for it (at most $1 seconds,

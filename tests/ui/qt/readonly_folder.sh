@@ -5,24 +5,10 @@
 source "$(dirname "$0")/gui-lib.sh"
 start_desktop
 
-# Reachable by the user who runs the program: the folder, its own home, a copy of the program.
-chmod 0755 "$scratch"
-folder=$scratch/results
-user_home=$scratch/user-home
-mkdir -p "$folder" "$user_home"
-install -m 0755 "$ERUDION" "$scratch/erudion"
-as_user=()
-if [ "$(id -u)" -eq 0 ]; then
-    chown 65534:65534 "$user_home"
-    as_user=(setpriv --reuid=65534 --regid=65534 --clear-groups)
-fi
-chmod 0700 "$user_home"
+prepare_user_start
 chmod 0555 "$folder"
 log=$scratch/readonly.log
-(cd "$folder" && exec "${as_user[@]}" env HOME="$user_home" XDG_RUNTIME_DIR="$user_home" \
-    "$scratch/erudion") >"$log" 2>&1 &
-erudion_pid=$!
-pids+=($erudion_pid)
+start_as_user "$log"
 
 box=$(new_box 20)
 [ -z "$(window_of Form1)" ] || fail "the title screen showed over a folder that cannot be written"

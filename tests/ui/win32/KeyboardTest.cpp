@@ -69,6 +69,10 @@ TEST(Typing, TabIntoABoxSelectsItsText) {
     EXPECT_EQ(q.quiz.Form3->Edit1->Text(), "r4837v");
 }
 
+TEST(Notice, LeavesEveryKeyToTheAnswerBox) {
+    testsupport::ExpectNoticeLeavesEveryKeyToTheAnswerBox<Win32Quiz>();
+}
+
 TEST(Captions, ReachTheTitleBars) {
     Win32Quiz q;
     q.quiz.SetElapsedClock("00:41:07");

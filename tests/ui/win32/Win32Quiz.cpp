@@ -140,6 +140,23 @@ void Win32Quiz::Answering(const std::function<void()>& action,
     whileOpen = nullptr;
 }
 
+bool Win32Quiz::WaitNotice(int ms) {
+    for (int waited = 0; !NoticeShowing(); waited += 20) {
+        if (waited >= ms) return false;
+        Wait(backend, 20);
+    }
+    return true;
+}
+
+void Win32Quiz::ClickNoticeOk() {
+    HWND notice = backend.NoticeWindow();
+    if (!notice) return;
+    const RECT button = backend.NoticeButton();
+    POINT middle{(button.left + button.right) / 2, (button.top + button.bottom) / 2};
+    ClientToScreen(notice, &middle);
+    ClickAt(middle);
+}
+
 void Wait(vcl::Win32Backend& backend, int ms) { backend.ProcessMessages(ms); }
 
 void Win32Quiz::Key(WORD key, bool shift, bool extended) {
@@ -182,7 +199,11 @@ void Win32Quiz::Type(const std::string& utf8) {
 void Win32Quiz::Click(HWND window) {
     RECT r;
     GetWindowRect(window, &r);
-    SetCursorPos((r.left + r.right) / 2, (r.top + r.bottom) / 2);
+    ClickAt({(r.left + r.right) / 2, (r.top + r.bottom) / 2});
+}
+
+void Win32Quiz::ClickAt(POINT at) {
+    SetCursorPos(at.x, at.y);
     INPUT down{}, up{};
     down.type = up.type = INPUT_MOUSE;
     down.mi.dwFlags = MOUSEEVENTF_LEFTDOWN;

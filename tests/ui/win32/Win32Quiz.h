@@ -52,6 +52,12 @@ class Win32Quiz {
                    const std::function<void(HWND box)>& whileOpen = {});
     std::vector<SeenMessage> messages;
 
+    // The program's notice is showing; WaitNotice lets messages run until it is (at most `ms`).
+    bool NoticeShowing() const { return backend.NoticeWindow() != nullptr; }
+    bool WaitNotice(int ms);
+    // A left click on the notice's OK button, through the input queue.
+    void ClickNoticeOk();
+
     // Input through the system's input queue, as a keyboard and mouse give it; each lets the
     // messages run a moment afterwards.
     // `extended`: the key of the keypad or the cursor block that shares its code with another
@@ -62,6 +68,8 @@ class Win32Quiz {
     // A left click at the middle of `window`: it reaches whatever is on top there, and nothing
     // if that is disabled.
     void Click(HWND window);
+    // A left click at this point of the screen.
+    void ClickAt(POINT at);
 
     std::string Results(const std::string& school) const {
         return testsupport::ReadBytes(dir.Path() / ("res_" + school + ".txt"));

@@ -4,7 +4,7 @@
 #   start_wine_desktop SCRATCH PREFIX    exports DISPLAY, WINEPREFIX, LC_ALL; appends to the
 #                                        array pids (SCREEN: the X screen's size, 1280x1024 by
 #                                        default)
-# Needs start_xvfb (tests/ui/qt/xvfb.sh).
+# Needs start_xvfb and start_openbox (tests/ui/qt/xvfb.sh).
 #   stop_wine_desktop                    ends the prefix's Wine processes, then the X server
 #
 # Two settings make a screen that the program shows take the keyboard at once, as Windows gives
@@ -25,16 +25,7 @@ start_wine_desktop() {
     start_xvfb "$scratch/xvfb.log" || return 1
     sed 's#^</applications>#  <application class="*.exe"><focus>yes</focus></application>\n</applications>#' \
         /etc/xdg/openbox/rc.xml >"$scratch/openbox-rc.xml"
-    openbox --sm-disable --config-file "$scratch/openbox-rc.xml" >"$scratch/openbox.log" 2>&1 &
-    pids+=($!)
-    for _ in $(seq 600); do
-        xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id' && break
-        sleep 0.05
-    done
-    if ! xprop -root _NET_SUPPORTING_WM_CHECK | grep -q 'window id'; then
-        echo "openbox did not start on $DISPLAY: $(cat "$scratch/openbox.log")" >&2
-        return 1
-    fi
+    start_openbox "$scratch/openbox.log" --config-file "$scratch/openbox-rc.xml" || return 1
     # The prefix, made on first use (one set-up at a time), with its settings.
     (
         flock 9
