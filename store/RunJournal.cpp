@@ -13,15 +13,17 @@ std::optional<TakeoverMark> ReadMark(const std::string& runStem) {
     const std::string path = runStem + std::string(kTakenSuffix);
     // Where the folder has no hard links, a mark is created first and written after
     // (RenameNoReplace): one found empty or cut short may be one being written, and is read
-    // again for a moment before it counts as a mark that cannot be read.
+    // again for a moment before it counts as a mark that cannot be read. So is one that could
+    // not be opened but is there now: it may have been made between the two looks (a share
+    // may answer an open of a missing name with "access denied").
     constexpr int kReadings = 50;
     constexpr auto kPause = std::chrono::milliseconds(20);
     for (int reading = 1;; ++reading) {
         std::string text;
         const int failure = ReadSmallFile(path, kMaxJournalBytes, &text);
         if (failure == kFileNotFound || (failure != 0 && !FileExists(path))) return std::nullopt;
-        if (failure != 0) return TakeoverMark{};
-        if (std::optional<TakeoverMark> mark = ParseMark(text)) return mark;
+        if (failure == 0)
+            if (std::optional<TakeoverMark> mark = ParseMark(text)) return mark;
         if (reading == kReadings) return TakeoverMark{};
         std::this_thread::sleep_for(kPause);
     }
