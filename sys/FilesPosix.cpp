@@ -275,6 +275,26 @@ int ReadFileInPieces(const std::string& path, std::span<char> piece,
     return failure;
 }
 
+int ReadFileInPiecesFrom(const std::string& path,
+                         const std::function<std::uint64_t(const OpenedFile&)>& from,
+                         std::span<char> piece, const std::function<void(std::string_view)>& take) {
+    int fd = -1;
+    if (int failure = OpenRegular(path, O_RDONLY, &fd)) return failure;
+    struct stat info {};
+    int failure = fstat(fd, &info) != 0 ? CodeOfLastError() : 0;
+    if (failure == 0) {
+        const OpenedFile opened{
+            {static_cast<std::uint64_t>(info.st_dev), static_cast<std::uint64_t>(info.st_ino)},
+            static_cast<std::uint64_t>(info.st_size)};
+        failure = ReadPieces(fd, from(opened), piece, [&](std::string_view bytes) {
+            take(bytes);
+            return 0;
+        });
+    }
+    close(fd);
+    return failure;
+}
+
 int ReadSmallFile(const std::string& path, std::uint64_t maxBytes, std::string* bytes) {
     bytes->clear();
     int fd = -1;

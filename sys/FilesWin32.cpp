@@ -284,6 +284,27 @@ int ReadFileInPieces(const std::string& path, std::span<char> piece,
     return failure;
 }
 
+int ReadFileInPiecesFrom(const std::string& path,
+                         const std::function<std::uint64_t(const OpenedFile&)>& from,
+                         std::span<char> piece, const std::function<void(std::string_view)>& take) {
+    HANDLE file = INVALID_HANDLE_VALUE;
+    if (int failure = OpenForReading(path, &file)) return failure;
+    BY_HANDLE_FILE_INFORMATION info{};
+    int failure = GetFileInformationByHandle(file, &info) ? 0 : CodeOfLastError();
+    if (failure == 0) {
+        // The same identity as IdentityOf (FileIdentityWin32.cpp) gives.
+        const OpenedFile opened{{info.dwVolumeSerialNumber,
+                                 (std::uint64_t{info.nFileIndexHigh} << 32) | info.nFileIndexLow},
+                                (std::uint64_t{info.nFileSizeHigh} << 32) | info.nFileSizeLow};
+        failure = ReadPieces(file, from(opened), piece, [&](std::string_view bytes) {
+            take(bytes);
+            return 0;
+        });
+    }
+    CloseHandle(file);
+    return failure;
+}
+
 int ReadSmallFile(const std::string& path, std::uint64_t maxBytes, std::string* bytes) {
     bytes->clear();
     HANDLE file = INVALID_HANDLE_VALUE;

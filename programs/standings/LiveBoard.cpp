@@ -9,6 +9,7 @@
 #include "programs/standings/FileOutput.h"
 #include "programs/standings/ResultsInput.h"
 #include "store/MasterKeyFile.h"
+#include "store/Resume.h"
 #include "sys/Browser.h"
 #include "sys/Files.h"
 #include "sys/IoError.h"
@@ -26,6 +27,10 @@ constexpr std::string_view kProgram = "erudion-standings";
 // A journal replaced between the look at its time and its reading is read again (it is
 // replaced at most every second or so, and read in far less).
 constexpr int kJournalReads = 3;
+
+// The threads beside the board's own that read the results files: after the first update
+// there is seldom more than a line or two to read.
+constexpr size_t kBoardWorkers = 3;
 
 std::string LocalTimeText(std::chrono::system_clock::time_point now) {
     const std::time_t time = std::chrono::system_clock::to_time_t(now);
@@ -52,6 +57,8 @@ std::int64_t Milliseconds(std::chrono::system_clock::time_point time) {
 
 }  // namespace
 
+std::string StopLine() { return "Обновляется каждые 2 с; остановить: " + StopRequest::How() + "."; }
+
 std::optional<std::string> RefusedPageName(const fs::path& out) {
     std::string name = Utf8Of(out.filename());
     if (name.empty()) return Utf8Of(out) + ": нужно имя файла страницы";
@@ -68,11 +75,20 @@ std::optional<std::string> RefusedPageName(const fs::path& out) {
 }
 
 LiveBoard::LiveBoard(LiveOptions options)
-    : options_(std::move(options)), folder_(PathFromUtf8(options_.Folder)) {
+    : options_(std::move(options)),
+      folder_(PathFromUtf8(options_.Folder)),
+      host_(HostName()),
+      results_(kBoardWorkers) {
     page_ = options_.Out ? PathFromUtf8(*options_.Out) : folder_ / PathFromUtf8(kBoardFileName);
 }
 
-Board LiveBoard::Read(std::chrono::system_clock::time_point now) const {
+std::int64_t LiveBoard::FolderNow(std::chrono::system_clock::time_point now) const {
+    std::int64_t seconds = 0;
+    if (ProbeFolder(options_.Folder, host_, &seconds) == 0) return seconds;
+    return std::chrono::duration_cast<std::chrono::seconds>(now.time_since_epoch()).count();
+}
+
+Board LiveBoard::Read(std::chrono::system_clock::time_point now) {
     Board board;
     auto shown = [&](const fs::path& path) {
         fs::path relative = path.lexically_relative(folder_);
@@ -82,7 +98,10 @@ Board LiveBoard::Read(std::chrono::system_clock::time_point now) const {
     const InputScan scan = FindResultsFiles({options_.Folder});
     board.Problems = scan.Errors;
     std::vector<std::string> readErrors;
-    const ParsedLines parsed = ReadResultsFiles(scan.Files, readErrors);
+    std::optional<std::int64_t> since;
+    if (!options_.All) since = FolderNow(now) - std::int64_t(options_.Hours) * 3600;
+    lastRead_ = results_.Update(scan.Files, since, readErrors);
+    const ParsedLines parsed = results_.Lines();
     board.Problems.insert(board.Problems.end(), readErrors.begin(), readErrors.end());
     for (const LineProblem& problem : parsed.Problems)
         board.Problems.push_back(shown(scan.Files[problem.Source].Path) + ":" +
@@ -141,18 +160,18 @@ std::string LiveBoard::Write(const Board& board, std::chrono::system_clock::time
 }
 
 int RunLiveBoard(const LiveOptions& options, std::ostream& out, std::ostream& err) {
+    StopRequest stop;  // before the board starts its threads
     LiveBoard board(options);
     if (std::optional<std::string> refused = RefusedPageName(board.Page())) {
         err << kProgram << ": " << *refused << '\n';
         return kExitFailure;
     }
-    StopRequest stop;  // before the first reading starts any thread
     std::error_code ec;
     fs::path shownPage = fs::absolute(board.Page(), ec).lexically_normal();
     if (ec) shownPage = board.Page();
-    out << "Табло: " << Utf8Of(shownPage)
-        << " (обновляется каждые 2 с); остановить: " << StopRequest::How() << '\n'
-        << std::flush;
+    // The page's path on a line of its own, however long it is; the line of how to stop the board
+    // fits a console window.
+    out << "Табло: " << Utf8Of(shownPage) << '\n' << StopLine() << '\n' << std::flush;
 
     std::string lastProblem;
     auto report = [&](const std::string& problem) {
