@@ -35,12 +35,17 @@ AFTER_KEYS = 8
 CONSOLE_WIDTH = 79
 
 
+def results_folder(temp):
+    """A results folder in `temp`, and the board's page in it."""
+    folder = Path(temp) / "results"
+    folder.mkdir()
+    return folder, folder / "board.html"
+
+
 class BoardBesideQuizzes(unittest.TestCase):
     def test_the_quiz_replaces_never_fail(self):
         with tempfile.TemporaryDirectory() as temp:
-            folder = Path(temp) / "results"
-            folder.mkdir()
-            page = folder / "board.html"
+            folder, page = results_folder(temp)
             board = subprocess.Popen([WINE_RUN, PREFIX, BOARD, "--live", "--no-open"],
                                      cwd=folder, stdout=subprocess.PIPE, stderr=subprocess.PIPE)
             try:
@@ -89,11 +94,9 @@ class BoardBesideQuizzes(unittest.TestCase):
 class BoardConsole(unittest.TestCase):
     def test_a_key_does_not_stop_the_board_and_ctrl_c_does(self):
         with tempfile.TemporaryDirectory() as temp:
-            folder = Path(temp) / "results"
-            folder.mkdir()
-            page = folder / "board.html"
-            keys = subprocess.Popen([WITH_DISPLAY, DISPLAY_PREFIX, KEYS, str(AFTER_KEYS), "board.html", BOARD,
-                                     "--live", "--no-open"],
+            folder, page = results_folder(temp)
+            keys = subprocess.Popen([WITH_DISPLAY, DISPLAY_PREFIX, KEYS, str(AFTER_KEYS), page.name,
+                                     BOARD, "--live", "--no-open"],
                                     cwd=folder, stdout=subprocess.PIPE, stderr=subprocess.PIPE,
                                     text=True, encoding="utf-8", errors="replace")
             lines = []

@@ -92,7 +92,8 @@ TEST_P(BoardWindow, OpensOnlyTheFilesWrittenWithinIt) {
         EXPECT_EQ(Names(made),
                   (std::vector<std::string>{"Орлова Вера", "Петров Илья", "Сидорова Анна"}));
         ASSERT_EQ(made.Problems.size(), 1u);
-        EXPECT_EQ(made.Problems[0], Shown(fs::path("pc1/res_27.txt")) + ":2" + kCutProblem);
+        EXPECT_EQ(made.Problems[0],
+                  Utf8Of(fs::path("pc1/res_27.txt").make_preferred()) + ":2" + kCutProblem);
         EXPECT_EQ(board.LastRead().FilesOpened, 1u);
         EXPECT_EQ(board.LastRead().BytesRead, fs::file_size(file));
     } else {
