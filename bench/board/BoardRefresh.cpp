@@ -7,6 +7,7 @@
 // does not grow, so neither should the board's memory. The first refresh is timed apart: it
 // reads what later ones find already read.
 //   erudion_bench_board [REFRESHES (3600: two hours at one every 2 s)] [PAUSE_MS (0)] [FOLDER]
+//                       [today|years (both)]
 // Prints, for each folder, the processor time of a refresh (all threads of the process; median,
 // 99th percentile, worst) and the resident memory after the first refreshes and at the end.
 #include <time.h>
@@ -101,21 +102,25 @@ bool Run(const Scenario& scenario, int refreshes, int pauseMs, const fs::path& f
     const size_t rows = size_t(scenario.AgeHours > 0 ? 0 : scenario.Files * scenario.Lines) +
                         size_t(scenario.Journals);
 
-    std::vector<double> cpu, wall;
+    std::vector<double> cpu, reading, wall;
     double firstCpu = 0, residentEarly = 0, residentPeak = 0;
     std::uint64_t firstBytes = 0, laterBytes = 0;
     std::vector<double> samples;  // resident memory after each eighth of the refreshes
     for (int i = 0; i < refreshes; ++i) {
-        // The quizzes' part, not measured: journals replaced as the quiz replaces them.
+        // The quizzes' part, not measured: journals replaced as the quiz replaces them, a new
+        // file renamed over the old one (without the quiz's flush to disk, which would cost
+        // the bench minutes and the board nothing).
         for (int k = 0; k < scenario.Rewritten; ++k) {
             const int j = (i * scenario.Rewritten + k) % scenario.Journals;
             const std::string stem = JournalPath(folder, j);
-            erudion::ReplaceFileAtomically(stem + ".run", stem + ".run.tmp", JournalText(j, i));
+            std::ofstream(stem + ".run.tmp", std::ios::binary) << JournalText(j, i);
+            fs::rename(stem + ".run.tmp", stem + ".run");
         }
         const double cpuStart = ProcessCpuMs();
         const auto wallStart = std::chrono::steady_clock::now();
         const auto now = std::chrono::system_clock::now();
         const erudion::standings::Board made = board.Read(now);
+        const double readCpu = ProcessCpuMs() - cpuStart;
         const std::string problem = board.Write(made, now, false);
         const double wallMs =
             std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - wallStart)
@@ -127,6 +132,7 @@ bool Run(const Scenario& scenario, int refreshes, int pauseMs, const fs::path& f
         } else {
             wall.push_back(wallMs);
             cpu.push_back(cpuMs);
+            reading.push_back(readCpu);
             laterBytes += board.LastRead().BytesRead;
         }
         if (!problem.empty() || made.Rows.size() != rows || !made.Problems.empty()) {
@@ -146,6 +152,7 @@ bool Run(const Scenario& scenario, int refreshes, int pauseMs, const fs::path& f
         std::printf("  %-24s median %6.2f ms   p99 %6.2f ms   worst %6.2f ms\n", what,
                     ms[ms.size() / 2], ms[ms.size() * 99 / 100], ms.back());
     };
+    std::fflush(stdout);
     std::printf("%s: %d refreshes of %d results files x %d lines%s + %d journals (%s)\n",
                 scenario.Name, refreshes, scenario.Files, scenario.Lines,
                 scenario.AgeHours > 0 ? " of an earlier year" : "", scenario.Journals,
@@ -153,6 +160,7 @@ bool Run(const Scenario& scenario, int refreshes, int pauseMs, const fs::path& f
     std::printf("  first refresh            processor %.2f ms, %llu bytes of results read\n",
                 firstCpu, static_cast<unsigned long long>(firstBytes));
     report("processor time, later", cpu);
+    report("  of it reading the folder", reading);
     report("wall time, later", wall);
     std::printf("  results bytes read by all later refreshes: %llu\n",
                 static_cast<unsigned long long>(laterBytes));
@@ -163,6 +171,7 @@ bool Run(const Scenario& scenario, int refreshes, int pauseMs, const fs::path& f
     std::printf("  resident memory, MiB, after each eighth of the refreshes:");
     for (double mib : samples) std::printf(" %.2f", mib);
     std::printf("\n");
+    std::fflush(stdout);
     return true;
 }
 
@@ -171,14 +180,17 @@ bool Run(const Scenario& scenario, int refreshes, int pauseMs, const fs::path& f
 int main(int argc, char** argv) {
     const int refreshes = argc > 1 ? std::stoi(argv[1]) : 3600;
     const int pauseMs = argc > 2 ? std::stoi(argv[2]) : 0;
+    const bool kept = argc > 3 && std::string(argv[3]) != "-";  // "-": a temporary folder
     const fs::path base =
-        argc > 3 ? fs::path(argv[3])
-                 : fs::temp_directory_path() / ("board-bench-" + std::to_string(getpid()));
+        kept ? fs::path(argv[3])
+             : fs::temp_directory_path() / ("board-bench-" + std::to_string(getpid()));
+    const std::string only = argc > 4 ? argv[4] : "";
     bool ok = true;
     for (const Scenario& scenario : kScenarios) {
+        if (!only.empty() && only != scenario.Name) continue;
         ok = ok && Run(scenario, refreshes, pauseMs, base / scenario.Name);
-        if (argc <= 3) fs::remove_all(base / scenario.Name);
+        if (!kept) fs::remove_all(base / scenario.Name);
     }
-    if (argc <= 3) fs::remove_all(base);
+    if (!kept) fs::remove_all(base);
     return ok ? 0 : 1;
 }
