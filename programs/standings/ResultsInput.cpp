@@ -215,8 +215,10 @@ InputScan FindResultsFiles(const std::vector<std::string>& paths) {
             std::error_code ec;
             fs::directory_iterator it(folder, ec);
             for (; !ec && it != fs::directory_iterator(); it.increment(ec)) {
+                // The entry's type as the listing gave it, where it did: only a link is looked
+                // up (a link to a folder is not followed, one to a file is).
                 std::error_code typeError;
-                if (fs::is_directory(it->symlink_status(typeError))) {
+                if (!it->is_symlink(typeError) && it->is_directory(typeError)) {
                     folders.push_back(it->path());
                 } else if (it->is_regular_file(typeError)) {
                     const std::string name = Utf8Of(it->path().filename());
@@ -323,11 +325,11 @@ ResultsFollower::~ResultsFollower() = default;
 FollowCounts ResultsFollower::Update(const std::vector<InputFile>& files,
                                      std::optional<std::int64_t> since,
                                      std::vector<std::string>& errors) {
-    std::map<fs::path, std::unique_ptr<Kept>> kept;
+    std::map<fs::path::string_type, std::unique_ptr<Kept>> kept;
     order_.assign(files.size(), nullptr);
     for (size_t i = 0; i < files.size(); ++i) {
-        auto at = kept_.find(files[i].Path);
-        std::unique_ptr<Kept>& slot = kept[files[i].Path];
+        auto at = kept_.find(files[i].Path.native());
+        std::unique_ptr<Kept>& slot = kept[files[i].Path.native()];
         if (slot) continue;  // the scan names each file once; a second name is left out
         slot = at != kept_.end() ? std::move(at->second) : std::make_unique<Kept>();
         order_[i] = slot.get();

@@ -112,7 +112,8 @@ class ResultsFollower {
     struct Kept;
     ReadLimits limits_;
     WorkerPool pool_;
-    std::map<std::filesystem::path, std::unique_ptr<Kept>> kept_;
+    // By the path's text: paths compared part by part cost more than the reading.
+    std::map<std::filesystem::path::string_type, std::unique_ptr<Kept>> kept_;
     std::vector<Kept*> order_;  // the last update's files: what is kept of each, or nothing
 };
 
