@@ -94,7 +94,11 @@ int ReadFileInPiecesFrom(const std::string& path,
 inline constexpr int kFileTooLarge = 223;
 // The whole file, when it has at most `maxBytes`; kFileTooLarge, with nothing read, when it has
 // more (its size is looked at first: a file of gigabytes costs no memory and no time).
-int ReadSmallFile(const std::string& path, std::uint64_t maxBytes, std::string* bytes);
+// With `seconds` (and `nanoseconds`), also when the very file read was last written, as
+// FileModifiedTime tells it: a reader that judges a file by its age gets the age of the bytes
+// it has, even when the file was replaced just before or after.
+int ReadSmallFile(const std::string& path, std::uint64_t maxBytes, std::string* bytes,
+                  std::int64_t* seconds = nullptr, std::int32_t* nanoseconds = nullptr);
 // The size in bytes; 0 for a file that does not exist.
 int FileSize(const std::string& path, std::uint64_t* size);
 // Whether a file (or anything else) has that name.

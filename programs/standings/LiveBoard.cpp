@@ -24,10 +24,6 @@ namespace {
 
 constexpr std::string_view kProgram = "erudion-standings";
 
-// A journal replaced between the look at its time and its reading is read again (it is
-// replaced at most every second or so, and read in far less).
-constexpr int kJournalReads = 3;
-
 // The threads beside the board's own that read the results files: after the first update
 // there is seldom more than a line or two to read.
 constexpr size_t kBoardWorkers = 3;
@@ -40,12 +36,8 @@ std::string LocalTimeText(std::chrono::system_clock::time_point now) {
     return text;
 }
 
-// When the file was last written, as the file system stamped it; nothing when it cannot be told
-// (the file is gone).
-std::optional<std::chrono::system_clock::time_point> LastWriteTime(const fs::path& path) {
-    std::int64_t seconds = 0;
-    std::int32_t nanoseconds = 0;
-    if (FileModifiedTime(Utf8Of(path), &seconds, &nanoseconds) != 0) return std::nullopt;
+// A file's time, as sys/Files.h tells it, on the system clock.
+std::chrono::system_clock::time_point TimeOf(std::int64_t seconds, std::int32_t nanoseconds) {
     using namespace std::chrono;
     return system_clock::time_point(duration_cast<system_clock::duration>(
         std::chrono::seconds(seconds) + std::chrono::nanoseconds(nanoseconds)));
@@ -116,18 +108,15 @@ Board LiveBoard::Read(std::chrono::system_clock::time_point now) {
     journals.reserve(scan.Journals.size());
     for (const fs::path& path : scan.Journals) {
         const std::string name = shown(path);
-        std::optional<std::chrono::system_clock::time_point> written = LastWriteTime(path);
+        // Its bytes and its time come from the one file opened: a journal replaced meanwhile is
+        // read whole, old or new, with the time of what was read.
         std::string text;
-        int failure = kFileNotFound;
-        for (int attempt = 0; written && attempt < kJournalReads; ++attempt) {
-            failure = ReadSmallFile(Utf8Of(path), kMaxJournalBytes, &text);
-            const auto after = LastWriteTime(path);
-            const bool same = after == written;
-            written = after;
-            if (failure != 0 || same) break;
-        }
+        std::int64_t seconds = 0;
+        std::int32_t nanoseconds = 0;
+        const int failure =
+            ReadSmallFile(Utf8Of(path), kMaxJournalBytes, &text, &seconds, &nanoseconds);
         // Gone since the folder was listed: the run has written its line.
-        if (!written || failure == kFileNotFound) continue;
+        if (failure == kFileNotFound) continue;
         if (failure != 0) {
             board.Problems.push_back(name + ": журнал не прочитать: " + IoErrorText(failure));
             continue;
@@ -139,7 +128,7 @@ Board LiveBoard::Read(std::chrono::system_clock::time_point now) {
                                      "или он записан не целиком");
             continue;
         }
-        journals.push_back({name, std::move(*record), *written});
+        journals.push_back({name, std::move(*record), TimeOf(seconds, nanoseconds)});
     }
     MakeBoard(parsed.Entries, journals, now, options_.Select, board);
     return board;
