@@ -3,10 +3,13 @@
 // existing name (the board's page).
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "support/TempDir.h"
+#include "sys/FileIdentity.h"
 #include "sys/Files.h"
 #include "sys/IoError.h"
 
@@ -60,6 +63,68 @@ TEST(ReadFileInPieces, RefusesWhatIsNoFileOfOurs) {
         EXPECT_EQ(ReadPieces(c.name, 16, &pieces), c.code) << c.name;
         EXPECT_TRUE(pieces.empty()) << c.name;
     }
+}
+
+// The reading on from an offset is told the identity and size of the very file it reads, and
+// reads from where its caller says.
+TEST(ReadFileInPiecesFrom, TellsWhichFileItOpenedAndReadsOnFromTheOffsetAnswered) {
+    ScratchDir dir;
+    WriteBytes("res_27.txt", "first\r\nsecond\r\n");
+    std::string piece(4, '\0');
+    std::vector<OpenedFile> seen;
+    std::string read;
+    ASSERT_EQ(ReadFileInPiecesFrom(
+                  "res_27.txt",
+                  [&](const OpenedFile& opened) {
+                      seen.push_back(opened);
+                      return std::uint64_t{7};
+                  },
+                  piece, [&](std::string_view bytes) { read += bytes; }),
+              0);
+    EXPECT_EQ(read, "second\r\n");
+    ASSERT_EQ(seen.size(), 1u);
+    EXPECT_EQ(seen[0].Size, 15u);
+    EXPECT_EQ(std::optional<FileIdentity>(seen[0].Identity), IdentityOf("res_27.txt"));
+
+    // Another file under the name has another identity.
+    WriteBytes("new.txt", "other\r\n");
+    ASSERT_EQ(RenameReplacing("new.txt", "res_27.txt"), 0);
+    read.clear();
+    ASSERT_EQ(ReadFileInPiecesFrom(
+                  "res_27.txt",
+                  [&](const OpenedFile& opened) {
+                      seen.push_back(opened);
+                      return std::uint64_t{0};
+                  },
+                  piece, [&](std::string_view bytes) { read += bytes; }),
+              0);
+    EXPECT_EQ(read, "other\r\n");
+    ASSERT_EQ(seen.size(), 2u);
+    EXPECT_NE(seen[1].Identity, seen[0].Identity);
+    EXPECT_EQ(seen[1].Size, 7u);
+
+    std::filesystem::create_directory("res_28.txt");
+    for (const char* name : {"res_29.txt", "res_28.txt"}) {
+        EXPECT_EQ(ReadFileInPiecesFrom(
+                      name, [](const OpenedFile&) { return std::uint64_t{0}; }, piece,
+                      [](std::string_view) {}),
+                  std::string_view(name) == "res_29.txt" ? kFileNotFound : kAccessDenied)
+            << name;
+    }
+}
+
+// A small file's reading tells when the file it read was last written, as FileModifiedTime does.
+TEST(ReadSmallFile, TellsTheTimeOfTheFileItRead) {
+    ScratchDir dir;
+    WriteBytes(".erudion-pc1-7.run", "journal");
+    std::int64_t seconds = 0, statSeconds = 0;
+    std::int32_t nanoseconds = -1, statNanoseconds = -1;
+    std::string bytes;
+    ASSERT_EQ(ReadSmallFile(".erudion-pc1-7.run", 100, &bytes, &seconds, &nanoseconds), 0);
+    ASSERT_EQ(FileModifiedTime(".erudion-pc1-7.run", &statSeconds, &statNanoseconds), 0);
+    EXPECT_EQ(bytes, "journal");
+    EXPECT_EQ(seconds, statSeconds);
+    EXPECT_EQ(nanoseconds, statNanoseconds);
 }
 
 TEST(RenameReplacing, PutsTheNewFileInTheOldOnesPlace) {
