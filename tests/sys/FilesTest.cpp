@@ -65,51 +65,55 @@ TEST(ReadFileInPieces, RefusesWhatIsNoFileOfOurs) {
     }
 }
 
+// What a reading on from `offset` of `path` was told of the file, and the bytes it read.
+struct ReadFrom {
+    int Code = -1;
+    std::optional<OpenedFile> Opened;
+    std::string Bytes;
+};
+
+ReadFrom ReadOnFrom(const std::string& path, std::uint64_t offset) {
+    ReadFrom result;
+    std::string piece(4, '\0');
+    result.Code = ReadFileInPiecesFrom(
+        path,
+        [&](const OpenedFile& opened) {
+            result.Opened = opened;
+            return offset;
+        },
+        piece, [&](std::string_view bytes) { result.Bytes += bytes; });
+    return result;
+}
+
 // The reading on from an offset is told the identity and size of the very file it reads, and
 // reads from where its caller says.
 TEST(ReadFileInPiecesFrom, TellsWhichFileItOpenedAndReadsOnFromTheOffsetAnswered) {
     ScratchDir dir;
     WriteBytes("res_27.txt", "first\r\nsecond\r\n");
-    std::string piece(4, '\0');
-    std::vector<OpenedFile> seen;
-    std::string read;
-    ASSERT_EQ(ReadFileInPiecesFrom(
-                  "res_27.txt",
-                  [&](const OpenedFile& opened) {
-                      seen.push_back(opened);
-                      return std::uint64_t{7};
-                  },
-                  piece, [&](std::string_view bytes) { read += bytes; }),
-              0);
-    EXPECT_EQ(read, "second\r\n");
-    ASSERT_EQ(seen.size(), 1u);
-    EXPECT_EQ(seen[0].Size, 15u);
-    EXPECT_EQ(std::optional<FileIdentity>(seen[0].Identity), IdentityOf("res_27.txt"));
+    const ReadFrom first = ReadOnFrom("res_27.txt", 7);
+    ASSERT_EQ(first.Code, 0);
+    EXPECT_EQ(first.Bytes, "second\r\n");
+    ASSERT_TRUE(first.Opened);
+    EXPECT_EQ(first.Opened->Size, 15u);
+    EXPECT_EQ(std::optional<FileIdentity>(first.Opened->Identity), IdentityOf("res_27.txt"));
 
     // Another file under the name has another identity.
     WriteBytes("new.txt", "other\r\n");
     ASSERT_EQ(RenameReplacing("new.txt", "res_27.txt"), 0);
-    read.clear();
-    ASSERT_EQ(ReadFileInPiecesFrom(
-                  "res_27.txt",
-                  [&](const OpenedFile& opened) {
-                      seen.push_back(opened);
-                      return std::uint64_t{0};
-                  },
-                  piece, [&](std::string_view bytes) { read += bytes; }),
-              0);
-    EXPECT_EQ(read, "other\r\n");
-    ASSERT_EQ(seen.size(), 2u);
-    EXPECT_NE(seen[1].Identity, seen[0].Identity);
-    EXPECT_EQ(seen[1].Size, 7u);
+    const ReadFrom second = ReadOnFrom("res_27.txt", 0);
+    ASSERT_EQ(second.Code, 0);
+    EXPECT_EQ(second.Bytes, "other\r\n");
+    ASSERT_TRUE(second.Opened);
+    EXPECT_NE(second.Opened->Identity, first.Opened->Identity);
+    EXPECT_EQ(second.Opened->Size, 7u);
 
+    // Nothing, or no file of ours: the open's code, and the caller is never asked.
     std::filesystem::create_directory("res_28.txt");
-    for (const char* name : {"res_29.txt", "res_28.txt"}) {
-        EXPECT_EQ(ReadFileInPiecesFrom(
-                      name, [](const OpenedFile&) { return std::uint64_t{0}; }, piece,
-                      [](std::string_view) {}),
-                  std::string_view(name) == "res_29.txt" ? kFileNotFound : kAccessDenied)
-            << name;
+    for (const auto& [name, code] :
+         {std::pair{"res_29.txt", kFileNotFound}, std::pair{"res_28.txt", kAccessDenied}}) {
+        const ReadFrom refused = ReadOnFrom(name, 0);
+        EXPECT_EQ(refused.Code, code) << name;
+        EXPECT_FALSE(refused.Opened) << name;
     }
 }
 
