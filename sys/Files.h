@@ -19,6 +19,8 @@
 #include <string_view>
 #include <vector>
 
+#include "sys/FileIdentity.h"
+
 namespace erudion {
 
 // This computer's name as the system reports it ("" if it has none).
@@ -80,11 +82,27 @@ int ReadFileFrom(const std::string& path, std::uint64_t offset, std::string* byt
 // exist; a failure may come after some pieces were handed over.
 int ReadFileInPieces(const std::string& path, std::span<char> piece,
                      const std::function<void(std::string_view)>& take);
+// What a reading from an offset found the file to be once it had it open.
+struct OpenedFile {
+    FileIdentity Identity;
+    std::uint64_t Size = 0;
+};
+// The file from the byte `from` answers for the file opened on, read as ReadFileInPieces reads:
+// the identity and size are those of the very file that is then read, so a reader that follows
+// a growing file tells a file put in its place since the last reading (another identity, or
+// fewer bytes than were read before) from the one it was reading.
+int ReadFileInPiecesFrom(const std::string& path,
+                         const std::function<std::uint64_t(const OpenedFile&)>& from,
+                         std::span<char> piece, const std::function<void(std::string_view)>& take);
 // ERROR_FILE_TOO_LARGE, in the same numbering: a file larger than its reader takes.
 inline constexpr int kFileTooLarge = 223;
 // The whole file, when it has at most `maxBytes`; kFileTooLarge, with nothing read, when it has
 // more (its size is looked at first: a file of gigabytes costs no memory and no time).
-int ReadSmallFile(const std::string& path, std::uint64_t maxBytes, std::string* bytes);
+// With `seconds` (and `nanoseconds`), also when the very file read was last written, as
+// FileModifiedTime tells it: a reader that judges a file by its age gets the age of the bytes
+// it has, even when the file was replaced just before or after.
+int ReadSmallFile(const std::string& path, std::uint64_t maxBytes, std::string* bytes,
+                  std::int64_t* seconds = nullptr, std::int32_t* nanoseconds = nullptr);
 // The size in bytes; 0 for a file that does not exist.
 int FileSize(const std::string& path, std::uint64_t* size);
 // Whether a file (or anything else) has that name.

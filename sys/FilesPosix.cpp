@@ -334,7 +334,28 @@ int ReadFileInPieces(const std::string& path, std::span<char> piece,
     return failure;
 }
 
-int ReadSmallFile(const std::string& path, std::uint64_t maxBytes, std::string* bytes) {
+int ReadFileInPiecesFrom(const std::string& path,
+                         const std::function<std::uint64_t(const OpenedFile&)>& from,
+                         std::span<char> piece, const std::function<void(std::string_view)>& take) {
+    int fd = -1;
+    if (int failure = OpenRegular(path, O_RDONLY, &fd)) return failure;
+    struct stat info {};
+    int failure = fstat(fd, &info) != 0 ? CodeOfLastError() : 0;
+    if (failure == 0) {
+        const OpenedFile opened{
+            {static_cast<std::uint64_t>(info.st_dev), static_cast<std::uint64_t>(info.st_ino)},
+            static_cast<std::uint64_t>(info.st_size)};
+        failure = ReadPieces(fd, from(opened), piece, [&](std::string_view bytes) {
+            take(bytes);
+            return 0;
+        });
+    }
+    close(fd);
+    return failure;
+}
+
+int ReadSmallFile(const std::string& path, std::uint64_t maxBytes, std::string* bytes,
+                  std::int64_t* seconds, std::int32_t* nanoseconds) {
     bytes->clear();
     int fd = -1;
     if (int failure = OpenRegular(path, O_RDONLY, &fd)) return failure;
@@ -342,6 +363,8 @@ int ReadSmallFile(const std::string& path, std::uint64_t maxBytes, std::string* 
     int failure = fstat(fd, &info) != 0 ? CodeOfLastError() : 0;
     if (failure == 0 && static_cast<std::uint64_t>(info.st_size) > maxBytes)
         failure = kFileTooLarge;
+    if (failure == 0 && seconds) *seconds = static_cast<std::int64_t>(info.st_mtim.tv_sec);
+    if (failure == 0 && nanoseconds) *nanoseconds = static_cast<std::int32_t>(info.st_mtim.tv_nsec);
     // It may still grow while it is read: the reading stops at the limit all the same.
     if (failure == 0) failure = ReadFrom(fd, 0, maxBytes, bytes);
     close(fd);

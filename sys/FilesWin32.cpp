@@ -107,6 +107,15 @@ int ReadFrom(HANDLE file, std::uint64_t offset, std::uint64_t maxBytes, std::str
     });
 }
 
+// A file time (100-nanosecond intervals since 1601-01-01, which is 11644473600 seconds before
+// 1970) as seconds since 1970 and the nanoseconds beyond.
+void UnixTimeOf(const FILETIME& time, std::int64_t* seconds, std::int32_t* nanoseconds) {
+    const std::uint64_t ticks =
+        (static_cast<std::uint64_t>(time.dwHighDateTime) << 32) | time.dwLowDateTime;
+    *seconds = static_cast<std::int64_t>(ticks / 10000000) - 11644473600LL;
+    if (nanoseconds) *nanoseconds = static_cast<std::int32_t>(ticks % 10000000) * 100;
+}
+
 bool SameFile(HANDLE a, HANDLE b) {
     BY_HANDLE_FILE_INFORMATION x{}, y{};
     return GetFileInformationByHandle(a, &x) && GetFileInformationByHandle(b, &y) &&
@@ -294,7 +303,29 @@ int ReadFileInPieces(const std::string& path, std::span<char> piece,
     return failure;
 }
 
-int ReadSmallFile(const std::string& path, std::uint64_t maxBytes, std::string* bytes) {
+int ReadFileInPiecesFrom(const std::string& path,
+                         const std::function<std::uint64_t(const OpenedFile&)>& from,
+                         std::span<char> piece, const std::function<void(std::string_view)>& take) {
+    HANDLE file = INVALID_HANDLE_VALUE;
+    if (int failure = OpenForReading(path, &file)) return failure;
+    BY_HANDLE_FILE_INFORMATION info{};
+    int failure = GetFileInformationByHandle(file, &info) ? 0 : CodeOfLastError();
+    if (failure == 0) {
+        // The same identity as IdentityOf (FileIdentityWin32.cpp) gives.
+        const OpenedFile opened{{info.dwVolumeSerialNumber,
+                                 (std::uint64_t{info.nFileIndexHigh} << 32) | info.nFileIndexLow},
+                                (std::uint64_t{info.nFileSizeHigh} << 32) | info.nFileSizeLow};
+        failure = ReadPieces(file, from(opened), piece, [&](std::string_view bytes) {
+            take(bytes);
+            return 0;
+        });
+    }
+    CloseHandle(file);
+    return failure;
+}
+
+int ReadSmallFile(const std::string& path, std::uint64_t maxBytes, std::string* bytes,
+                  std::int64_t* seconds, std::int32_t* nanoseconds) {
     bytes->clear();
     HANDLE file = INVALID_HANDLE_VALUE;
     if (int failure = OpenForReading(path, &file)) return failure;
@@ -302,6 +333,10 @@ int ReadSmallFile(const std::string& path, std::uint64_t maxBytes, std::string* 
     int failure = GetFileSizeEx(file, &size) ? 0 : CodeOfLastError();
     if (failure == 0 && static_cast<std::uint64_t>(size.QuadPart) > maxBytes)
         failure = kFileTooLarge;
+    FILETIME written{};
+    if (failure == 0 && seconds && !GetFileTime(file, nullptr, nullptr, &written))
+        failure = CodeOfLastError();
+    if (failure == 0 && seconds) UnixTimeOf(written, seconds, nanoseconds);
     // It may still grow while it is read: the reading stops at the limit all the same.
     if (failure == 0) failure = ReadFrom(file, 0, maxBytes, bytes);
     CloseHandle(file);
@@ -327,12 +362,7 @@ int FileModifiedTime(const std::string& path, std::int64_t* seconds, std::int32_
     WIN32_FILE_ATTRIBUTE_DATA data{};
     if (!GetFileAttributesExW(SystemPath(path).c_str(), GetFileExInfoStandard, &data))
         return CodeOfLastError();
-    // 100-nanosecond intervals since 1601-01-01, which is 11644473600 seconds before 1970.
-    const std::uint64_t ticks =
-        (static_cast<std::uint64_t>(data.ftLastWriteTime.dwHighDateTime) << 32) |
-        data.ftLastWriteTime.dwLowDateTime;
-    *seconds = static_cast<std::int64_t>(ticks / 10000000) - 11644473600LL;
-    if (nanoseconds) *nanoseconds = static_cast<std::int32_t>(ticks % 10000000) * 100;
+    UnixTimeOf(data.ftLastWriteTime, seconds, nanoseconds);
     return 0;
 }
 

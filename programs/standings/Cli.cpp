@@ -30,8 +30,25 @@ struct Options {
     bool Live = false;
     bool NoOpen = false;
     bool NoNames = false;
+    bool All = false;
     std::optional<std::string> Out;
+    std::optional<std::string> Hours;
 };
+
+// The most --hours takes: a year.
+constexpr int kMostHours = 24 * 366;
+
+// The hours of --hours: a whole number from 1 to kMostHours, or nothing.
+std::optional<int> HoursOf(std::string_view text) {
+    if (text.empty() || text.size() > 4) return std::nullopt;
+    int hours = 0;
+    for (char c : text) {
+        if (c < '0' || c > '9') return std::nullopt;
+        hours = hours * 10 + (c - '0');
+    }
+    if (hours < 1 || hours > kMostHours) return std::nullopt;
+    return hours;
+}
 
 // Fills `options`, or returns the problem in one line.
 std::optional<std::string> ParseOptions(const std::vector<std::string>& args, Options& options) {
@@ -43,14 +60,16 @@ std::optional<std::string> ParseOptions(const std::vector<std::string>& args, Op
                                         {"--class", &options.Select.Class},
                                         {"--csv", &options.CsvFile},
                                         {"--html", &options.HtmlFile},
-                                        {"--out", &options.Out}};
+                                        {"--out", &options.Out},
+                                        {"--hours", &options.Hours}};
     struct FlagOption {
         std::string_view Name;
         bool* Target;
     };
     const FlagOption flagOptions[] = {{"--live", &options.Live},
                                       {"--no-open", &options.NoOpen},
-                                      {"--no-names", &options.NoNames}};
+                                      {"--no-names", &options.NoNames},
+                                      {"--all", &options.All}};
     bool optionsEnded = false;
     for (size_t i = 0; i < args.size(); ++i) {
         std::string_view arg = args[i];
@@ -103,11 +122,16 @@ std::optional<std::string> ParseOptions(const std::vector<std::string>& args, Op
             return "--live пишет только страницу табло (--out), без --csv и --html";
         if (options.Inputs.size() > 1) return "--live показывает одну папку";
         if (options.Inputs.empty()) options.Inputs.push_back(".");
+        if (options.Hours && options.All) return "--hours и --all вместе не задать";
+        if (options.Hours && !HoursOf(*options.Hours))
+            return "--hours: нужно целое число часов от 1 до " + std::to_string(kMostHours);
         return std::nullopt;
     }
     const char* liveOnly = options.Out       ? "--out"
                            : options.NoOpen  ? "--no-open"
                            : options.NoNames ? "--no-names"
+                           : options.Hours   ? "--hours"
+                           : options.All     ? "--all"
                                              : nullptr;
     if (liveOnly) return std::string(liveOnly) + " - параметр табло, только вместе с --live";
     if (options.Inputs.empty()) return "не указаны файлы или папки с результатами";
@@ -182,6 +206,8 @@ int RunStandings(const std::vector<std::string>& args, std::ostream& out, std::o
         live.Names = !options.NoNames;
         live.Select = options.Select;
         live.Subtitle = SelectionText(options.Select);
+        if (options.Hours) live.Hours = *HoursOf(*options.Hours);
+        live.All = options.All;
         return RunLiveBoard(live, out, err);
     }
 

@@ -9,6 +9,7 @@
 #include "programs/standings/FileOutput.h"
 #include "programs/standings/ResultsInput.h"
 #include "store/MasterKeyFile.h"
+#include "store/Resume.h"
 #include "sys/Browser.h"
 #include "sys/Files.h"
 #include "sys/IoError.h"
@@ -23,9 +24,9 @@ namespace {
 
 constexpr std::string_view kProgram = "erudion-standings";
 
-// A journal replaced between the look at its time and its reading is read again (it is
-// replaced at most every second or so, and read in far less).
-constexpr int kJournalReads = 3;
+// The threads beside the board's own that read the results files: after the first update
+// there is seldom more than a line or two to read.
+constexpr size_t kBoardWorkers = 3;
 
 std::string LocalTimeText(std::chrono::system_clock::time_point now) {
     const std::time_t time = std::chrono::system_clock::to_time_t(now);
@@ -35,12 +36,8 @@ std::string LocalTimeText(std::chrono::system_clock::time_point now) {
     return text;
 }
 
-// When the file was last written, as the file system stamped it; nothing when it cannot be told
-// (the file is gone).
-std::optional<std::chrono::system_clock::time_point> LastWriteTime(const fs::path& path) {
-    std::int64_t seconds = 0;
-    std::int32_t nanoseconds = 0;
-    if (FileModifiedTime(Utf8Of(path), &seconds, &nanoseconds) != 0) return std::nullopt;
+// A file's time, as sys/Files.h tells it, on the system clock.
+std::chrono::system_clock::time_point TimeOf(std::int64_t seconds, std::int32_t nanoseconds) {
     using namespace std::chrono;
     return system_clock::time_point(duration_cast<system_clock::duration>(
         std::chrono::seconds(seconds) + std::chrono::nanoseconds(nanoseconds)));
@@ -51,6 +48,8 @@ std::int64_t Milliseconds(std::chrono::system_clock::time_point time) {
 }
 
 }  // namespace
+
+std::string StopLine() { return "Обновляется каждые 2 с; остановить: " + StopRequest::How() + "."; }
 
 std::optional<std::string> RefusedPageName(const fs::path& out) {
     std::string name = Utf8Of(out.filename());
@@ -68,11 +67,20 @@ std::optional<std::string> RefusedPageName(const fs::path& out) {
 }
 
 LiveBoard::LiveBoard(LiveOptions options)
-    : options_(std::move(options)), folder_(PathFromUtf8(options_.Folder)) {
+    : options_(std::move(options)),
+      folder_(PathFromUtf8(options_.Folder)),
+      host_(HostName()),
+      results_(kBoardWorkers) {
     page_ = options_.Out ? PathFromUtf8(*options_.Out) : folder_ / PathFromUtf8(kBoardFileName);
 }
 
-Board LiveBoard::Read(std::chrono::system_clock::time_point now) const {
+std::int64_t LiveBoard::FolderNow(std::chrono::system_clock::time_point now) const {
+    std::int64_t seconds = 0;
+    if (ProbeFolder(options_.Folder, host_, &seconds) == 0) return seconds;
+    return std::chrono::duration_cast<std::chrono::seconds>(now.time_since_epoch()).count();
+}
+
+Board LiveBoard::Read(std::chrono::system_clock::time_point now) {
     Board board;
     auto shown = [&](const fs::path& path) {
         fs::path relative = path.lexically_relative(folder_);
@@ -82,7 +90,10 @@ Board LiveBoard::Read(std::chrono::system_clock::time_point now) const {
     const InputScan scan = FindResultsFiles({options_.Folder});
     board.Problems = scan.Errors;
     std::vector<std::string> readErrors;
-    const ParsedLines parsed = ReadResultsFiles(scan.Files, readErrors);
+    std::optional<std::int64_t> since;
+    if (!options_.All) since = FolderNow(now) - std::int64_t(options_.Hours) * 3600;
+    lastRead_ = results_.Update(scan.Files, since, readErrors);
+    const ParsedLines parsed = results_.Lines();
     board.Problems.insert(board.Problems.end(), readErrors.begin(), readErrors.end());
     for (const LineProblem& problem : parsed.Problems)
         board.Problems.push_back(shown(scan.Files[problem.Source].Path) + ":" +
@@ -97,18 +108,15 @@ Board LiveBoard::Read(std::chrono::system_clock::time_point now) const {
     journals.reserve(scan.Journals.size());
     for (const fs::path& path : scan.Journals) {
         const std::string name = shown(path);
-        std::optional<std::chrono::system_clock::time_point> written = LastWriteTime(path);
+        // Its bytes and its time come from the one file opened: a journal replaced meanwhile is
+        // read whole, old or new, with the time of what was read.
         std::string text;
-        int failure = kFileNotFound;
-        for (int attempt = 0; written && attempt < kJournalReads; ++attempt) {
-            failure = ReadSmallFile(Utf8Of(path), kMaxJournalBytes, &text);
-            const auto after = LastWriteTime(path);
-            const bool same = after == written;
-            written = after;
-            if (failure != 0 || same) break;
-        }
+        std::int64_t seconds = 0;
+        std::int32_t nanoseconds = 0;
+        const int failure =
+            ReadSmallFile(Utf8Of(path), kMaxJournalBytes, &text, &seconds, &nanoseconds);
         // Gone since the folder was listed: the run has written its line.
-        if (!written || failure == kFileNotFound) continue;
+        if (failure == kFileNotFound) continue;
         if (failure != 0) {
             board.Problems.push_back(name + ": журнал не прочитать: " + IoErrorText(failure));
             continue;
@@ -120,7 +128,7 @@ Board LiveBoard::Read(std::chrono::system_clock::time_point now) const {
                                      "или он записан не целиком");
             continue;
         }
-        journals.push_back({name, std::move(*record), *written});
+        journals.push_back({name, std::move(*record), TimeOf(seconds, nanoseconds)});
     }
     MakeBoard(parsed.Entries, journals, now, options_.Select, board);
     return board;
@@ -141,18 +149,18 @@ std::string LiveBoard::Write(const Board& board, std::chrono::system_clock::time
 }
 
 int RunLiveBoard(const LiveOptions& options, std::ostream& out, std::ostream& err) {
+    StopRequest stop;  // before the board starts its threads
     LiveBoard board(options);
     if (std::optional<std::string> refused = RefusedPageName(board.Page())) {
         err << kProgram << ": " << *refused << '\n';
         return kExitFailure;
     }
-    StopRequest stop;  // before the first reading starts any thread
     std::error_code ec;
     fs::path shownPage = fs::absolute(board.Page(), ec).lexically_normal();
     if (ec) shownPage = board.Page();
-    out << "Табло: " << Utf8Of(shownPage)
-        << " (обновляется каждые 2 с); остановить: " << StopRequest::How() << '\n'
-        << std::flush;
+    // The page's path on a line of its own, however long it is; the line of how to stop the board
+    // fits a console window.
+    out << "Табло: " << Utf8Of(shownPage) << '\n' << StopLine() << '\n' << std::flush;
 
     std::string lastProblem;
     auto report = [&](const std::string& problem) {

@@ -17,12 +17,15 @@
 #include "programs/standings/Board.h"
 #include "programs/standings/BoardPage.h"
 #include "programs/standings/Ranking.h"
+#include "programs/standings/ResultsInput.h"
 #include "sys/Paths.h"
 
 namespace erudion::standings {
 
 inline constexpr std::chrono::milliseconds kBoardInterval{2000};
 inline constexpr std::string_view kBoardFileName = "board.html";
+// The competition at hand: the results files written in the last 12 hours.
+inline constexpr int kBoardHours = 12;
 
 struct LiveOptions {
     std::string Folder = ".";
@@ -31,25 +34,44 @@ struct LiveOptions {
     bool Names = true;
     Selection Select;
     std::string Subtitle;  // the selection, as the page names it
+    // The lines shown: those of results files written in the last `Hours` hours, or with
+    // `All` every line. Every run in play is shown either way.
+    int Hours = kBoardHours;
+    bool All = false;
 };
 
-// One update: reads the folder as it is now and builds the board.
+// The board over and over: each update reads the folder as it is now and builds the board.
+// What it read of the results files is kept, so each update reads only what was added since
+// the last (ResultsFollower), on threads of its own made once.
 class LiveBoard {
   public:
     explicit LiveBoard(LiveOptions options);
 
     const std::filesystem::path& Page() const { return page_; }
 
-    // Reads everything and makes the board of this moment.
-    Board Read(std::chrono::system_clock::time_point now) const;
+    // Reads what is new and makes the board of this moment. A results file not written in the
+    // last LiveOptions::Hours is not opened: how long ago a file was written is told by the
+    // clock of the machine that holds the folder (the file's modification time against that of
+    // a file the board makes there for the purpose, as the quiz judges journals), so the
+    // board's own clock plays no part; only where no file can be made there is its own clock
+    // used.
+    Board Read(std::chrono::system_clock::time_point now);
+    // What the last Read read of the results files.
+    const FollowCounts& LastRead() const { return lastRead_; }
     // Writes the page of `board` through a temporary file beside it. "" or what went wrong.
     std::string Write(const Board& board, std::chrono::system_clock::time_point now,
                       bool stopped) const;
 
   private:
+    // The folder's clock now, in seconds since 1970; `now` where it cannot be told.
+    std::int64_t FolderNow(std::chrono::system_clock::time_point now) const;
+
     LiveOptions options_;
     std::filesystem::path folder_;
     std::filesystem::path page_;
+    std::string host_;
+    ResultsFollower results_;
+    FollowCounts lastRead_;
 };
 
 // Whether `out` may be the page: not a name the board reads (a results file, a journal) nor the
@@ -57,8 +79,12 @@ class LiveBoard {
 // letter case, with dots or spaces after it). The problem in one line, or nothing.
 std::optional<std::string> RefusedPageName(const std::filesystem::path& out);
 
-// Runs the board until it is stopped; the one line of where the page is and how to stop it
-// goes to `out`, each new problem writing the page to `err`.
+// The line the board prints under the page's path: how often it updates and how it is stopped,
+// in at most kTerminalWidth characters.
+std::string StopLine();
+
+// Runs the board until it is stopped; where the page is and how to stop it go to `out` (two
+// lines), each new problem writing the page to `err`.
 int RunLiveBoard(const LiveOptions& options, std::ostream& out, std::ostream& err);
 
 }  // namespace erudion::standings

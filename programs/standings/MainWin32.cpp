@@ -3,7 +3,8 @@
 // subfolders), writes standings.html and standings.csv there and opens the page in the default
 // browser. When the console window is its own (a double-click, or a folder dropped on the
 // program) it waits for a key before the window closes, so neither the table nor an error
-// flashes by unread (not after the live board, which a key stops). The arguments and the
+// flashes by unread (not after the live board, stopped by Ctrl+C or the window's closing: the
+// organiser is done with it). The arguments and the
 // console are UTF-16; the program's text is UTF-8.
 #include <windows.h>
 // After windows.h, which it needs.
@@ -59,7 +60,7 @@ int main() {
     }
     out.flush();
     err.flush();
-    // The live board stops by a key already: its window may close then.
+    // The live board was stopped by the organiser: its window may close then.
     const bool liveBoardStopped = std::find(args.begin(), args.end(), "--live") != args.end() &&
                                   status == erudion::standings::kExitOk;
     if (OwnConsole() && !liveBoardStopped) WaitForKey(out);

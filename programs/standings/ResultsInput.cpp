@@ -2,9 +2,11 @@
 
 #include <algorithm>
 #include <iterator>
+#include <map>
+#include <memory>
 #include <set>
+#include <span>
 #include <system_error>
-#include <thread>
 
 #include "core/formats/Journal.h"
 #include "core/text/Ascii.h"
@@ -38,7 +40,7 @@ bool IsForeignEncoding(std::string_view raw) {
 // Reads `path` through `piece`, handing each part read to `take`; false, with `error` set, when
 // it cannot be read or is no regular file (a pipe would wait for a writer, a device never end).
 template <class F>
-bool ReadInPieces(const fs::path& path, std::string& piece, std::string& error, F take) {
+bool ReadInPieces(const fs::path& path, std::span<char> piece, std::string& error, F take) {
     std::error_code ec;
     if (!fs::is_regular_file(path, ec)) {
         error = ec ? ec.message() : "это не обычный файл";
@@ -58,8 +60,8 @@ bool ReadInPieces(const fs::path& path, std::string& piece, std::string& error, 
 // be a results line stops growing.
 class FileParser {
   public:
-    FileParser(std::string_view school, size_t source, const ReadLimits& limits, ParsedLines& into)
-        : school_(school), source_(source), limits_(limits), into_(into) {}
+    FileParser(std::string school, size_t source, const ReadLimits& limits, ParsedLines& into)
+        : school_(std::move(school)), source_(source), limits_(limits), into_(into) {}
 
     void Feed(std::string_view bytes) {
         size_t firstEnd = bytes.find('\n');
@@ -153,15 +155,23 @@ class FileParser {
         }
     }
 
-    std::string_view school_;
+    std::string school_;
     size_t source_;
-    const ReadLimits& limits_;
+    ReadLimits limits_;
     ParsedLines& into_;
     std::string carry_;     // the start of a line whose end has not been read yet
     bool tooLong_ = false;  // the unfinished line is too long: its bytes are dropped
     size_t number_ = 0;     // of the last line parsed
     size_t listed_ = 0;
 };
+
+// The buffer a thread reads files into: one per thread for as long as it lives, so that a board
+// reading every 2 seconds asks for no new memory to do it.
+std::span<char> PieceBuffer(const ReadLimits& limits) {
+    thread_local std::string piece;
+    piece.resize(std::max<size_t>(limits.PieceBytes, 1));
+    return piece;
+}
 
 }  // namespace
 
@@ -205,8 +215,10 @@ InputScan FindResultsFiles(const std::vector<std::string>& paths) {
             std::error_code ec;
             fs::directory_iterator it(folder, ec);
             for (; !ec && it != fs::directory_iterator(); it.increment(ec)) {
+                // The entry's type as the listing gave it, where it did: only a link is looked
+                // up (a link to a folder is not followed, one to a file is).
                 std::error_code typeError;
-                if (fs::is_directory(it->symlink_status(typeError))) {
+                if (!it->is_symlink(typeError) && it->is_directory(typeError)) {
                     folders.push_back(it->path());
                 } else if (it->is_regular_file(typeError)) {
                     const std::string name = Utf8Of(it->path().filename());
@@ -248,7 +260,7 @@ size_t ParsedLines::ProblemCount() const {
 
 void ParseResultsText(std::string_view bytes, std::string_view school, size_t source,
                       ParsedLines& into, const ReadLimits& limits) {
-    FileParser parser(school, source, limits, into);
+    FileParser parser(std::string(school), source, limits, into);
     const size_t piece = std::max<size_t>(limits.PieceBytes, 1);
     for (size_t at = 0; at < bytes.size(); at += piece) parser.Feed(bytes.substr(at, piece));
     parser.Finish();
@@ -256,24 +268,16 @@ void ParseResultsText(std::string_view bytes, std::string_view school, size_t so
 
 ParsedLines ReadResultsFiles(const std::vector<InputFile>& files, std::vector<std::string>& errors,
                              const ReadLimits& limits) {
-    const size_t threads = std::clamp<size_t>(std::thread::hardware_concurrency(), 1,
-                                              std::max<size_t>(files.size(), 1));
     std::vector<ParsedLines> perFile(files.size());
     std::vector<std::string> readErrors(files.size());
-    // Thread t reads the files t, t + threads, ...: sizes differ from school to school.
-    auto work = [&](size_t t) {
-        std::string piece(std::max<size_t>(limits.PieceBytes, 1), '\0');
-        for (size_t i = t; i < files.size(); i += threads) {
+    {
+        WorkerPool pool(WorkerPool::WorkersFor(files.size()));
+        pool.ForEach(files.size(), [&](size_t i) {
             FileParser parser(files[i].School, i, limits, perFile[i]);
-            if (ReadInPieces(files[i].Path, piece, readErrors[i],
+            if (ReadInPieces(files[i].Path, PieceBuffer(limits), readErrors[i],
                              [&](std::string_view bytes) { parser.Feed(bytes); }))
                 parser.Finish();
-        }
-    };
-    {
-        std::vector<std::jthread> pool;
-        for (size_t t = 1; t < threads; ++t) pool.emplace_back(work, t);
-        work(0);
+        });
     }
     ParsedLines all;
     size_t entries = 0;
@@ -286,6 +290,123 @@ ParsedLines ReadResultsFiles(const std::vector<InputFile>& files, std::vector<st
         all.Problems.insert(all.Problems.end(), file.Problems.begin(), file.Problems.end());
         all.Unlisted.insert(all.Unlisted.end(), file.Unlisted.begin(), file.Unlisted.end());
         file = ParsedLines();  // its memory is not needed twice
+    }
+    return all;
+}
+
+// What is kept of one results file between two readings: how far it was read, which file that
+// was, and its lines so far; the parser holds the start of a line whose end is still to come.
+struct ResultsFollower::Kept {
+    std::optional<FileIdentity> Identity;
+    std::uint64_t Offset = 0;
+    ParsedLines Lines;
+    std::optional<FileParser> Parser;
+    bool Shown = false;  // read in the last update, whole or in part
+
+    // Nothing read of it, nothing kept.
+    void Forget() {
+        Identity.reset();
+        Offset = 0;
+        Parser.reset();  // it refers to Lines
+        Lines = ParsedLines();
+    }
+    // To be read from its start.
+    void Restart(const std::string& school, const ReadLimits& limits) {
+        Forget();
+        Parser.emplace(school, 0, limits, Lines);
+    }
+};
+
+ResultsFollower::ResultsFollower(size_t workers, const ReadLimits& limits)
+    : limits_(limits), pool_(workers) {}
+
+ResultsFollower::~ResultsFollower() = default;
+
+FollowCounts ResultsFollower::Update(const std::vector<InputFile>& files,
+                                     std::optional<std::int64_t> since,
+                                     std::vector<std::string>& errors) {
+    std::map<fs::path::string_type, std::unique_ptr<Kept>> kept;
+    order_.assign(files.size(), nullptr);
+    for (size_t i = 0; i < files.size(); ++i) {
+        auto at = kept_.find(files[i].Path.native());
+        std::unique_ptr<Kept>& slot = kept[files[i].Path.native()];
+        if (slot) continue;  // the scan names each file once; a second name is left out
+        slot = at != kept_.end() ? std::move(at->second) : std::make_unique<Kept>();
+        order_[i] = slot.get();
+    }
+    kept_ = std::move(kept);  // what was kept of files no longer there goes
+
+    std::vector<std::string> readErrors(files.size());
+    std::vector<FollowCounts> counts(files.size());
+    pool_.ForEach(files.size(), [&](size_t i) {
+        Kept* file = order_[i];
+        if (!file) return;
+        file->Shown = false;
+        const std::string path = Utf8Of(files[i].Path);
+        std::int64_t written = 0;
+        // Not written since `since`: not opened, and what was read of it is let go. A file whose
+        // time cannot be told (gone since the listing) is tried, and its reading says why not.
+        if (since && FileModifiedTime(path, &written) == 0 && written < *since) {
+            file->Forget();
+            return;
+        }
+        if (!file->Parser) file->Restart(files[i].School, limits_);
+        ++counts[i].FilesOpened;
+        std::string& error = readErrors[i];
+        std::error_code ec;
+        int failure = 0;
+        if (!fs::is_regular_file(files[i].Path, ec)) {
+            error = ec ? ec.message() : "это не обычный файл";
+        } else {
+            failure = ReadFileInPiecesFrom(
+                path,
+                [&](const OpenedFile& opened) {
+                    if (file->Identity != opened.Identity || opened.Size < file->Offset)
+                        file->Restart(files[i].School, limits_);
+                    file->Identity = opened.Identity;
+                    return file->Offset;
+                },
+                PieceBuffer(limits_),
+                [&](std::string_view bytes) {
+                    file->Offset += bytes.size();
+                    counts[i].BytesRead += bytes.size();
+                    file->Parser->Feed(bytes);
+                });
+            if (failure) error = IoErrorText(failure);
+        }
+        if (error.empty()) {
+            file->Shown = true;
+        } else {
+            file->Forget();  // read anew once it can be
+        }
+    });
+    FollowCounts total;
+    for (size_t i = 0; i < files.size(); ++i) {
+        if (!readErrors[i].empty()) errors.push_back(Utf8Of(files[i].Path) + ": " + readErrors[i]);
+        total.FilesOpened += counts[i].FilesOpened;
+        total.BytesRead += counts[i].BytesRead;
+    }
+    return total;
+}
+
+ParsedLines ResultsFollower::Lines() const {
+    ParsedLines all;
+    size_t entries = 0;
+    for (const Kept* file : order_)
+        if (file && file->Shown) entries += file->Lines.Entries.size();
+    all.Entries.reserve(entries);
+    for (size_t i = 0; i < order_.size(); ++i) {
+        const Kept* file = order_[i];
+        if (!file || !file->Shown) continue;
+        for (const ResultEntry& entry : file->Lines.Entries) {
+            all.Entries.push_back(entry);
+            all.Entries.back().Source = i;
+        }
+        for (LineProblem problem : file->Lines.Problems) {
+            problem.Source = i;
+            all.Problems.push_back(problem);
+        }
+        for (auto [source, count] : file->Lines.Unlisted) all.Unlisted.emplace_back(i, count);
     }
     return all;
 }

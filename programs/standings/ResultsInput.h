@@ -4,7 +4,10 @@
 // accepted too), and every line either becomes an entry or is reported with its line number.
 // A file is read a piece at a time; what is kept is the entries and a bounded list of problems.
 #include <cstddef>
+#include <cstdint>
 #include <filesystem>
+#include <map>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -12,6 +15,7 @@
 #include <vector>
 
 #include "core/formats/ResultLine.h"
+#include "programs/standings/WorkerPool.h"
 
 namespace erudion::standings {
 
@@ -67,9 +71,50 @@ void ParseResultsText(std::string_view bytes, std::string_view school, size_t so
                       ParsedLines& into, const ReadLimits& limits = {});
 
 // Reads and parses every file, numbering them by their index in `files`; files are shared out
-// among a few threads, and the result is as if read one after the other. A file that cannot be
+// among a few threads (a pool of this call's own), and the result is as if read one after the
+// other. A file that cannot be
 // read (or is no regular file: a pipe, a device) adds "path: reason" to `errors`.
 ParsedLines ReadResultsFiles(const std::vector<InputFile>& files, std::vector<std::string>& errors,
                              const ReadLimits& limits = {});
+
+// What one update of a ResultsFollower read: the board's measure of its own cost.
+struct FollowCounts {
+    size_t FilesOpened = 0;
+    std::uint64_t BytesRead = 0;
+};
+
+// The live board's reading of the same results files every few seconds. A results file is only
+// ever appended to, so each is read from where the last update stopped, and a line is taken
+// once it is whole (its line end written): a line still being written waits for the next
+// update, and is never taken in two halves. A file put in the place of the one read (another
+// identity: sys/FileIdentity.h), or shorter than what was read of it, is read anew from its
+// start. Lines are parsed as ReadResultsFiles parses them, with their numbers in the file.
+class ResultsFollower {
+  public:
+    // `workers` threads beside the caller's read the files, the same ones every update.
+    explicit ResultsFollower(size_t workers, const ReadLimits& limits = {});
+    ~ResultsFollower();
+    ResultsFollower(const ResultsFollower&) = delete;
+    ResultsFollower& operator=(const ResultsFollower&) = delete;
+
+    // Reads what is new in `files` (a scan's, each file once). A file last written before
+    // `since` (seconds since 1970, by the file's modification time) is not opened at all, and
+    // what was kept of it is let go; without `since` every file is read. Files that are no
+    // longer in `files` are let go too. A file that cannot be read adds "path: reason" to
+    // `errors` and is read anew once it can be.
+    FollowCounts Update(const std::vector<InputFile>& files, std::optional<std::int64_t> since,
+                        std::vector<std::string>& errors);
+    // The lines of the files read by the last update, numbered by their index in its `files`,
+    // as ReadResultsFiles would give them (but for a last line still without its end).
+    ParsedLines Lines() const;
+
+  private:
+    struct Kept;
+    ReadLimits limits_;
+    WorkerPool pool_;
+    // By the path's text: paths compared part by part cost more than the reading.
+    std::map<std::filesystem::path::string_type, std::unique_ptr<Kept>> kept_;
+    std::vector<Kept*> order_;  // the last update's files: what is kept of each, or nothing
+};
 
 }  // namespace erudion::standings

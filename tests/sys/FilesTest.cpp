@@ -3,10 +3,13 @@
 // existing name (the board's page).
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "support/TempDir.h"
+#include "sys/FileIdentity.h"
 #include "sys/Files.h"
 #include "sys/IoError.h"
 
@@ -60,6 +63,72 @@ TEST(ReadFileInPieces, RefusesWhatIsNoFileOfOurs) {
         EXPECT_EQ(ReadPieces(c.name, 16, &pieces), c.code) << c.name;
         EXPECT_TRUE(pieces.empty()) << c.name;
     }
+}
+
+// What a reading on from `offset` of `path` was told of the file, and the bytes it read.
+struct ReadFrom {
+    int Code = -1;
+    std::optional<OpenedFile> Opened;
+    std::string Bytes;
+};
+
+ReadFrom ReadOnFrom(const std::string& path, std::uint64_t offset) {
+    ReadFrom result;
+    std::string piece(4, '\0');
+    result.Code = ReadFileInPiecesFrom(
+        path,
+        [&](const OpenedFile& opened) {
+            result.Opened = opened;
+            return offset;
+        },
+        piece, [&](std::string_view bytes) { result.Bytes += bytes; });
+    return result;
+}
+
+// The reading on from an offset is told the identity and size of the very file it reads, and
+// reads from where its caller says.
+TEST(ReadFileInPiecesFrom, TellsWhichFileItOpenedAndReadsOnFromTheOffsetAnswered) {
+    ScratchDir dir;
+    WriteBytes("res_27.txt", "first\r\nsecond\r\n");
+    const ReadFrom first = ReadOnFrom("res_27.txt", 7);
+    ASSERT_EQ(first.Code, 0);
+    EXPECT_EQ(first.Bytes, "second\r\n");
+    ASSERT_TRUE(first.Opened);
+    EXPECT_EQ(first.Opened->Size, 15u);
+    EXPECT_EQ(std::optional<FileIdentity>(first.Opened->Identity), IdentityOf("res_27.txt"));
+
+    // Another file under the name has another identity.
+    WriteBytes("new.txt", "other\r\n");
+    ASSERT_EQ(RenameReplacing("new.txt", "res_27.txt"), 0);
+    const ReadFrom second = ReadOnFrom("res_27.txt", 0);
+    ASSERT_EQ(second.Code, 0);
+    EXPECT_EQ(second.Bytes, "other\r\n");
+    ASSERT_TRUE(second.Opened);
+    EXPECT_NE(second.Opened->Identity, first.Opened->Identity);
+    EXPECT_EQ(second.Opened->Size, 7u);
+
+    // Nothing, or no file of ours: the open's code, and the caller is never asked.
+    std::filesystem::create_directory("res_28.txt");
+    for (const auto& [name, code] :
+         {std::pair{"res_29.txt", kFileNotFound}, std::pair{"res_28.txt", kAccessDenied}}) {
+        const ReadFrom refused = ReadOnFrom(name, 0);
+        EXPECT_EQ(refused.Code, code) << name;
+        EXPECT_FALSE(refused.Opened) << name;
+    }
+}
+
+// A small file's reading tells when the file it read was last written, as FileModifiedTime does.
+TEST(ReadSmallFile, TellsTheTimeOfTheFileItRead) {
+    ScratchDir dir;
+    WriteBytes(".erudion-pc1-7.run", "journal");
+    std::int64_t seconds = 0, statSeconds = 0;
+    std::int32_t nanoseconds = -1, statNanoseconds = -1;
+    std::string bytes;
+    ASSERT_EQ(ReadSmallFile(".erudion-pc1-7.run", 100, &bytes, &seconds, &nanoseconds), 0);
+    ASSERT_EQ(FileModifiedTime(".erudion-pc1-7.run", &statSeconds, &statNanoseconds), 0);
+    EXPECT_EQ(bytes, "journal");
+    EXPECT_EQ(seconds, statSeconds);
+    EXPECT_EQ(nanoseconds, statNanoseconds);
 }
 
 TEST(RenameReplacing, PutsTheNewFileInTheOldOnesPlace) {

@@ -195,10 +195,10 @@ class LiveBoard(unittest.TestCase):
         status, out, err = board.stop()
         self.assertEqual(status, 0, err)
         lines = out.splitlines()
-        self.assertEqual(len(lines), 2, out)
-        self.assertIn(str(self.root / "board.html"), lines[0])
-        self.assertIn("Ctrl+C", lines[0])
-        self.assertEqual(lines[1], "Табло остановлено.")
+        self.assertEqual(len(lines), 3, out)
+        self.assertEqual(lines[0], "Табло: " + str(self.root / "board.html"))
+        self.assertEqual(lines[1], "Обновляется каждые 2 с; остановить: Ctrl+C.")
+        self.assertEqual(lines[2], "Табло остановлено.")
         last = read_page(self.root / "board.html")
         self.assertEqual(last["stopped"], "1")
         self.assertIn("Табло остановлено", last["header"].text())
@@ -280,6 +280,36 @@ class LiveBoard(unittest.TestCase):
             self.assertEqual(done.returncode, 2, name)
             self.assertIn("табло его не перезапишет", done.stderr.decode())
             self.assertEqual(target.read_bytes(), before)
+
+    def test_files_of_an_earlier_day_are_left_out_unless_asked_for(self):
+        # Last year's file of a school, beside today's; the board shows today's competition.
+        old = self.root / "2025/res_27.txt"
+        old.parent.mkdir()
+        old.write_bytes("Прошлый Год  8  27  Этап №9  Время:00:30:00   досрочно\r\n"
+                        .encode("cp1251"))
+        day = time.time() - 24 * 3600
+        os.utime(old, (day, day))
+        cases = [((), False), (("--hours", "23"), False), (("--hours=25",), True),
+                 (("--all",), True)]
+        for options, shown in cases:
+            with self.subTest(options=options):
+                out = Path(self.temp.name) / ("board-%s.html" % "".join(options))
+                board = self.start("--no-open", "--out", str(out), *options)
+                page = page_when(out, lambda p: p["stopped"] == "0")
+                names = [r["cells"][1] for r in page["rows"]]
+                self.assertEqual("Прошлый Год" in names, shown, names)
+                self.assertEqual(len(names), len(EXPECTED) + shown, names)
+                self.assertEqual(board.stop()[0], 0)
+        # Written to again, it is today's: its new line and its old one are shown.
+        with old.open("ab") as file:
+            file.write("Этот Год  8  27  Этап №4  Время:00:10:00   досрочно\r\n".encode("cp1251"))
+        out = Path(self.temp.name) / "board-appended.html"
+        board = self.start("--no-open", "--out", str(out))
+        page = page_when(out, lambda p: p["stopped"] == "0")
+        names = [r["cells"][1] for r in page["rows"]]
+        self.assertIn("Прошлый Год", names)
+        self.assertIn("Этот Год", names)
+        self.assertEqual(board.stop()[0], 0)
 
     def test_refuses_a_folder_that_is_not_there(self):
         done = subprocess.run([PROGRAM, "--live", "--no-open", str(self.root / "nowhere")],
