@@ -97,10 +97,13 @@ void StageForm::Timer1Timer(vcl::TObject*) {
 }
 
 void StageForm::ClockTick() {
-    program_.Session.Tick();
-    program_.ShowClock(program_.Session.Clock());
+    // What the journal's writer found by the writes of earlier ticks, before this tick queues
+    // one of its own: whether it is found at this tick cannot then depend on how fast the
+    // writer is.
     program_.CheckTakenOver();
     if (program_.Application.Terminated()) return;
+    program_.Session.Tick();
+    program_.ShowClock(program_.Session.Clock());
     // Last: the message waits for its OK while the clock goes on ticking.
     if (IsTimeLimit(program_.Session.Clock()))
         program_.TimeLimit();
