@@ -64,7 +64,8 @@ box=$(new_box "$window_wait")
 sleep 1
 huge_kb=$(peak)
 close_box "$box"
-wait_exit
+until_ok 20 ended || fail "erudion still runs after refusing the set"
+wait "$erudion_pid" 2>/dev/null || true  # it ends with status 1, having written nothing
 
 printf '%-44s %12s %12s\n' "peak memory, MB" "title" "whole run"
 printf '%-44s %12s %12s\n' "built-in riddles" "$(mb "$builtin_title")" "$(mb "$builtin_run")"
