@@ -1,8 +1,8 @@
 #pragma once
 // The elapsed-time clock as text: "HH:MM:SS". The run session keeps the clock's value
-// (ui/screens/RunSession.h) and the stage screens' title bars show it; this only knows how the
-// text advances, where the hour ends, and how a clock text and a number of seconds turn into
-// each other - the one place that does.
+// (ui/screens/RunSession.h) and the stage screens' title bars show it; this knows how the text
+// advances, where the hour ends, how a clock text and a number of seconds turn into each other
+// (the one place that does), and how the seconds shown keep to the time passed (RunClock).
 #include <chrono>
 #include <optional>
 #include <string>
@@ -40,9 +40,9 @@ class MonotonicTime {
 };
 
 // std::chrono::steady_clock. Time the PC spends suspended (a laptop's lid closed) counts on
-// Windows (QueryPerformanceCounter goes on) and not on Linux (CLOCK_MONOTONIC stops): no team
-// reads a riddle on a sleeping PC, and a sleep of more than two minutes leaves the run to be
-// taken over anyway, so neither is corrected.
+// Windows, as far as the performance counter it reads there goes on through a sleep, and not
+// on Linux (CLOCK_MONOTONIC stops). Neither is corrected: no team reads a riddle on a sleeping
+// PC, and a run silent for two minutes may be taken over on another PC anyway.
 const MonotonicTime& SteadyTime();
 
 // Time that moves only when told to.
