@@ -59,7 +59,8 @@ int main(int argc, char** argv) {
         char name[16];
         std::snprintf(name, sizeof name, "stage%02d.jpg", stage);
         std::ofstream(folder / name, std::ios::binary)
-            .write(reinterpret_cast<const char*>(jpeg.data()), static_cast<std::streamsize>(jpeg.size()));
+            .write(reinterpret_cast<const char*>(jpeg.data()),
+                   static_cast<std::streamsize>(jpeg.size()));
     }
     return 0;
 }
