@@ -1,5 +1,6 @@
 #include "core/quiz/Clock.h"
 
+#include <algorithm>
 #include <cassert>
 
 namespace erudion {
@@ -44,5 +45,40 @@ std::string ClockText(int seconds) {
     }
     return text;
 }
+
+namespace {
+
+class SteadyClockTime : public MonotonicTime {
+  public:
+    std::chrono::milliseconds Now() const override {
+        return std::chrono::duration_cast<std::chrono::milliseconds>(
+            std::chrono::steady_clock::now().time_since_epoch());
+    }
+};
+
+}  // namespace
+
+const MonotonicTime& SteadyTime() {
+    static const SteadyClockTime steady;
+    return steady;
+}
+
+void RunClock::Set(int seconds) {
+    from_ = time_->Now();
+    base_ = seconds;
+    shown_ = seconds;
+}
+
+int RunClock::Passed() const {
+    const auto since = std::chrono::duration_cast<std::chrono::seconds>(time_->Now() - from_);
+    return base_ + static_cast<int>(std::max<std::chrono::seconds::rep>(since.count(), 0));
+}
+
+void RunClock::Tick() {
+    const int passed = Passed();
+    shown_ = std::clamp(shown_ + 1, passed, passed + 1);
+}
+
+void RunClock::CatchUp(int limit) { shown_ = std::max(shown_, std::min(Passed(), limit)); }
 
 }  // namespace erudion

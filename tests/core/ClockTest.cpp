@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <vector>
+
 #include "core/quiz/Clock.h"
 
 namespace erudion {
@@ -82,6 +84,73 @@ INSTANTIATE_TEST_SUITE_P(
                     NotAClock{"TrailingSpace", "00:41:07 "}, NotAClock{"Letters", "ab:cd:ef"},
                     NotAClock{"Sign", "+0:41:07"}),
     [](const auto& info) { return std::string(info.param.name); });
+
+// The run's clock against a time that moves only as each row says: the milliseconds before
+// each tick, and the seconds shown after it.
+struct Ticking {
+    const char* name;
+    int setTo;
+    std::vector<int> gaps;
+    std::vector<int> shown;
+};
+
+void PrintTo(const Ticking& row, std::ostream* out) { *out << row.name; }
+
+class RunClockTicks : public testing::TestWithParam<Ticking> {};
+
+TEST_P(RunClockTicks, ShowTheWholeSecondsPassed) {
+    ManualTime time;
+    time.Advance(std::chrono::milliseconds(123456));  // the program has run a while
+    RunClock clock(time);
+    clock.Set(GetParam().setTo);
+    std::vector<int> shown;
+    for (int gap : GetParam().gaps) {
+        time.Advance(std::chrono::milliseconds(gap));
+        clock.Tick();
+        shown.push_back(clock.Seconds());
+    }
+    EXPECT_EQ(shown, GetParam().shown);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, RunClockTicks,
+    testing::Values(Ticking{"OnTime", 0, {1000, 1000, 1000}, {1, 2, 3}},
+                    Ticking{"LateAfterABlockedWindow", 0, {1000, 20000, 1000}, {1, 21, 22}},
+                    Ticking{"LateTicksCatchUp", 0, {1000, 1500, 1500, 1000}, {1, 2, 4, 5}},
+                    Ticking{"EarlyTicksStillOneSecondEach", 0, {950, 950, 950, 950}, {1, 2, 3, 4}},
+                    Ticking{"ASlowTimerLosesNothing",
+                            0,
+                            {1100, 1100, 1100, 1100, 1100, 1100, 1100, 1100, 1100, 1100},
+                            {1, 2, 3, 4, 5, 6, 7, 8, 9, 11}},
+                    Ticking{"AFastTimerRunsNoMoreThanASecondAhead",
+                            0,
+                            {500, 500, 500, 500, 500, 500, 500, 500},
+                            {1, 2, 2, 3, 3, 4, 4, 5}},
+                    Ticking{"HoldsWhenNoTimePasses", 0, {0, 0, 0, 1000}, {1, 1, 1, 2}},
+                    Ticking{"CountsOnFromTheValueSet", 765, {1000, 20000, 1000}, {766, 786, 787}}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST(RunClock, ABlockedWindowsSecondsAreCaughtUpToALimitAndNeverBack) {
+    ManualTime time;
+    RunClock clock(time);
+    clock.Set(3580);
+    time.Advance(std::chrono::seconds(12));
+    clock.CatchUp(3599);
+    EXPECT_EQ(clock.Seconds(), 3592);
+    time.Advance(std::chrono::seconds(30));
+    clock.CatchUp(3599);
+    EXPECT_EQ(clock.Seconds(), 3599) << "held short of the limit";
+    clock.Hold(3600);
+    clock.CatchUp(3599);
+    EXPECT_EQ(clock.Seconds(), 3600) << "never back";
+    clock.Tick();
+    EXPECT_EQ(clock.Seconds(), 3622) << "the tick after a hold shows the time passed";
+}
+
+TEST(SteadyTime, NeverGoesBack) {
+    const std::chrono::milliseconds first = SteadyTime().Now();
+    EXPECT_LE(first, SteadyTime().Now());
+}
 
 }  // namespace
 }  // namespace erudion

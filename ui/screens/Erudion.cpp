@@ -11,6 +11,7 @@ namespace erudion {
 Erudion::Erudion(vcl::TApplication& application, AnswerCheck answers)
     : Application(application),
       Answers(std::move(answers)),
+      Session(application.Time()),
       Exit(application, Session, [this] { return Form2->Typed(); }),
       Offers(application, Session, *this) {}
 

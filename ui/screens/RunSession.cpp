@@ -11,31 +11,51 @@ int RunSession::Start(const Registration& who) {
     // fail, and the number could no longer be corrected: the run does not begin with it.
     if (int failure = CheckSchoolNumber(who.School)) return failure;
     who_ = who;
-    clock_ = std::string(kClockStart);
-    State = {"1", clock_, std::string(kNoteEarly)};
-    Journal.Start(who, State, clock_);
+    SetClock(std::string(kClockStart));
+    State = {"1", clockText_, std::string(kNoteEarly)};
+    Journal.Start(who, State, clockText_);
     return 0;
 }
 
 void RunSession::Continue(const JournalRecord& record) {
     who_ = record.who;
     State = record.run;
-    clock_ = record.clock;
+    SetClock(record.clock);
+}
+
+void RunSession::SetClock(const std::string& clock) {
+    clock_.Set(ClockSeconds(clock).value_or(0));
+    ShowClock();
 }
 
 void RunSession::Tick() {
-    clock_ = NextClockText(clock_);
-    Journal.Tick(State, clock_);
+    const int before = clock_.Seconds();
+    const int shown = before % kClockCycleSeconds;  // as the text shows it
+    clock_.Tick();
+    if (!hourOver_ && shown < kTimeLimitSeconds &&
+        shown + (clock_.Seconds() - before) > kTimeLimitSeconds)
+        clock_.Hold(before + (kTimeLimitSeconds - shown));
+    ShowClock();
+    Journal.Tick(State, clockText_);
+}
+
+void RunSession::CatchUp() {
+    const int seconds = clock_.Seconds() % kClockCycleSeconds;
+    if (hourOver_ || seconds >= kTimeLimitSeconds) return;
+    clock_.CatchUp(clock_.Seconds() - seconds + kTimeLimitSeconds - 1);
+    ShowClock();
 }
 
 void RunSession::Advance(int stage) {
-    State.RecordedTime = clock_;
+    CatchUp();
+    State.RecordedTime = clockText_;
     State.CurrentStage = StageNext(stage);
-    Journal.Update(State, clock_);
+    Journal.Update(State, clockText_);
 }
 
 void RunSession::RecordTime() {
-    if (!hourOver_) State.RecordedTime = clock_;
+    CatchUp();
+    if (!hourOver_) State.RecordedTime = clockText_;
 }
 
 void RunSession::StrikeHour() {
@@ -49,7 +69,8 @@ void RunSession::UseRiddleSet(std::string name) {
 }
 
 void RunSession::SaveJournalNow() {
-    Journal.Update(State, clock_);
+    CatchUp();
+    Journal.Update(State, clockText_);
     Journal.Flush();
 }
 

@@ -15,7 +15,8 @@ namespace erudion {
 
 class RunSession {
   public:
-    RunSession() = default;
+    // The clock's elapsed time is read from `time` (the window layer's: TApplication::Time).
+    explicit RunSession(const MonotonicTime& time = SteadyTime()) : clock_(time) {}
     RunSession(const RunSession&) = delete;
     RunSession& operator=(const RunSession&) = delete;
 
@@ -31,13 +32,20 @@ class RunSession {
     // number earns as the name of the results file (CheckSchoolNumber), with nothing changed.
     int Start(const Registration& who);
     // A run of an earlier start goes on as its journal says: its registration, run state and
-    // clock. The journal itself (adopted or taken over) is the caller's.
+    // clock, counting on from this moment. The journal itself (adopted or taken over) is the
+    // caller's.
     void Continue(const JournalRecord& record);
 
-    // The clock as text "HH:MM:SS"; 00:00:00 until it first ticks.
-    const std::string& Clock() const { return clock_; }
-    void SetClock(std::string clock) { clock_ = std::move(clock); }
-    // One second more on the clock, and the journal told of the tick.
+    // The clock as text "HH:MM:SS"; 00:00:00 until it first ticks. It counts from the program's
+    // start, and again from the run's start (or its continuation): at each tick it shows the
+    // clock of that moment plus the whole seconds passed since, one second more at each tick
+    // while the ticks keep time, every second missed at once after a blocked window.
+    const std::string& Clock() const { return clockText_; }
+    // The clock set to a clock text, counting on from this moment.
+    void SetClock(const std::string& clock);
+    // The timer's tick: the clock brought up to the time passed, and the journal told of the
+    // tick. A tick that would carry the clock over 01:00:00 before the hour has struck shows
+    // 01:00:00 itself (the hour strikes at it); the next one shows the time passed again.
     void Tick();
 
     // An accepted answer on stage `stage`: the clock recorded, the run on the next stage, the
@@ -60,8 +68,14 @@ class RunSession {
     void SaveJournalNow();
 
   private:
+    // The seconds the clock shows, brought up to the time passed (a click handled after a
+    // blocked window, before the late tick) but short of the hour, which only a tick strikes.
+    void CatchUp();
+    void ShowClock() { clockText_ = ClockText(clock_.Seconds()); }
+
     std::optional<Registration> who_;
-    std::string clock_{kClockStart};
+    RunClock clock_;
+    std::string clockText_{kClockStart};
     bool hourOver_ = false;
     std::string riddleSetName_;
 };

@@ -97,9 +97,12 @@ void StageForm::Timer1Timer(vcl::TObject*) {
 }
 
 void StageForm::ClockTick() {
+    // What the journal's writer found by the writes of earlier ticks, before this tick queues
+    // one of its own: whether it is found at this tick cannot then depend on how fast the
+    // writer is.
+    if (program_.CheckTakenOver() || program_.Application.Terminated()) return;
     program_.Session.Tick();
     program_.ShowClock(program_.Session.Clock());
-    if (program_.CheckTakenOver() || program_.Application.Terminated()) return;
     // Last: the message waits for its OK while the clock goes on ticking.
     if (IsTimeLimit(program_.Session.Clock()))
         program_.TimeLimit();

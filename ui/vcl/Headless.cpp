@@ -73,10 +73,18 @@ bool HeadlessBackend::RequestClose(TForm& form) {
 
 void HeadlessBackend::Tick(int seconds) {
     for (int s = 0; s < seconds; ++s) {
-        for (TTimer* timer : timers_) {
-            if (!running_ || !application_ || application_->Terminated()) return;
-            if (timer->Enabled()) application_->Dispatch(timer->OnTimer, timer);
-        }
+        if (!running_ || !application_ || application_->Terminated()) return;
+        time_.Advance(std::chrono::seconds(1));
+        FireTimers();
+    }
+}
+
+void HeadlessBackend::Stall(int seconds) { time_.Advance(std::chrono::seconds(seconds)); }
+
+void HeadlessBackend::FireTimers() {
+    for (TTimer* timer : timers_) {
+        if (!running_ || !application_ || application_->Terminated()) return;
+        if (timer->Enabled()) application_->Dispatch(timer->OnTimer, timer);
     }
 }
 

@@ -1,10 +1,10 @@
 #pragma once
 // A backend with no display, driven by a test as a person would drive the screens: clicks and
 // typing reach only visible screens and only while no message is open; time passes in virtual
-// seconds, each delivering one event to every running timer in order of creation; messages are
-// recorded and answered by a script that may let time pass while they are open. Notices are
-// recorded too; one open leaves the screens as they were, and a test closes it as a click on its
-// OK button would.
+// seconds, each delivering one event to every running timer in order of creation (and moving the
+// backend's time on by a second); messages are recorded and answered by a script that may let
+// time pass while they are open. Notices are recorded too; one open leaves the screens as they
+// were, and a test closes it as a click on its OK button would.
 #include <functional>
 #include <string>
 #include <vector>
@@ -28,6 +28,7 @@ class HeadlessBackend : public TBackend {
 
     void FormCreated(TForm& form) override;
     void Run() override { running_ = true; }
+    const erudion::MonotonicTime& Time() const override { return time_; }
     void Quit() override { running_ = false; }
     void ShowMessage(const std::string& title, const std::string& text, bool error) override;
     void ShowNotice(const std::string& title, const std::string& text,
@@ -47,6 +48,12 @@ class HeadlessBackend : public TBackend {
     bool PressEnter(TEdit& edit);
     // Lets `seconds` virtual seconds pass. Stops early once the program has ended.
     void Tick(int seconds = 1);
+    // The program blocked for `seconds` (a long computation, the process stopped): time passes
+    // and no event is delivered. A window system then delivers each running timer's late event
+    // once (FireTimers), not one per second missed.
+    void Stall(int seconds);
+    // One event to every running timer, in order of creation, with no time passing.
+    void FireTimers();
 
     std::vector<std::string> MessageTexts() const;
 
@@ -63,6 +70,7 @@ class HeadlessBackend : public TBackend {
 
     TApplication* application_ = nullptr;
     std::vector<TTimer*> timers_;
+    erudion::ManualTime time_;
     bool running_ = false;
     bool noticeOpen_ = false;
     std::function<void()> noticeClosed_;

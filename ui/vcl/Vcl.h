@@ -14,6 +14,8 @@
 #include <string>
 #include <vector>
 
+#include "core/quiz/Clock.h"
+
 namespace vcl {
 
 class TObject {
@@ -289,6 +291,9 @@ class TBackend {
     // A hidden screen is likely to be shown soon: its window may be built now, so that showing
     // it costs no more than putting it up. Nothing changes for the program.
     virtual void Prepare(TForm&) {}
+    // The time the program's clock is read from: the system's steady clock, but for a backend
+    // whose time is virtual.
+    virtual const erudion::MonotonicTime& Time() const { return erudion::SteadyTime(); }
 };
 
 class TApplication {
@@ -319,6 +324,8 @@ class TApplication {
 
     // See TBackend::Prepare.
     void Prepare(TForm& form) { backend_.Prepare(form); }
+    // See TBackend::Time.
+    const erudion::MonotonicTime& Time() const { return backend_.Time(); }
 
     // The modal information message, titled with the program name.
     void ShowMessage(const std::string& text);

@@ -350,6 +350,32 @@ TEST_F(Resume, HourStrikesAtTheContinuedClocksHour) {
     EXPECT_EQ(Results(), Line(kPair + "  8  27  Этап №7  Время:00:58:00   Время истекло!"));
 }
 
+// A continued run's clock counts on from its continuation: the time the offer waited is not
+// the run's, a blocked window's time is, and blocked across the hour the run ends at the hour.
+TEST_F(Resume, ContinuedClockLosesNoTimeToABlockedWindow) {
+    DeadRun(HostName(), kDeadId, {"7", "00:58:00", std::string(kNoteEarly)}, "00:59:30");
+    auto d = Start();
+    d->screen.Stall(300);
+    d->screen.Tick(2);
+    Continue(*d);
+    EXPECT_EQ(d->Clock(), "00:59:30");
+    d->screen.Stall(20);
+    d->screen.FireTimers();
+    EXPECT_EQ(d->quiz.Stage(7)->Caption(), "00:59:50");
+    EXPECT_TRUE(d->screen.Messages.empty());
+    std::vector<std::string> shown;
+    d->screen.WhileOpen = [&](const vcl::HeadlessBackend::Message&) {
+        shown.push_back(d->Clock());
+    };
+    d->screen.Stall(25);
+    d->screen.FireTimers();
+    EXPECT_EQ(d->screen.MessageTexts(),
+              (Names{"Ваше время истекло!", "Ваше время:00:58:00   Ваш этап №: 7"}));
+    EXPECT_EQ(shown, (Names{"01:00:00", "01:00:00"}));
+    EXPECT_TRUE(d->app.Terminated());
+    EXPECT_EQ(Results(), Line(kPair + "  8  27  Этап №7  Время:00:58:00   Время истекло!"));
+}
+
 TEST_F(Resume, WriteResultWritesTheInterruptedLineAndStaysWhenTheFileRefuses) {
     DeadRun(HostName(), kDeadId, kAtStage5, "00:12:45");
     std::filesystem::create_directory(folder.Path() / "res_27.txt");  // refused

@@ -146,13 +146,20 @@ TEST(Session, TheClockIsTheRunsNotACaption) {
 // The session with no window: the start, its refusal, the clock, the stages and the hour.
 class SessionAlone : public ::testing::Test {
   protected:
+    // A second passes, and the clock's timer ticks.
+    void Tick() {
+        time.Advance(std::chrono::seconds(1));
+        session.Tick();
+    }
+
     testsupport::ScratchDir dir;
-    RunSession session;
+    ManualTime time;
+    RunSession session{time};
 };
 
 TEST_F(SessionAlone, HasNoRegistrationBeforeTheStart) {
-    session.Tick();
-    session.Tick();
+    Tick();
+    Tick();
     EXPECT_EQ(session.Clock(), "00:00:02");
     EXPECT_FALSE(session.Registered());
     EXPECT_EQ(session.State, RunState{});
@@ -161,7 +168,7 @@ TEST_F(SessionAlone, HasNoRegistrationBeforeTheStart) {
 }
 
 TEST_F(SessionAlone, StartsOnStageOneWithTheClockFromZero) {
-    session.Tick();
+    Tick();
     ASSERT_EQ(session.Start(kRegistered), 0);
     EXPECT_EQ(session.Registered(), kRegistered);
     EXPECT_EQ(session.Clock(), "00:00:00");
@@ -182,8 +189,14 @@ void PrintTo(const Refused& refused, std::ostream* out) { *out << refused.name; 
 
 class SessionRefuses : public ::testing::TestWithParam<Refused> {
   protected:
+    void Tick() {
+        time.Advance(std::chrono::seconds(1));
+        session.Tick();
+    }
+
     testsupport::ScratchDir dir;
-    RunSession session;
+    ManualTime time;
+    RunSession session{time};
 };
 
 INSTANTIATE_TEST_SUITE_P(Session, SessionRefuses,
@@ -198,7 +211,7 @@ INSTANTIATE_TEST_SUITE_P(Session, SessionRefuses,
 // A school number no results file can be named by: the error a save would give, and the run
 // not begun (no registration, no state, no journal, the clock going on).
 TEST_P(SessionRefuses, ASchoolNumberNoResultsFileTakes) {
-    session.Tick();
+    Tick();
     EXPECT_EQ(session.Start({kPair, "8", GetParam().school}), GetParam().error);
     EXPECT_FALSE(session.Registered());
     EXPECT_EQ(session.State, RunState{});
@@ -209,16 +222,16 @@ TEST_P(SessionRefuses, ASchoolNumberNoResultsFileTakes) {
 
 TEST_F(SessionAlone, AnAnswerRecordsTheClockAndAfterTheHourNothingDoes) {
     ASSERT_EQ(session.Start(kRegistered), 0);
-    for (int k = 0; k < 7; ++k) session.Tick();
+    for (int k = 0; k < 7; ++k) Tick();
     session.Advance(1);
     EXPECT_EQ(session.State, (RunState{"2", "00:00:07", std::string(kNoteEarly)}));
-    session.Tick();
+    Tick();
     session.RecordTime();
     EXPECT_EQ(session.State.RecordedTime, "00:00:08");
-    session.Tick();
+    Tick();
     session.StrikeHour();
     EXPECT_TRUE(session.HourOver());
-    session.Tick();
+    Tick();
     session.RecordTime();
     EXPECT_EQ(session.State, (RunState{"2", "00:00:08", std::string(kNoteTimeUp)}));
     session.SaveJournalNow();

@@ -58,6 +58,70 @@ TEST(Clock, GoesOnWhileAMessageIsOpen) {
     EXPECT_EQ(d.screen.MessageTexts(), Names{"Ваше время:00:00:10   Ваш этап №: 3"});
 }
 
+// The window blocked (a long answer check, the process stopped): the timer's one late tick shows
+// every second that passed meanwhile, and the ticks after it go on one by one.
+TEST(Clock, ABlockedWindowLosesNoTime) {
+    QuizDriver d;
+    d.Start(kPair, "8", "27");
+    d.PassStages(1, 2, 5);
+    d.screen.Stall(20);
+    EXPECT_EQ(d.quiz.Form5->Caption(), "00:00:10") << "nothing shown while blocked";
+    d.screen.FireTimers();
+    EXPECT_EQ(d.quiz.Form3->Caption(), "00:00:30");
+    EXPECT_EQ(d.quiz.Form5->Caption(), "00:00:30");
+    d.screen.Tick();
+    EXPECT_EQ(d.quiz.Form5->Caption(), "00:00:31");
+}
+
+// An answer handled after a blocked window, before its late tick, records the time passed.
+TEST(Clock, AnAnswerAfterABlockedWindowRecordsTheTimePassed) {
+    QuizDriver d;
+    d.Start(kPair, "8", "27");
+    d.screen.Tick(5);
+    d.screen.Stall(20);
+    d.Pass(1);
+    EXPECT_EQ(d.quiz.State.RecordedTime, "00:00:25");
+    EXPECT_EQ(d.quiz.Form4->Caption(), "00:00:25");
+}
+
+// Blocked across the hour: the late tick strikes it at once, and the run ends as at the hour
+// itself, the clock showing 01:00:00 meanwhile; after it the clock shows the time passed again.
+TEST(TimeLimit, ABlockedWindowAcrossTheHourEndsTheRunAtTheHour) {
+    QuizDriver d;
+    d.Start(kPair, "8", "27");
+    d.PassStages(1, 4, 600);
+    d.screen.Tick(3590 - 2400);
+    std::filesystem::create_directory(d.dir.Path() / "res_27.txt");
+    std::vector<std::string> shown;
+    d.screen.WhileOpen = [&](const auto&) { shown.push_back(d.quiz.Form3->Caption()); };
+    d.screen.Stall(40);
+    d.screen.FireTimers();
+    EXPECT_EQ(d.screen.MessageTexts(),
+              Names({kTimeUp, "Ваше время:00:40:00   Ваш этап №: 5", "File access denied."}));
+    EXPECT_EQ(shown, Names({"01:00:00", "01:00:00", "01:00:00"}));
+    EXPECT_EQ(d.quiz.State.FinishNote, "   Время истекло!");
+    d.screen.Tick();
+    EXPECT_EQ(d.Clock(), "01:00:31");
+    std::filesystem::remove(d.dir.Path() / "res_27.txt");
+    d.screen.Click(*d.quiz.Form7->Button2);
+    EXPECT_TRUE(d.app.Terminated());
+    EXPECT_EQ(d.Results(), Line(kPair + "  8  27  Этап №5  Время:00:40:00   Время истекло!"));
+}
+
+// Stages 4 and 10 record the clock at their exit: blocked across the hour, the run still
+// keeps the time its stage was reached, not a time past the hour.
+TEST(TimeLimit, ABlockedWindowAcrossTheHourOnAStageThatRecordsItsExit) {
+    QuizDriver d;
+    d.Start(kPair, "8", "27");
+    d.PassStages(1, 3, 600);
+    d.screen.Tick(3595 - 1800);
+    d.screen.Stall(100);
+    d.screen.WhileOpen = [](const auto&) {};
+    d.screen.FireTimers();
+    EXPECT_TRUE(d.app.Terminated());
+    EXPECT_EQ(d.Results(), Line(kPair + "  8  27  Этап №4  Время:00:30:00   Время истекло!"));
+}
+
 TEST(TimeLimit, NothingHappensBeforeTheHour) {
     QuizDriver d;
     d.Start(kPair, "8", "27");
