@@ -4,7 +4,7 @@ set -euo pipefail
 source "$(dirname "$0")/lib/apt.sh"
 packages=(
   cmake g++ make pkg-config
-  qt6-base-dev libjpeg-dev libssl-dev libgtest-dev
+  qt6-base-dev qt6-svg-dev libjpeg-dev libssl-dev libgtest-dev
   fonts-wine fonts-dejavu-core fonts-dejavu-extra
   xvfb xauth openbox xdotool wmctrl x11-xkb-utils x11-utils
   faketime imagemagick libimage-exiftool-perl hyperfine

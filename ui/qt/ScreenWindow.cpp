@@ -8,11 +8,30 @@
 #include "ui/qt/WindowSystem.h"
 
 namespace vcl {
+namespace {
+
+// Whether a minimised window stays down whatever the program sets: on Wayland a program may
+// ask to be minimised, never to be restored.
+bool MinimiseIsFinal() { return QGuiApplication::platformName().startsWith("wayland"); }
+
+}  // namespace
+
+QIcon ProgramIcon() {
+    static const QIcon icon = [] {
+        QIcon sizes;
+        for (int size : {16, 22, 24, 32, 48, 64, 128})
+            sizes.addFile(QString(":/icons/erudion-%1.png").arg(size), QSize(size, size));
+        return sizes;
+    }();
+    return icon;
+}
 
 ScreenWindow::ScreenWindow(TForm& form, QWidget* owner, QMargins& knownFrame)
     // An owned screen is a dialog to the window system: that is what carries the owner
     // (WM_TRANSIENT_FOR) to it under X11.
-    : QWidget(owner, owner ? Qt::Dialog : Qt::Window), form_(form), knownFrame_(knownFrame) {}
+    : QWidget(owner, owner ? Qt::Dialog : Qt::Window), form_(form), knownFrame_(knownFrame) {
+    setWindowIcon(ProgramIcon());
+}
 
 void ScreenWindow::Present() {
     if (parentWidget()) SkipTaskbar(*this);
@@ -32,13 +51,23 @@ void ScreenWindow::closeEvent(QCloseEvent* event) {
 
 void ScreenWindow::changeEvent(QEvent* event) {
     if (event->type() == QEvent::WindowStateChange && isMinimized())
-        QTimer::singleShot(0, this, [this] {
-            if (!isVisible() || !isMinimized()) return;
-            showNormal();
-            raise();
-            activateWindow();
-        });
+        QTimer::singleShot(0, this, [this] { ComeBack(); });
     QWidget::changeEvent(event);
+}
+
+void ScreenWindow::ComeBack() {
+    if (!isVisible() || !isMinimized()) return;
+    if (MinimiseIsFinal()) {
+        // The window system keeps the window down whatever its state says: a window shown
+        // afresh is one it has never minimised.
+        hide();
+        setWindowState(windowState() & ~Qt::WindowMinimized);
+        show();
+    } else {
+        showNormal();
+    }
+    raise();
+    activateWindow();
 }
 
 bool ScreenWindow::event(QEvent* event) {

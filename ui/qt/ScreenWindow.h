@@ -2,15 +2,21 @@
 // A screen's top-level window, as the window system sees it. The main window has the taskbar
 // entry; every other screen is owned by it (the window system knows it so) and has none. The
 // first showing centres the window, frame and all, on the desktop's work area; later showings
-// keep its place. A minimised window comes straight back, restored, raised and active: there is
-// no taskbar entry to bring it back from, and a pupil must not lose the quiz. Close requests
-// from the window system go to the screen, which decides. Knows nothing of the controls.
+// keep its place (where the window system lets a program place its windows: not on Wayland). A
+// minimised window comes straight back, restored, raised and active: there is no taskbar entry
+// to bring it back from, and a pupil must not lose the quiz. Close requests
+// from the window system go to the screen, which decides. Each carries the program's icon. Knows
+// nothing of the controls.
+#include <QIcon>
 #include <QMargins>
 #include <QWidget>
 
 #include "ui/vcl/Vcl.h"
 
 namespace vcl {
+
+// The program's icon, at every size a window carries it.
+QIcon ProgramIcon();
 
 class ScreenWindow : public QWidget {
   public:
@@ -28,6 +34,8 @@ class ScreenWindow : public QWidget {
     bool event(QEvent* event) override;
 
   private:
+    // Restores a window minimised, if it is still showing and minimised.
+    void ComeBack();
     QMargins Frame() const;
     void Centre(QMargins frame);
 

@@ -53,10 +53,12 @@ wait "$board_pid" || fail "the board ended with status $?"
 grep -q 'data-stopped="1"' "$work/board-results/board.html" || fail "no last page"
 [ "$(ls -A "$work/board-results")" = board.html ] || fail "the board left more than its page"
 
-for size in 48 128 256; do
+for size in 16 22 24 32 48 64 128 256; do
     icon="$root/usr/share/icons/hicolor/${size}x${size}/apps/erudion.png"
     [ "$(identify -format '%wx%h' "$icon")" = "${size}x${size}" ] || fail "icon $size"
 done
+svg="$root/usr/share/icons/hicolor/scalable/apps/erudion.svg"
+grep -q "<svg" "$svg" && grep -q "viewBox=\"0 0 256 256\"" "$svg" || fail "the scalable icon"
 
 # The unpacked program starts, shows its title window and leaves it by "Выход".
 exec {fd}<> <(:)

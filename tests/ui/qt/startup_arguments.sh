@@ -13,7 +13,7 @@ dir=$(mktemp -d)
 trap 'rm -rf "$dir"' EXIT
 cd "$dir"
 
-usage="usage: erudion [--riddles FOLDER]"
+usage="usage: erudion [--riddles FOLDER] [--results-folder FOLDER]"
 no_display="erudion: no display found (DISPLAY is not set); start it from a desktop session"
 takes_none="erudion: --set-master-answer takes no arguments"
 # systems | status | first line of stderr | arguments (tab-separated)
@@ -22,6 +22,10 @@ rows=(
     "both	2	$usage	--riddles="
     "both	2	$usage	--riddles-folder"
     "both	2	$usage	--other	--riddles"
+    "both	2	$usage	--results-folder"
+    "both	2	$usage	--results-folder="
+    "both	2	$usage	--results-folders"
+    "both	2	$usage	--riddles	folder	--results-folder"
     "both	2	$takes_none	--set-master-answer	extra"
     "both	2	$takes_none	--set-master-answer	--riddles"
     "both	1	Ответ не введён; файл ключа не записан.	--set-master-answer"
@@ -29,6 +33,10 @@ rows=(
     "linux	1	$no_display	--riddles=folder"
     # the word after "--riddles" is its folder, whatever it looks like
     "linux	1	$no_display	--riddles	--riddles"
+    "linux	1	$no_display	--results-folder	.	--riddles	folder"
+    "linux	1	$no_display	--results-folder=."
+    # the word after "--results-folder" is its folder too
+    "linux	1	$no_display	--results-folder	--riddles"
 )
 
 status=0
