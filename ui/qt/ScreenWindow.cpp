@@ -72,22 +72,40 @@ void ScreenWindow::ComeBack() {
 
 bool ScreenWindow::event(QEvent* event) {
     // The window system reports the frame once it has framed the window: if it differs from the
-    // one assumed, the window is centred again, once. By the time the window is first active the
-    // frame is there, or there is none.
+    // one assumed, the window is centred again, once. Most window managers have framed a window
+    // by the time it is first active; one that frames it later (mutter, for Xwayland's windows)
+    // is waited for a moment longer.
     const QEvent::Type type = event->type();
     if (centring_ &&
         (type == QEvent::Move || type == QEvent::Resize || type == QEvent::WindowActivate)) {
-        if (const QMargins frame = Frame(); !frame.isNull()) {
+        if (CentreInFrame()) {
             centring_ = false;
-            knownFrame_ = frame;
-            if (frame != centredWith_) Centre(frame);
+        } else if (type == QEvent::WindowActivate) {
+            centring_ = false;
+            AwaitFrame(kFrameWaits);
         }
-        if (type == QEvent::WindowActivate) centring_ = false;
     }
     return QWidget::event(event);
 }
 
+bool ScreenWindow::CentreInFrame() {
+    const QMargins frame = Frame();
+    if (frame.isNull()) return false;
+    knownFrame_ = frame;
+    if (frame != centredWith_) Centre(frame);
+    return true;
+}
+
+void ScreenWindow::AwaitFrame(int tries) {
+    QTimer::singleShot(kFrameWait, this, [this, tries] {
+        if (!CentreInFrame() && tries > 1) AwaitFrame(tries - 1);
+    });
+}
+
 QMargins ScreenWindow::Frame() const {
+    // The window manager's word where it has one (Qt may not have read it again yet).
+    if (const QMargins told = FrameNow(const_cast<ScreenWindow&>(*this)); !told.isNull())
+        return told;
     const QRect outer = frameGeometry(), inner = geometry();
     return {inner.left() - outer.left(), inner.top() - outer.top(), outer.right() - inner.right(),
             outer.bottom() - inner.bottom()};

@@ -36,6 +36,13 @@ class ScreenWindow : public QWidget {
   private:
     // Restores a window minimised, if it is still showing and minimised.
     void ComeBack();
+    // Centres the window again if the frame round it is known and not the one it was centred
+    // with; whether it is known.
+    bool CentreInFrame();
+    // Looks for the frame `tries` times more, kFrameWait apart, until it is known.
+    void AwaitFrame(int tries);
+    static constexpr int kFrameWait = 100;  // ms
+    static constexpr int kFrameWaits = 10;
     QMargins Frame() const;
     void Centre(QMargins frame);
 
