@@ -4,6 +4,7 @@
 #include <QGuiApplication>
 #include <QScreen>
 #include <QTimer>
+#include <QWindow>
 
 #include "ui/qt/WindowSystem.h"
 
@@ -42,6 +43,14 @@ void ScreenWindow::Present() {
         Centre(expected.isNull() ? knownFrame_ : expected);
     }
     show();
+    // Minimised from the window's own side (on Wayland, the title bar Qt draws), the window
+    // changes state without the window system saying so to the widget.
+    if (QWindow* window = windowHandle(); window && !watchingState_) {
+        watchingState_ = true;
+        connect(window, &QWindow::windowStateChanged, this, [this](Qt::WindowState state) {
+            if (state == Qt::WindowMinimized) QTimer::singleShot(0, this, [this] { ComeBack(); });
+        });
+    }
 }
 
 void ScreenWindow::closeEvent(QCloseEvent* event) {
@@ -55,13 +64,19 @@ void ScreenWindow::changeEvent(QEvent* event) {
     QWidget::changeEvent(event);
 }
 
+bool ScreenWindow::Minimised() const {
+    return isMinimized() ||
+           (windowHandle() && windowHandle()->windowStates().testFlag(Qt::WindowMinimized));
+}
+
 void ScreenWindow::ComeBack() {
-    if (!isVisible() || !isMinimized()) return;
+    if (!isVisible() || !Minimised()) return;
     if (MinimiseIsFinal()) {
         // The window system keeps the window down whatever its state says: a window shown
         // afresh is one it has never minimised.
         hide();
         setWindowState(windowState() & ~Qt::WindowMinimized);
+        if (QWindow* window = windowHandle()) window->setWindowStates(Qt::WindowNoState);
         show();
     } else {
         showNormal();

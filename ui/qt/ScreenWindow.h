@@ -36,6 +36,8 @@ class ScreenWindow : public QWidget {
   private:
     // Restores a window minimised, if it is still showing and minimised.
     void ComeBack();
+    // Minimised as the widget or as its window knows it.
+    bool Minimised() const;
     // Centres the window again if the frame round it is known and not the one it was centred
     // with; whether it is known.
     bool CentreInFrame();
@@ -49,6 +51,7 @@ class ScreenWindow : public QWidget {
     TForm& form_;
     QMargins& knownFrame_;
     bool shownBefore_ = false;
+    bool watchingState_ = false;
     bool centring_ = false;  // until the window system has shown the frame it really put round
     QMargins centredWith_;
 };
