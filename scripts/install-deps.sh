@@ -7,6 +7,9 @@ packages=(
   qt6-base-dev qt6-svg-dev libjpeg-dev libssl-dev libgtest-dev
   fonts-wine fonts-dejavu-core fonts-dejavu-extra
   xvfb xauth openbox xdotool wmctrl x11-xkb-utils x11-utils
+  # Wayland sessions: mutter (headless, on its own session bus) with Xwayland, weston, and Qt's
+  # Wayland platform
+  mutter xwayland dbus weston qt6-wayland
   faketime imagemagick libimage-exiftool-perl hyperfine
   desktop-file-utils dpkg-dev file python3 bc
   libreoffice-calc-nogui  # a test opens the standings CSV in Calc (about 200 MB installed)
