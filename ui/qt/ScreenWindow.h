@@ -3,10 +3,10 @@
 // entry; every other screen is owned by it (the window system knows it so) and has none. The
 // first showing centres the window, frame and all, on the desktop's work area; later showings
 // keep its place (where the window system lets a program place its windows: not on Wayland). A
-// minimised window comes straight back, restored, raised and active: there is no taskbar entry
-// to bring it back from, and a pupil must not lose the quiz. Close requests
-// from the window system go to the screen, which decides. Each carries the program's icon. Knows
-// nothing of the controls.
+// minimised window comes straight back, restored, raised and active (on Wayland, which never
+// restores a window, it is shown afresh): there is no taskbar entry to bring it back from, and a
+// pupil must not lose the quiz. Close requests from the window system go to the screen, which
+// decides. Each carries the program's icon. Knows nothing of the controls.
 #include <QIcon>
 #include <QMargins>
 #include <QWidget>
