@@ -13,14 +13,15 @@ else()
   set(ERUDION_WINDOWS_ARCH x86)
 endif()
 
-# The program's icon as an .ico file (the generated pictures at 48, 128 and 256 px), for the
-# installer and for erudion.exe's resources: target erudion_windows_icon, file
-# ${ERUDION_WINDOWS_ICON}.
+# The program's icon as an .ico file (the generated pictures from 16 to 256 px: the title bar's
+# and the taskbar's, Explorer's), for the installer and for erudion.exe's resources: target
+# erudion_windows_icon, file ${ERUDION_WINDOWS_ICON}.
 find_package(Python3 COMPONENTS Interpreter REQUIRED)
 set(ERUDION_WINDOWS_ICON ${CMAKE_BINARY_DIR}/erudion.ico)
-set(icon_pngs ${PROJECT_SOURCE_DIR}/assets/icons/erudion-48.png
-              ${PROJECT_SOURCE_DIR}/assets/icons/erudion-128.png
-              ${PROJECT_SOURCE_DIR}/assets/icons/erudion-256.png)
+set(icon_pngs)
+foreach(size 16 24 32 48 64 128 256)
+  list(APPEND icon_pngs ${PROJECT_SOURCE_DIR}/assets/icons/erudion-${size}.png)
+endforeach()
 add_custom_command(
   OUTPUT ${ERUDION_WINDOWS_ICON}
   COMMAND ${Python3_EXECUTABLE} ${PROJECT_SOURCE_DIR}/packaging/windows/make_ico.py

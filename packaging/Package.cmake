@@ -8,11 +8,13 @@ endforeach()
 install(PROGRAMS ${CMAKE_CURRENT_LIST_DIR}/erudion-launcher DESTINATION ${CMAKE_INSTALL_BINDIR})
 install(FILES ${CMAKE_CURRENT_LIST_DIR}/erudion.desktop ${CMAKE_CURRENT_LIST_DIR}/erudion-board.desktop
         DESTINATION ${CMAKE_INSTALL_DATADIR}/applications)
-foreach(size 48 128 256)
+foreach(size 16 22 24 32 48 64 128 256)
   install(FILES ${PROJECT_SOURCE_DIR}/assets/icons/erudion-${size}.png
           DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/${size}x${size}/apps
           RENAME erudion.png)
 endforeach()
+install(FILES ${PROJECT_SOURCE_DIR}/assets/icons/erudion.svg
+        DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/scalable/apps)
 
 # The package's documents, made in the build: the Debian changelog and the launcher's manual
 # page compressed as Debian wants them (gzip -9n: no name, no time), the AppStream metainfo with

@@ -4,9 +4,12 @@ set -euo pipefail
 source "$(dirname "$0")/lib/apt.sh"
 packages=(
   cmake g++ make pkg-config
-  qt6-base-dev libjpeg-dev libssl-dev libgtest-dev
+  qt6-base-dev qt6-svg-dev libjpeg-dev libssl-dev libgtest-dev
   fonts-wine fonts-dejavu-core fonts-dejavu-extra
   xvfb xauth openbox xdotool wmctrl x11-xkb-utils x11-utils
+  # Wayland sessions: mutter (headless, on its own session bus) with Xwayland, weston, and Qt's
+  # Wayland platform
+  mutter xwayland dbus weston qt6-wayland
   faketime imagemagick libimage-exiftool-perl hyperfine
   desktop-file-utils dpkg-dev file python3 bc
   libfuse3-dev fuse3  # a test file system: a results folder on a share without hard links

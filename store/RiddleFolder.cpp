@@ -91,6 +91,12 @@ std::optional<RiddleFolderProblem> CheckRiddlePictures(
     return std::nullopt;
 }
 
+std::optional<RiddleFolderProblem> CheckRiddlePictures(
+    const RiddleFolderRead& read, const std::function<std::string(int stage)>& whyNot) {
+    if (const auto* problem = std::get_if<RiddleFolderProblem>(&read)) return *problem;
+    return CheckRiddlePictures(std::get<RiddleFolder>(read), whyNot);
+}
+
 std::string RiddleFolderProblemMessage(const RiddleFolderProblem& problem) {
     using Kind = RiddleFolderProblem::Kind;
     std::string text =

@@ -72,6 +72,10 @@ std::variant<RiddleSetText, RiddleFolderProblem> ReadRiddleSetDescription(
 std::optional<RiddleFolderProblem> CheckRiddlePictures(
     const RiddleFolder& set, const std::function<std::string(int stage)>& whyNot);
 
+// The problem of a set as read: the reading's, else the first of its pictures' (as above).
+std::optional<RiddleFolderProblem> CheckRiddlePictures(
+    const RiddleFolderRead& read, const std::function<std::string(int stage)>& whyNot);
+
 // The one message for a problem, in Russian, naming the folder, the file and what is wrong.
 std::string RiddleFolderProblemMessage(const RiddleFolderProblem& problem);
 

@@ -31,6 +31,8 @@ long ProcessId();
 std::uint64_t RandomNumber();
 // The working directory, as an absolute path in UTF-8 ("" if it cannot be told).
 std::string WorkingFolder();
+// Makes `folder` the working directory; 0 or the error code.
+int ChangeWorkingFolder(const std::string& folder);
 
 // A lock held on a file, released by UnlockFile or by the process's end (however it ends).
 struct FileLock {

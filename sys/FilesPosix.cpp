@@ -230,6 +230,10 @@ std::string WorkingFolder() {
     return path;
 }
 
+int ChangeWorkingFolder(const std::string& folder) {
+    return chdir(folder.c_str()) == 0 ? 0 : CodeOfLastError();
+}
+
 std::uint64_t RandomNumber() {
     std::uint64_t number = 0;
     ssize_t n;

@@ -214,6 +214,10 @@ std::string WorkingFolder() {
     return Utf8(path.c_str());
 }
 
+int ChangeWorkingFolder(const std::string& folder) {
+    return SetCurrentDirectoryW(Wide(folder).c_str()) ? 0 : CodeOfLastError();
+}
+
 std::uint64_t RandomNumber() {
     std::uint64_t number = 0;
     if (BCRYPT_SUCCESS(BCryptGenRandom(nullptr, reinterpret_cast<PUCHAR>(&number), sizeof number,

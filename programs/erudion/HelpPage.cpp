@@ -6,7 +6,7 @@ const help::Page& QuizHelpPage() {
     static const help::Page page{
         "erudion",
         "викторина для школьников: двадцать загадок в картинках на время",
-        {"erudion [--riddles ПАПКА]", "erudion --set-master-answer", "erudion --help | --version"},
+        {"erudion [--riddles ПАПКА] [--results-folder ПАПКА]", "erudion --set-master-answer", "erudion --help | --version"},
         "Участник или команда регистрируется и проходит 20 загадок в картинках по\n"
         "порядку: этап засчитан, когда введено его ключевое слово. Время идёт в\n"
         "заголовке окна; через час забег кончается сам.\n"
@@ -23,6 +23,9 @@ const help::Page& QuizHelpPage() {
                   "свой набор загадок (его делает erudion-riddles make);\n"
                   "без параметра - папка riddles в папке результатов,\n"
                   "если она есть, иначе встроенные загадки"},
+                 {"--results-folder ПАПКА",
+                  "папка результатов, если это не текущая папка\n"
+                  "(так её передаёт ярлык в меню)"},
                  {"--set-master-answer",
                   "задать ответ организатора: спрашивает его дважды\n"
                   "и пишет файл erudion-master.key в папку результатов;\n"

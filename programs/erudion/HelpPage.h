@@ -5,6 +5,7 @@
 namespace erudion {
 
 inline constexpr std::string_view kRiddlesOption = "--riddles";
+inline constexpr std::string_view kResultsOption = "--results-folder";
 
 const help::Page& QuizHelpPage();
 

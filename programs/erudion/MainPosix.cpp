@@ -1,11 +1,13 @@
-// Эрудион on Linux: the start-up sequence (Startup.h) on Qt, and the check for a display
-// before Qt is started (without one Qt would abort).
+// Эрудион on Linux: the start-up sequence (Startup.h) on Qt, and the check for a display and
+// the choice of Qt's platform before Qt is started (without a display Qt would abort).
 #include <sys/socket.h>
 #include <sys/un.h>
 #include <unistd.h>
 
 #include <QApplication>
+#include <QLibraryInfo>
 #include <QTimer>
+#include <algorithm>
 #include <cstddef>
 #include <cstdio>
 #include <cstdlib>
@@ -50,19 +52,52 @@ bool XServerListens(const std::string& display) {
     return false;
 }
 
+// Whether Qt has its Wayland platform (Debian's qt6-wayland): in its own plugin folder or in
+// one QT_PLUGIN_PATH names.
+bool QtHasWayland() {
+    std::vector<std::string> folders;
+    if (const char* extra = std::getenv("QT_PLUGIN_PATH")) {
+        const std::string_view list = extra;
+        for (size_t start = 0; start <= list.size();) {
+            const size_t end = std::min(list.find(':', start), list.size());
+            if (end > start) folders.emplace_back(list.substr(start, end - start));
+            start = end + 1;
+        }
+    }
+    folders.push_back(QLibraryInfo::path(QLibraryInfo::PluginsPath).toStdString());
+    for (const std::string& folder : folders)
+        if (access((folder + "/platforms/libqwayland-generic.so").c_str(), R_OK) == 0) return true;
+    return false;
+}
+
+// The window system the quiz runs on, chosen before Qt starts: "xcb" where an X server
+// answers, Xwayland in a Wayland session included (there the window manager lets the quiz
+// place its windows and bring a minimised one back, which Wayland lets no program do);
+// "wayland" where Wayland alone is there; empty where the user chose (QT_QPA_PLATFORM) or no
+// display can be used.
+std::string ChosenPlatform() {
+    if (std::getenv("QT_QPA_PLATFORM")) return {};
+    const char* x = std::getenv("DISPLAY");
+    const char* wayland = std::getenv("WAYLAND_DISPLAY");
+    if (x && *x && XServerListens(x)) return "xcb";
+    if (wayland && *wayland && QtHasWayland()) return "wayland";
+    return {};
+}
+
 // Empty when a display can be used; else what to tell the user.
 std::string DisplayProblem() {
     if (std::getenv("QT_QPA_PLATFORM")) return {};  // the user chose a platform
+    if (!ChosenPlatform().empty()) return {};
     const char* x = std::getenv("DISPLAY");
     const char* wayland = std::getenv("WAYLAND_DISPLAY");
-    if (wayland && *wayland) return {};
+    if (wayland && *wayland && (!x || !*x))
+        return "для Wayland без Xwayland нужна платформа Wayland для Qt (пакет qt6-wayland); "
+               "запустите программу в сеансе X11 или установите qt6-wayland";
     if (!x || !*x)
         return "нет дисплея (переменная DISPLAY не задана); запустите программу в сеансе "
                "рабочего стола";
-    if (!XServerListens(x))
-        return std::string("не открыть дисплей ") + x +
-               "; запустите программу в сеансе рабочего стола";
-    return {};
+    return std::string("не открыть дисплей ") + x +
+           "; запустите программу в сеансе рабочего стола";
 }
 
 // The sequence's system here: Qt, on X11 or Wayland.
@@ -87,6 +122,8 @@ class PosixSystem final : public erudion::StartupSystem {
         return std::make_unique<erudion::StartupBackendOf<vcl::QtBackend>>();
     }
     void StartWindowSystem() override {
+        if (const std::string platform = ChosenPlatform(); !platform.empty())
+            setenv("QT_QPA_PLATFORM", platform.c_str(), 1);
         qt_.emplace(argc_, argv_);
         QApplication::setQuitOnLastWindowClosed(false);
         vcl::QtBackend::EnsureTahoma();

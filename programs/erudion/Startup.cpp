@@ -4,6 +4,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <variant>
 
 #include "programs/erudion/HelpPage.h"
@@ -18,49 +19,76 @@ namespace erudion {
 
 namespace {
 
-// What the command line asks for: the quiz (with a riddle folder or not), the help, the version,
-// a new master answer, or a refusal with the one line that says why.
+// What the command line asks for: the quiz (with a riddle folder, a results folder, or not),
+// the help, the version, a new master answer, or a refusal with the one line that says why.
 struct Command {
     enum Kind { kQuiz, kHelp, kVersion, kSetMasterAnswer, kRefused } kind = kQuiz;
     std::optional<std::string> riddles;
+    std::optional<std::string> results;
     std::string problem;
 };
 
 Command Refused(std::string problem) {
-    return {Command::kRefused, std::nullopt, std::move(problem)};
+    Command command;
+    command.kind = Command::kRefused;
+    command.problem = std::move(problem);
+    return command;
 }
 
-// Read before anything else, with or without a display: the word after `--riddles` is its
-// folder, whatever it looks like; `--set-master-answer` comes alone; `--help` or `--version`
-// answers at once.
+// A message's lines as one line of standard error.
+std::string OneLine(std::string text) {
+    std::replace(text.begin(), text.end(), '\n', ' ');
+    return text;
+}
+
+// Read before anything else, with or without a display: the word after `--riddles` or
+// `--results-folder` is its folder, whatever it looks like (or the folder comes after '=');
+// `--set-master-answer` comes alone; `--help` or `--version` answers at once.
 Command ReadCommandLine(const std::vector<std::string>& arguments) {
     Command command;
     for (size_t i = 0; i < arguments.size(); ++i) {
         const std::string_view argument = arguments[i];
-        if (const help::Ask ask = help::AskOf(argument); ask != help::Ask::kNothing)
-            return {ask == help::Ask::kHelp ? Command::kHelp : Command::kVersion, {}, {}};
+        if (const help::Ask ask = help::AskOf(argument); ask != help::Ask::kNothing) {
+            Command answer;
+            answer.kind = ask == help::Ask::kHelp ? Command::kHelp : Command::kVersion;
+            return answer;
+        }
         if (argument == kSetMasterAnswerOption) {
             if (arguments.size() > 1)
                 return Refused(std::string(argument) + " задаётся без других параметров");
             command.kind = Command::kSetMasterAnswer;
             continue;
         }
-        std::optional<std::string> folder;
-        if (argument == kRiddlesOption) {
-            folder = i + 1 < arguments.size() ? arguments[++i] : std::string();
-        } else if (argument.size() > kRiddlesOption.size() &&
-                   argument.starts_with(kRiddlesOption) && argument[kRiddlesOption.size()] == '=') {
-            folder = std::string(argument.substr(kRiddlesOption.size() + 1));
-        } else if (argument.size() > 1 && argument[0] == '-') {
-            return Refused(help::UnknownOptionText(argument));
-        } else {
-            return Refused("лишний аргумент «" + std::string(argument) + "»");
+        struct FolderOption {
+            std::string_view name;
+            std::optional<std::string>* slot;
+            const char* what;
+        };
+        bool named = false;
+        for (const FolderOption& option :
+             {FolderOption{kRiddlesOption, &command.riddles, "папка набора загадок"},
+              FolderOption{kResultsOption, &command.results, "папка результатов"}}) {
+            std::optional<std::string> folder;
+            if (argument == option.name) {
+                folder = i + 1 < arguments.size() ? arguments[++i] : std::string();
+            } else if (argument.size() > option.name.size() && argument.starts_with(option.name) &&
+                       argument[option.name.size()] == '=') {
+                folder = std::string(argument.substr(option.name.size() + 1));
+            } else {
+                continue;
+            }
+            if (folder->empty())
+                return Refused("после " + std::string(option.name) + " нужна " + option.what);
+            if (*option.slot)
+                return Refused("параметр " + std::string(option.name) + " задан дважды");
+            *option.slot = std::move(folder);
+            named = true;
+            break;
         }
-        if (folder->empty())
-            return Refused("после " + std::string(kRiddlesOption) + " нужна папка набора загадок");
-        if (command.riddles)
-            return Refused("параметр " + std::string(kRiddlesOption) + " задан дважды");
-        command.riddles = std::move(folder);
+        if (named) continue;
+        if (argument.size() > 1 && argument[0] == '-')
+            return Refused(help::UnknownOptionText(argument));
+        return Refused("лишний аргумент «" + std::string(argument) + "»");
     }
     return command;
 }
@@ -103,10 +131,20 @@ int RunStartup(StartupSystem& system) {
         return SetMasterAnswer(*OpenTerminal(), here.empty() ? "." : here, variable.has_value());
     }
     const std::optional<std::string>& riddlesOption = command.riddles;
+    // A results folder named on the command line (the menu's launcher names the one the PC
+    // keeps its results in) becomes the working folder; one that cannot be entered ends the
+    // start with the message of a folder that cannot be written.
+    std::string folderProblem;
+    if (command.results) {
+        if (const int failure = ChangeWorkingFolder(*command.results); failure != 0)
+            folderProblem = FolderProbeMessage(*command.results, failure);
+    }
     // The master answer is read once, before anything else can change the environment: the
     // variable, else the key file in the results folder, else the built-in default.
-    auto master = ChooseMasterAnswer(variable, ".");
-    const auto* keyProblem = std::get_if<MasterKeyProblem>(&master);
+    // (A folder not entered has no key file to read: the start ends with its message.)
+    std::optional<std::variant<AnswerCheck, MasterKeyProblem>> master;
+    if (folderProblem.empty()) master = ChooseMasterAnswer(variable, ".");
+    const auto* keyProblem = master ? std::get_if<MasterKeyProblem>(&*master) : nullptr;
     if (keyProblem) system.ErrorLine("erudion: " + MasterKeyProblemText(*keyProblem));
     if (const std::string problem = system.DisplayProblem(); !problem.empty()) {
         system.ErrorLine("erudion: " + problem);
@@ -114,14 +152,13 @@ int RunStartup(StartupSystem& system) {
     }
     // The results folder (the working folder) must take a file and let it go again before
     // anything is started: else the first save would be the first to find it out.
-    std::string folderProblem;
-    if (const int failure = ProbeFolder(".", HostName()); failure != 0) {
-        const std::string here = WorkingFolder();
-        folderProblem = FolderProbeMessage(here.empty() ? "." : here, failure);
-        std::string line = folderProblem;
-        std::replace(line.begin(), line.end(), '\n', ' ');
-        system.ErrorLine("erudion: " + line);
+    if (folderProblem.empty()) {
+        if (const int failure = ProbeFolder(".", HostName()); failure != 0) {
+            const std::string here = WorkingFolder();
+            folderProblem = FolderProbeMessage(here.empty() ? "." : here, failure);
+        }
     }
+    if (!folderProblem.empty()) system.ErrorLine("erudion: " + OneLine(folderProblem));
 
     // A riddle set of the teacher's own (RiddleFolder.h): its files read now, its pictures
     // decoded ahead with the title picture while the window system starts; the title screen
@@ -146,12 +183,18 @@ int RunStartup(StartupSystem& system) {
         windows->Backend().ShowMessage(application.MessageTitle(), folderProblem, true);
         return 1;
     }
-    Erudion program(application, std::move(std::get<AnswerCheck>(master)));
-    // A damaged set: its message, and the program ends before anything is written.
-    if (riddles && !program.UseRiddleSet(*riddles, [&windows](int k) {
-            return windows->PictureProblem(StagePictureName(k));
-        }))
-        return 1;
+    Erudion program(application, std::move(std::get<AnswerCheck>(*master)));
+    // A damaged set: its message (said on stderr too), and the program ends before anything is
+    // written.
+    const auto pictureProblem = [&windows](int k) {
+        return windows->PictureProblem(StagePictureName(k));
+    };
+    if (riddles) {
+        if (const auto problem = CheckRiddlePictures(*riddles, pictureProblem)) {
+            system.ErrorLine("erudion: " + OneLine(RiddleFolderProblemMessage(*problem)));
+        }
+        if (!program.UseRiddleSet(*riddles, pictureProblem)) return 1;
+    }
     program.CreateForms();
     program.RecoverInterruptedRuns();
     windows->AfterFirstPaint(*program.Form1, [&] {

@@ -6,19 +6,23 @@
 //
 // The order of the work:
 //  1. the command line (HelpPage.h): `--help` and `--version` answer on standard output,
-//     status 0; an unknown option, a stray word or a `--riddles` without its folder gets one
-//     line and the usage on standard error, status 2; `--set-master-answer` (alone) writes a
-//     key file and ends;
-//  2. the master answer: the variable, else the key file in the results folder (the working
+//     status 0; an unknown option, a stray word, or a `--riddles` or `--results-folder`
+//     without its folder gets one line and the usage on standard error, status 2;
+//     `--set-master-answer` (alone) writes a key file and ends;
+//  2. the results folder named by `--results-folder` entered (it becomes the working folder);
+//     one that cannot be is said as a folder that cannot take a file (step 4);
+//  3. the master answer: the variable, else the key file in the results folder (the working
 //     folder), else the built-in default; a damaged key file is said on stderr and, once there
 //     is a display, in a message; the program then ends with status 1;
-//  3. no display (where the system can tell): one line, status 1; then the results folder
+//  4. no display (where the system can tell): one line, status 1; then the results folder
 //     tried (ProbeFolder): one that cannot take a file and let it go is named, with why, on
 //     stderr and, once there is a display, in a message, and the program ends with status 1,
 //     nothing started;
-//  4. the backend, the riddle set read and its pictures handed to the backend, the decoding
-//     ahead started (what the title screen waits for first), the window system started;
-//  5. the program: the set checked whole (a damaged one ends it with its message), the screens
+//  5. the backend, the riddle set read and its pictures handed to the backend, the decoding
+//     ahead started (what the title screen waits for first), the window system started (the
+//     system chooses its platform first: on Linux X11 wherever an X server answers);
+//  6. the program: the set checked whole (a damaged one ends it with its message, said on
+//     stderr too), the screens
 //     built, interrupted runs recovered; once the title screen has painted, the other pictures
 //     as the system has them decoded and the offers; the session's end led to the program.
 #include <functional>

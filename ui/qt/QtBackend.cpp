@@ -352,6 +352,7 @@ void QtBackend::ShowMessage(const std::string& title, const std::string& text, b
         if (QWidget* window = form->ShowingWindow()) parent = window;
     QMessageBox box(error ? QMessageBox::Critical : QMessageBox::NoIcon, ToQt(title), ToQt(text),
                     QMessageBox::Ok, parent);
+    box.setWindowIcon(ProgramIcon());
     box.setWindowModality(Qt::ApplicationModal);
     box.exec();
 }

@@ -4,15 +4,35 @@
 #include <QGuiApplication>
 #include <QScreen>
 #include <QTimer>
+#include <QWindow>
 
 #include "ui/qt/WindowSystem.h"
 
 namespace vcl {
+namespace {
+
+// Whether a minimised window stays down whatever the program sets: on Wayland a program may
+// ask to be minimised, never to be restored.
+bool MinimiseIsFinal() { return QGuiApplication::platformName().startsWith("wayland"); }
+
+}  // namespace
+
+QIcon ProgramIcon() {
+    static const QIcon icon = [] {
+        QIcon sizes;
+        for (int size : {16, 22, 24, 32, 48, 64, 128})
+            sizes.addFile(QString(":/icons/erudion-%1.png").arg(size), QSize(size, size));
+        return sizes;
+    }();
+    return icon;
+}
 
 ScreenWindow::ScreenWindow(TForm& form, QWidget* owner, QMargins& knownFrame)
     // An owned screen is a dialog to the window system: that is what carries the owner
     // (WM_TRANSIENT_FOR) to it under X11.
-    : QWidget(owner, owner ? Qt::Dialog : Qt::Window), form_(form), knownFrame_(knownFrame) {}
+    : QWidget(owner, owner ? Qt::Dialog : Qt::Window), form_(form), knownFrame_(knownFrame) {
+    setWindowIcon(ProgramIcon());
+}
 
 void ScreenWindow::Present() {
     if (parentWidget()) SkipTaskbar(*this);
@@ -23,6 +43,14 @@ void ScreenWindow::Present() {
         Centre(expected.isNull() ? knownFrame_ : expected);
     }
     show();
+    // Minimised from the window's own side (on Wayland, the title bar Qt draws), the window
+    // changes state without the window system saying so to the widget.
+    if (QWindow* window = windowHandle(); window && !watchingState_) {
+        watchingState_ = true;
+        connect(window, &QWindow::windowStateChanged, this, [this](Qt::WindowState state) {
+            if (state == Qt::WindowMinimized) QTimer::singleShot(0, this, [this] { ComeBack(); });
+        });
+    }
 }
 
 void ScreenWindow::closeEvent(QCloseEvent* event) {
@@ -32,33 +60,67 @@ void ScreenWindow::closeEvent(QCloseEvent* event) {
 
 void ScreenWindow::changeEvent(QEvent* event) {
     if (event->type() == QEvent::WindowStateChange && isMinimized())
-        QTimer::singleShot(0, this, [this] {
-            if (!isVisible() || !isMinimized()) return;
-            showNormal();
-            raise();
-            activateWindow();
-        });
+        QTimer::singleShot(0, this, [this] { ComeBack(); });
     QWidget::changeEvent(event);
+}
+
+bool ScreenWindow::Minimised() const {
+    return isMinimized() ||
+           (windowHandle() && windowHandle()->windowStates().testFlag(Qt::WindowMinimized));
+}
+
+void ScreenWindow::ComeBack() {
+    if (!isVisible() || !Minimised()) return;
+    if (MinimiseIsFinal()) {
+        // The window system keeps the window down whatever its state says: a window shown
+        // afresh is one it has never minimised.
+        hide();
+        setWindowState(windowState() & ~Qt::WindowMinimized);
+        if (QWindow* window = windowHandle()) window->setWindowStates(Qt::WindowNoState);
+        show();
+    } else {
+        showNormal();
+    }
+    raise();
+    activateWindow();
 }
 
 bool ScreenWindow::event(QEvent* event) {
     // The window system reports the frame once it has framed the window: if it differs from the
-    // one assumed, the window is centred again, once. By the time the window is first active the
-    // frame is there, or there is none.
+    // one assumed, the window is centred again, once. Most window managers have framed a window
+    // by the time it is first active; one that frames it later (mutter, for Xwayland's windows)
+    // is waited for a moment longer.
     const QEvent::Type type = event->type();
     if (centring_ &&
         (type == QEvent::Move || type == QEvent::Resize || type == QEvent::WindowActivate)) {
-        if (const QMargins frame = Frame(); !frame.isNull()) {
+        if (CentreInFrame()) {
             centring_ = false;
-            knownFrame_ = frame;
-            if (frame != centredWith_) Centre(frame);
+        } else if (type == QEvent::WindowActivate) {
+            centring_ = false;
+            AwaitFrame(kFrameWaits);
         }
-        if (type == QEvent::WindowActivate) centring_ = false;
     }
     return QWidget::event(event);
 }
 
+bool ScreenWindow::CentreInFrame() {
+    const QMargins frame = Frame();
+    if (frame.isNull()) return false;
+    knownFrame_ = frame;
+    if (frame != centredWith_) Centre(frame);
+    return true;
+}
+
+void ScreenWindow::AwaitFrame(int tries) {
+    QTimer::singleShot(kFrameWait, this, [this, tries] {
+        if (!CentreInFrame() && tries > 1) AwaitFrame(tries - 1);
+    });
+}
+
 QMargins ScreenWindow::Frame() const {
+    // The window manager's word where it has one (Qt may not have read it again yet).
+    if (const QMargins told = FrameNow(const_cast<ScreenWindow&>(*this)); !told.isNull())
+        return told;
     const QRect outer = frameGeometry(), inner = geometry();
     return {inner.left() - outer.left(), inner.top() - outer.top(), outer.right() - inner.right(),
             outer.bottom() - inner.bottom()};

@@ -16,4 +16,7 @@ void SkipTaskbar(QWidget& window);
 // moment; empty otherwise.
 QMargins ExpectedFrame(QWidget& window);
 
+// The frame the window manager says it has put round `window` now; empty if it says none.
+QMargins FrameNow(QWidget& window);
+
 }  // namespace vcl

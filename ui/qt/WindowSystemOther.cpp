@@ -6,4 +6,6 @@ void SkipTaskbar(QWidget&) {}
 
 QMargins ExpectedFrame(QWidget&) { return {}; }
 
+QMargins FrameNow(QWidget&) { return {}; }
+
 }  // namespace vcl

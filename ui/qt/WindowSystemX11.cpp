@@ -46,6 +46,14 @@ xcb_window_t Root(xcb_connection_t* connection) {
     return xcb_setup_roots_iterator(xcb_get_setup(connection)).data->root;
 }
 
+// The window's _NET_FRAME_EXTENTS (left, right, top, bottom); empty if it has none.
+QMargins FrameExtents(xcb_connection_t* connection, xcb_window_t window) {
+    static const xcb_atom_t extents = Atom(connection, "_NET_FRAME_EXTENTS");
+    const std::vector<uint32_t> frame = Property(connection, window, extents, XCB_ATOM_CARDINAL);
+    if (frame.size() != 4) return {};
+    return QMargins(int(frame[0]), int(frame[2]), int(frame[1]), int(frame[3]));
+}
+
 }  // namespace
 
 void SkipTaskbar(QWidget& window) {
@@ -65,7 +73,6 @@ QMargins ExpectedFrame(QWidget& window) {
     xcb_connection_t* connection = Connection();
     if (!connection) return {};
     static const xcb_atom_t request = Atom(connection, "_NET_REQUEST_FRAME_EXTENTS");
-    static const xcb_atom_t extents = Atom(connection, "_NET_FRAME_EXTENTS");
     static const xcb_atom_t supportedAtom = Atom(connection, "_NET_SUPPORTED");
     const xcb_window_t root = Root(connection);
     // Only a window manager that says it answers is asked (none runs: nothing to wait for).
@@ -88,12 +95,16 @@ QMargins ExpectedFrame(QWidget& window) {
     QElapsedTimer waited;
     waited.start();
     do {
-        const std::vector<uint32_t> frame = Property(connection, id, extents, XCB_ATOM_CARDINAL);
-        if (frame.size() == 4)
-            return QMargins(int(frame[0]), int(frame[2]), int(frame[1]), int(frame[3]));
+        if (const QMargins frame = FrameExtents(connection, id); !frame.isNull()) return frame;
         QThread::usleep(500);
     } while (waited.elapsed() < 100);
     return {};
+}
+
+QMargins FrameNow(QWidget& window) {
+    xcb_connection_t* connection = Connection();
+    if (!connection || !window.testAttribute(Qt::WA_WState_Created)) return {};
+    return FrameExtents(connection, xcb_window_t(window.winId()));
 }
 
 }  // namespace vcl

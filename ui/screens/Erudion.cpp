@@ -19,12 +19,7 @@ void Erudion::CreateForms() { ScreenRegistry::CreateForms(Application, *this); }
 
 bool Erudion::UseRiddleSet(const RiddleFolderRead& read,
                            const std::function<std::string(int)>& whyNot) {
-    std::optional<RiddleFolderProblem> problem;
-    if (auto* found = std::get_if<RiddleFolderProblem>(&read))
-        problem = *found;
-    else
-        problem = CheckRiddlePictures(std::get<RiddleFolder>(read), whyNot);
-    if (problem) {
+    if (const std::optional<RiddleFolderProblem> problem = CheckRiddlePictures(read, whyNot)) {
         Application.ShowMessage(RiddleFolderProblemMessage(*problem));
         Application.Terminate();
         return false;

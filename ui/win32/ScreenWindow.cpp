@@ -72,6 +72,12 @@ void FormPeer::Build() {
                     CW_USEDEFAULT, size.cx, size.cy, owner, nullptr, GetModuleHandleW(nullptr),
                     this);  // window_ is set on WM_NCCREATE
     if (!window_) return;
+    // The class's icons as the window's own too: what the window system and a task switcher
+    // ask a window for (WM_GETICON), where the program has an icon.
+    const std::pair<WPARAM, int> icons[] = {{ICON_BIG, GCLP_HICON}, {ICON_SMALL, GCLP_HICONSM}};
+    for (const auto& [which, index] : icons)
+        if (const LONG_PTR icon = GetClassLongPtrW(window_, index))
+            SendMessageW(window_, WM_SETICON, which, icon);
     dpi_ = WindowDpi(window_);
     // Created in tab order, so that the window's own order of its children agrees with it.
     std::vector<TControl*> order;

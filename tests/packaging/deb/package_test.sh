@@ -61,10 +61,12 @@ HOME="$work/home" PATH="$root/usr/bin:$PATH" ERUDION_RESULTS_DIR="" \
 grep -qx 'erudion [0-9.]*' "$work/launcher.out" || fail "erudion-launcher --version: $(cat "$work/launcher.out")"
 [ -z "$(ls -A "$work/home")" ] || fail "erudion-launcher --version made $(ls -A "$work/home")"
 
-for size in 48 128 256; do
+for size in 16 22 24 32 48 64 128 256; do
     icon="$root/usr/share/icons/hicolor/${size}x${size}/apps/erudion.png"
     [ "$(identify -format '%wx%h' "$icon")" = "${size}x${size}" ] || fail "icon $size"
 done
+svg="$root/usr/share/icons/hicolor/scalable/apps/erudion.svg"
+grep -q "<svg" "$svg" && grep -q "viewBox=\"0 0 256 256\"" "$svg" || fail "the scalable icon"
 
 # The unpacked program starts, shows its title window and leaves it by "Выход".
 exec {fd}<> <(:)

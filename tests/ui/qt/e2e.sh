@@ -10,11 +10,12 @@
 #     stage 1, leave from stage 4 through "Выход" and its report.
 # Each run's results file is compared byte for byte. Every screen of run 1 is a normal window
 # centred (frame and all) on the desktop, owned by the title window and without a taskbar entry
-# of its own, though the title window is hidden.
+# of its own, though the title window is hidden, and carries the program's icon.
 source "$(dirname "$0")/gui-lib.sh"
 start_desktop
 
-# Every screen of run 1: owned by the title window (which is owned by none), centred.
+# Every screen of run 1: owned by the title window (which is owned by none), centred, with the
+# icon.
 screen_shown() {
     if [ "$2" = Form1 ]; then
         title_window=$1
@@ -23,6 +24,7 @@ screen_shown() {
         check_owner "$1" "$title_window"
     fi
     check_centred "$1"
+    check_icon "$1"
 }
 
 whole_run

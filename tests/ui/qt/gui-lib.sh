@@ -190,6 +190,13 @@ check_comes_back() {
     kill "$spy_pid" 2>/dev/null || true
 }
 
+# The window carries the program's icon, the title bar's size (16 px) among its sizes.
+check_icon() {
+    local icon
+    icon=$(xprop -id "$1" _NET_WM_ICON)
+    [[ $icon == *"Icon (16 x 16)"* ]] || fail "window $1 has no icon: ${icon:0:200}"
+}
+
 title_of() { xdotool getwindowname "$1"; }
 
 # Waits for the next tick of a clock title bar and prints the new clock: what follows at once

@@ -14,7 +14,7 @@ dir=$(mktemp -d)
 trap 'rm -rf "$dir"' EXIT
 cd "$dir"
 
-usage="Использование: erudion [--riddles ПАПКА]"
+usage="Использование: erudion [--riddles ПАПКА] [--results-folder ПАПКА]"
 no_folder="erudion: после --riddles нужна папка набора загадок"
 no_display="erudion: нет дисплея (переменная DISPLAY не задана); запустите программу в сеансе рабочего стола"
 takes_none="erudion: --set-master-answer задаётся без других параметров"
@@ -27,6 +27,11 @@ rows=(
     "both	2	erudion: неизвестный параметр --other	--other	--riddles"
     "both	2	erudion: параметр --riddles задан дважды	--riddles	a	--riddles=b"
     "both	2	erudion: лишний аргумент «folder»	--riddles	a	folder"
+    "both	2	erudion: после --results-folder нужна папка результатов	--results-folder"
+    "both	2	erudion: после --results-folder нужна папка результатов	--results-folder="
+    "both	2	erudion: неизвестный параметр --results-folders	--results-folders"
+    "both	2	erudion: после --results-folder нужна папка результатов	--riddles	folder	--results-folder"
+    "both	2	erudion: параметр --results-folder задан дважды	--results-folder	a	--results-folder=b"
     "both	2	$takes_none	--set-master-answer	extra"
     "both	2	$takes_none	--set-master-answer	--riddles"
     "both	2	$takes_none	--riddles	a	--set-master-answer"
@@ -37,6 +42,10 @@ rows=(
     # the word after "--riddles" is its folder, whatever it looks like
     "linux	1	$no_display	--riddles	--riddles"
     "linux	1	$no_display	--riddles	--help"
+    "linux	1	$no_display	--results-folder	.	--riddles	folder"
+    "linux	1	$no_display	--results-folder=."
+    # the word after "--results-folder" is its folder too
+    "linux	1	$no_display	--results-folder	--riddles"
 )
 
 status=0

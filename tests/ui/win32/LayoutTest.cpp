@@ -159,6 +159,16 @@ TEST_P(Layout, WindowAndControlsAsDesigned) {
     EXPECT_EQ(controls, int(row.controls.size()));
 }
 
+// The program's icon (the test program has erudion.exe's) is every screen's own, at both sizes
+// a window is asked for.
+TEST_P(Layout, CarriesTheProgramsIcon) {
+    Win32Quiz q;
+    HWND window = q.Window(*q.Form(GetParam().form));
+    ASSERT_TRUE(window);
+    EXPECT_NE(SendMessageW(window, WM_GETICON, ICON_BIG, 0), 0);
+    EXPECT_NE(SendMessageW(window, WM_GETICON, ICON_SMALL, 0), 0);
+}
+
 INSTANTIATE_TEST_SUITE_P(Screens, Layout, ::testing::ValuesIn(testsupport::ScreenLayouts()),
                          [](const auto& info) { return info.param.form; });
 

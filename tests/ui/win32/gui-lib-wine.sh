@@ -113,4 +113,5 @@ screen_shown() {
     esac
     if [ "$2" = Form1 ]; then check_owner "$1" ""; else check_owner "$1" "$title"; fi
     check_centred "$1"
+    check_icon "$1"
 }

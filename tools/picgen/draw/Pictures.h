@@ -51,6 +51,8 @@ void DrawStage20(QPainter&, const QSize&);
 
 // The final picture's globe, centred at c with radius r.
 void DrawGlobe(QPainter& p, QPointF c, qreal r);
+// The program's icon on a size x size square, the ground outside the tile left as it is.
+void DrawIcon(QPainter& p, int size);
 // The program's icon, size x size pixels with a transparent ground.
 QImage RenderIcon(int size);
 

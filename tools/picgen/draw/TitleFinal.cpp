@@ -162,10 +162,7 @@ void DrawFinal(QPainter& p, const QSize& size) {
     p.restore();
 }
 
-QImage RenderIcon(int size) {
-    QImage image(size, size, QImage::Format_ARGB32_Premultiplied);
-    image.fill(Qt::transparent);
-    QPainter p(&image);
+void DrawIcon(QPainter& p, int size) {
     p.setRenderHint(QPainter::Antialiasing);
     const qreal s = size;
     // A rounded tile in the title's magenta with the final picture's globe on it.
@@ -173,6 +170,13 @@ QImage RenderIcon(int size) {
     p.setBrush(QColor(200, 0, 200));
     p.drawRoundedRect(QRectF(s * 0.04, s * 0.04, s * 0.92, s * 0.92), s * 0.18, s * 0.18);
     DrawGlobe(p, QPointF(s / 2, s / 2), s * 0.36);
+}
+
+QImage RenderIcon(int size) {
+    QImage image(size, size, QImage::Format_ARGB32_Premultiplied);
+    image.fill(Qt::transparent);
+    QPainter p(&image);
+    DrawIcon(p, size);
     return image;
 }
 
