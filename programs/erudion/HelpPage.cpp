@@ -6,7 +6,8 @@ const help::Page& QuizHelpPage() {
     static const help::Page page{
         "erudion",
         "викторина для школьников: двадцать загадок в картинках на время",
-        {"erudion [--riddles ПАПКА] [--results-folder ПАПКА]", "erudion --set-master-answer", "erudion --help | --version"},
+        {"erudion [--riddles ПАПКА] [--results-folder ПАПКА]", "erudion --set-master-answer",
+         "erudion --help | --version"},
         "Участник или команда регистрируется и проходит 20 загадок в картинках по\n"
         "порядку: этап засчитан, когда введено его ключевое слово. Время идёт в\n"
         "заголовке окна; через час забег кончается сам.\n"

@@ -96,8 +96,7 @@ std::string DisplayProblem() {
     if (!x || !*x)
         return "нет дисплея (переменная DISPLAY не задана); запустите программу в сеансе "
                "рабочего стола";
-    return std::string("не открыть дисплей ") + x +
-           "; запустите программу в сеансе рабочего стола";
+    return std::string("не открыть дисплей ") + x + "; запустите программу в сеансе рабочего стола";
 }
 
 // The sequence's system here: Qt, on X11 or Wayland.
