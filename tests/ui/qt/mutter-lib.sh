@@ -1,11 +1,12 @@
 # A GNOME-like Wayland session for the real-window tests: mutter as the Wayland compositor,
 # headless, on a session bus of its own, with Xwayland for X11 programs. Sourced after
-# gui-lib.sh; defines one function.
+# gui-lib.sh; defines start_mutter.
 #
 # start_mutter: starts the session and exports what a program started in it sees: DISPLAY and
 # XAUTHORITY (Xwayland, which mutter starts when a program first connects) and WAYLAND_DISPLAY.
 # mutter runs as long as the program it starts, a shell that only waits; both are stopped with
 # the test's other processes. Works as root, with no display of its own.
+wm_running() { xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id'; }
 start_mutter() {
     local env_file=$scratch/mutter.env socket=erudion-test-$$
     rm -f "$env_file"

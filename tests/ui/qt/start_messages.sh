@@ -75,6 +75,6 @@ check_start_message "$set_dir" \
 status=0
 out=$(cd "$keyed" && env -u DISPLAY -u WAYLAND_DISPLAY "$ERUDION" 2>&1 </dev/null) || status=$?
 [ "$status" -eq 1 ] || fail "without a display the status is $status"
-[ "$(printf '%s\n' "$out" | wc -l)" -eq 3 ] && [[ $out == "erudion: Файл ключа "*"display"* ]] ||
+[ "$(printf '%s\n' "$out" | wc -l)" -eq 3 ] && [[ $out == "erudion: Файл ключа "*"дисплея"* ]] ||
     fail "without a display: $out"
 echo "every start that ends before the title screen shows its message in a window"
