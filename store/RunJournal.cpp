@@ -4,6 +4,7 @@
 #include <cstdio>
 
 #include "core/formats/ResultLine.h"
+#include "store/FileSteps.h"
 #include "sys/IoError.h"
 
 namespace erudion {
@@ -11,8 +12,8 @@ namespace erudion {
 std::optional<TakeoverMark> ReadMark(const std::string& runStem) {
     const std::string path = runStem + std::string(kTakenSuffix);
     std::string text;
-    const int failure = ReadSmallFile(path, kMaxJournalBytes, &text);
-    if (failure == kFileNotFound || (failure != 0 && !FileExists(path))) return std::nullopt;
+    const int failure = step::ReadSmallFile(path, kMaxJournalBytes, &text);
+    if (failure == kFileNotFound || (failure != 0 && !step::FileExists(path))) return std::nullopt;
     if (failure != 0) return TakeoverMark{};
     return ParseMark(text).value_or(TakeoverMark{});
 }
@@ -21,12 +22,12 @@ LatestState ReadLatestState(const std::string& runStem) {
     LatestState state;
     std::string text;
     state.temporaryError =
-        ReadSmallFile(runStem + std::string(kJournalTempSuffix), kMaxJournalBytes, &text);
+        step::ReadSmallFile(runStem + std::string(kJournalTempSuffix), kMaxJournalBytes, &text);
     if (state.temporaryError == 0 && (state.record = ParseJournal(text))) {
         state.fromTemporary = true;
         return state;
     }
-    if (ReadSmallFile(runStem + std::string(kJournalSuffix), kMaxJournalBytes, &text) == 0)
+    if (step::ReadSmallFile(runStem + std::string(kJournalSuffix), kMaxJournalBytes, &text) == 0)
         state.record = ParseJournal(text);
     return state;
 }
@@ -36,9 +37,9 @@ std::optional<TakeoverMark> LeaveMark(const std::string& runStem, const Takeover
     *error = 0;
     if (auto there = ReadMark(runStem)) return there;
     const std::string scratch = scratchStem + ".mark";
-    int failure = ReplaceFileAtomically(scratch, scratch + ".tmp", FormatMark(mine));
-    if (failure == 0) failure = RenameNoReplace(scratch, runStem + std::string(kTakenSuffix));
-    RemoveFile(scratch);
+    int failure = step::ReplaceFileAtomically(scratch, scratch + ".tmp", FormatMark(mine));
+    if (failure == 0) failure = step::RenameNoReplace(scratch, runStem + std::string(kTakenSuffix));
+    step::RemoveFile(scratch);
     if (failure == 0) return mine;
     // Refused because a mark came first, or for a reason of the folder's.
     if (auto there = ReadMark(runStem)) return there;
@@ -84,7 +85,7 @@ RunJournal::~RunJournal() {
     }
     changed_.notify_all();
     writer_.join();
-    UnlockFile(&lock_, false);
+    step::UnlockFile(&lock_, false);
 }
 
 std::string RunJournal::MakeFolderAbsolute() {
@@ -141,12 +142,13 @@ TakeoverResult RunJournal::TakeOver(const std::string& stem, const JournalRecord
     auto undo = [&](TakeoverResult::Outcome outcome) {
         result.outcome = outcome;
         // Names this program never got are another run's: nothing of them is touched.
-        if (lock_.Held() && RemoveFile(Path()) == 0) RemoveFile(TempPath());
-        UnlockFile(&lock_, true);
+        if (lock_.Held() && step::RemoveFile(Path()) == 0) step::RemoveFile(TempPath());
+        step::UnlockFile(&lock_, true);
         return result;
     };
     int failure = ClaimNames();
-    if (failure == 0) failure = ReplaceFileAtomically(Path(), TempPath(), FormatJournal(mine));
+    if (failure == 0)
+        failure = step::ReplaceFileAtomically(Path(), TempPath(), FormatJournal(mine));
     if (failure != 0) {
         result.error = failure;
         return undo(TakeoverResult::Outcome::Failed);
@@ -166,12 +168,12 @@ TakeoverResult RunJournal::TakeOver(const std::string& stem, const JournalRecord
     // mark only after its journal, so a run whose journal is gone has written its line).
     const std::string journal = taken + std::string(kJournalSuffix);
     const std::string temp = taken + std::string(kJournalTempSuffix);
-    if (!FileExists(journal) && !FileExists(temp)) {
-        RemoveFile(taken + std::string(kTakenSuffix));
+    if (!step::FileExists(journal) && !step::FileExists(temp)) {
+        step::RemoveFile(taken + std::string(kTakenSuffix));
         return undo(TakeoverResult::Outcome::Ended);
     }
-    RemoveFile(journal);
-    RemoveFile(temp);
+    step::RemoveFile(journal);
+    step::RemoveFile(temp);
     StartWriter();
     Queue(record.run, record.clock, false);  // without `from`: the run is this one's now
     return result;
@@ -209,7 +211,7 @@ bool RunJournal::BeforeSave(const Registration& who, const RunState& run) {
     }
     who_ = who;
     std::uint64_t size = 0;
-    FileSize(folder_ + "/" + ResultsFileName(who.School), &size);
+    step::FileSize(folder_ + "/" + ResultsFileName(who.School), &size);
     appendingAt_ = size;
     Queue(run, clock_, true);
     return true;
@@ -301,7 +303,7 @@ int RunJournal::WriteOnWriter(const std::string& bytes) {
     }
     // A run taken over elsewhere is written no more: its journal lives under the other names.
     if (CheckTakenOver()) return 0;
-    return ReplaceFileAtomically(Path(), TempPath(), bytes);
+    return step::ReplaceFileAtomically(Path(), TempPath(), bytes);
 }
 
 bool RunJournal::CheckTakenOver() {
@@ -324,14 +326,14 @@ int RunJournal::ClaimNames() {
     // run's, its lock removed by hand). Only a folder that refuses new files fails here.
     constexpr int kAttempts = 16;
     for (int attempt = 1;; ++attempt) {
-        int failure = CreateLockedFile(LockPath(), &lock_);
-        if (failure == 0 && !FileExists(Path())) return 0;
+        int failure = step::CreateLockedFile(LockPath(), &lock_);
+        if (failure == 0 && !step::FileExists(Path())) return 0;
         if (failure == 0) {
-            UnlockFile(&lock_, true);
+            step::UnlockFile(&lock_, true);
             failure = kAccessDenied;
         }
-        const bool taken =
-            failure == kSharingViolation || FileExists(LockPath()) || FileExists(Path());
+        const bool taken = failure == kSharingViolation || step::FileExists(LockPath()) ||
+                           step::FileExists(Path());
         if (!taken || attempt == kAttempts) return failure;
         const std::string stem = folder_ + "/" + JournalStem(host_, RunIdText(ids_()));
         std::lock_guard guard(mutex_);
@@ -348,12 +350,12 @@ void RunJournal::FinishOnWriter() {
     // the line is written.
     // The mark naming this run goes after its journal: a program taking the run over meanwhile
     // finds either the mark or no journal, and so never takes a run whose line is written.
-    if (RemoveFile(Path()) == 0) {
-        RemoveFile(TempPath());
-        if (marked_) RemoveFile(Stem() + std::string(kTakenSuffix));
+    if (step::RemoveFile(Path()) == 0) {
+        step::RemoveFile(TempPath());
+        if (marked_) step::RemoveFile(Stem() + std::string(kTakenSuffix));
     }
     // The lock's name goes last, while it is still held (see Files.h).
-    UnlockFile(&lock_, true);
+    step::UnlockFile(&lock_, true);
 }
 
 }  // namespace erudion
