@@ -127,15 +127,18 @@ class Recoverer {
         // Taken over on another PC (the mark names another journal), or a takeover that never
         // got its mark: not this journal's line to write.
         const std::string here = "./" + stem;
-        if (const auto mark = ReadMark(here); mark && mark->run != stem) {
-            report.outcome = RecoveredRun::Outcome::TakenOver;
-            report.takenBy = mark->host;
-            out_.push_back(report);
-            return Forget(journal, temp);
-        }
+        if (const auto mark = ReadMark(here); mark && mark->run != stem)
+            return TakenOver(report, *mark, journal, temp);
         if (!record->from.empty()) {
             const auto mark = ReadMark("./" + record->from);
             if (!mark || mark->run != stem) return Forget(journal, temp);
+            // Marked, and killed before it told whether the run had ended: it had, if its line is
+            // there. Then nothing of this take-over is left; its mark goes after its journal.
+            if (TakenAfterItsLine(*record, ".")) {
+                if (!Forget(journal, temp)) return false;
+                step::RemoveFile("./" + record->from + std::string(kTakenSuffix));
+                return true;
+            }
         }
         Registration who = record->who;
         who.School = report.school = SavableSchoolNumber(record->who.School);
@@ -157,18 +160,14 @@ class Recoverer {
             // The line made it before the end: by the run's own exit (nothing to tell), or by a
             // recovery that was cut short after appending.
             if (record->run.FinishNote == kNoteInterrupted) out_.push_back(report);
-            return ForgetMarked(here, journal, temp);
+            return ForgetMarked(here, journal, temp, record->from);
         }
         // The line is claimed for this journal; a program elsewhere that marked the run first
         // has it.
         const TakeoverMark self{host_, stem};
         int markFailure = 0;
-        if (const auto mark = LeaveMark(here, self, here, &markFailure); mark && *mark != self) {
-            report.outcome = RecoveredRun::Outcome::TakenOver;
-            report.takenBy = mark->host;
-            out_.push_back(report);
-            return Forget(journal, temp);
-        }
+        if (const auto mark = LeaveMark(here, self, here, &markFailure); mark && *mark != self)
+            return TakenOver(report, *mark, journal, temp);
         JournalRecord marked = *record;
         marked.run.FinishNote = std::string(kNoteInterrupted);
         marked.updated = UtcNow();
@@ -192,13 +191,27 @@ class Recoverer {
             return false;
         }
         out_.push_back(report);
-        return ForgetMarked(here, journal, temp);
+        return ForgetMarked(here, journal, temp, record->from);
     }
 
-    // Forget, then the mark naming this run, if there is one: after the journal, as a run's
-    // own exit does (RunJournal.h).
+    // A run taken over on another PC: no line here. Its journal is the taking program's to
+    // remove; only one that nothing of that program's run is left beside (rewritten here after
+    // that program had removed it and ended) goes here.
+    bool TakenOver(RecoveredRun& report, const TakeoverMark& mark, const std::string& journal,
+                   const std::string& temp) {
+        report.outcome = RecoveredRun::Outcome::TakenOver;
+        report.takenBy = mark.host;
+        out_.push_back(report);
+        if (!mark.run.empty() && !RunFilesLeft("./" + mark.run)) Forget(journal, temp);
+        return true;
+    }
+
+    // The journal of a run that took `from` over, should that run's first program have rewritten
+    // it after the take-over removed it; then Forget, then the mark naming this run, if there is
+    // one: after the journal, as a run's own exit does (RunJournal.h).
     static bool ForgetMarked(const std::string& stem, const std::string& journal,
-                             const std::string& temp) {
+                             const std::string& temp, const std::string& from) {
+        if (!from.empty()) RemoveJournalFiles("./" + from);
         if (!Forget(journal, temp)) return false;
         const auto mark = ReadMark(stem);
         if (mark && "./" + mark->run == stem) step::RemoveFile(stem + std::string(kTakenSuffix));

@@ -1,0 +1,95 @@
+#!/usr/bin/env bash
+# A spare PC takes a run over and is held (stopped) right after it has left its mark, before it
+# has looked at the run's journal again, while the run's first PC acts: first its program,
+# killed, is started again; then its program, alive but stopped, runs again and writes its
+# journal. Either way the first PC leaves the journal to the spare and writes no line, the spare,
+# once it goes on, continues the run and leaves with its one line, and neither says the run
+# ended or went on where it did not.
+source "$SOURCE_DIR/tests/ui/qt/gui-lib.sh"
+source "$(dirname "$0")/journal-lib.sh"
+source "$(dirname "$0")/resume-lib.sh"
+start_desktop
+dir=$scratch/shared
+held_spare=(unshare --uts sh -c "hostname spare-pc && LD_PRELOAD='$HOLD_AFTER_MARK' exec \"\$0\"")
+first_host=$(hostname)
+first_stem=".erudion-${first_host//-/_}-"
+
+age_journal() { touch -d '3 minutes ago' "$dir/$(journals "$dir")"; }
+stopped() { [[ $(ps -o stat= -p "$1") == T* ]]; }
+no_run_files_but_marks() {
+    [ -z "$(ls -A "$dir" | grep '^\.erudion-' | grep -v '\.taken$' || true)" ] ||
+        fail "run files left: $(ls -A "$dir" | tr '\n' ' ')"
+}
+# The spare, started under its own host name and held right after its mark; its pid in $spare.
+start_held_spare() {
+    start_erudion "$dir" "${held_spare[@]}"
+    spare=$erudion_pid
+    continue_with_key "$key"
+    until_ok 20 stopped "$spare" || fail "the spare was not held after its mark"
+    ls -A "$dir" | grep -q "^${first_stem}.*\.taken$" || fail "no mark: $(ls -A "$dir")"
+    grep -q "^host=spare-pc$" "$dir"/"$first_stem"*.taken || fail "the mark is not the spare's"
+}
+# The first PC's journal is there, as the spare left it to find.
+journal_kept() {
+    ls -A "$dir" | grep -q "^${first_stem}.*\.run$" ||
+        fail "$1 removed the journal the spare marked: $(ls -A "$dir" | tr '\n' ' ')"
+}
+# The spare goes on: the run's stage screen $1, no message; it leaves there with the run's line.
+release_spare() {
+    kill -CONT "$spare"
+    local w
+    w=$(wait_pid_screen "$spare" "$1")
+    for box in $(message_boxes); do
+        ! xdotool getwindowpid "$box" | grep -qx "$spare" || fail "the spare showed a message"
+    done
+    erudion_pid=$spare
+    click "$w" 785 24  # «Выход»
+    answer_message
+    wait_exit
+}
+
+# (1) The first PC's program killed on stage 3 and started again while the spare is held.
+run_and_kill "$dir" "Команда 1" 2
+age_journal
+start_held_spare
+start_erudion "$dir"
+first=$erudion_pid
+box=$(new_box 20)
+xdotool getwindowpid "$box" | grep -qx "$first" || fail "the message is not the first program's"
+close_box "$box"
+title=$(wait_pid_screen "$first" Form1)
+not_showing FormResume || fail "the first PC's start offered the run"
+click "$title" 571 545
+wait_exit
+[ ! -e "$dir/res_27.txt" ] || fail "the first PC's start wrote a line"
+journal_kept "the first PC's start"
+release_spare Form5
+cmp <(expected_line "Команда 1    27  Этап №3  Время:$time   досрочно") "$dir/res_27.txt" ||
+    fail "restarted first PC: results file differs"
+no_run_files_but_marks
+echo "first PC started again while the spare was held: one line, from the spare"
+
+# (2) The first PC's program alive but stopped; it runs again while the spare is held.
+rm -f "$dir"/res_27.txt "$dir"/.erudion-*
+start_erudion "$dir"
+first=$erudion_pid
+register_and_start "Команда 2" "27"
+pass_stages_with_master 1 1
+wait_journal_stage "$dir" 2
+kill -STOP "$first"
+time=$(journal_field "$dir" time)
+age_journal
+start_held_spare
+kill -CONT "$first"
+box=$(new_box 30)  # within the first program's next journal update (10 s)
+xdotool getwindowpid "$box" | grep -qx "$first" || fail "the message is not the first program's"
+close_box "$box"
+erudion_pid=$first
+wait_exit
+[ ! -e "$dir/res_27.txt" ] || fail "the first program wrote a line"
+journal_kept "the first program"
+release_spare Form4
+cmp <(expected_line "Команда 2    27  Этап №2  Время:$time   досрочно") "$dir/res_27.txt" ||
+    fail "live first program: results file differs"
+no_run_files_but_marks
+echo "first program ran again while the spare was held: one line, from the spare"
