@@ -55,7 +55,10 @@ bool Independent(const Pending& a, const Pending& b) {
 // program runs at a time.
 class Stepper {
   public:
-    explicit Stepper(int programs) : pending_(programs), done_(programs), dead_(programs) {}
+    // `unseen`: whether a program's step is one no other program can tell from not yet taken
+    // (on names no other program touches while the orders run); it is no point of choice.
+    Stepper(int programs, std::function<bool(int, const Pending&)> unseen)
+        : unseen_(std::move(unseen)), pending_(programs), done_(programs), dead_(programs) {}
 
     // The watcher's side: called on the thread taking `step`.
     bool Step(const step::Step& s) {
@@ -66,6 +69,7 @@ class Stepper {
         Pending p{std::string(s.what), {NameOf(s.path)}, s.changes};
         if (!s.other.empty()) p.names.push_back(NameOf(s.other));
         if (s.what == "ListFolder") p.names = {"*"};
+        if (unseen_(who, p)) return true;
         if (pending_[who]) twoAtOnce_ = true;
         pending_[who] = std::move(p);
         turn_ = -1;
@@ -141,6 +145,7 @@ class Stepper {
         return turn_;
     }
 
+    std::function<bool(int, const Pending&)> unseen_;
     std::mutex mutex_;
     std::condition_variable changed_;
     bool scheduling_ = false;
@@ -166,6 +171,9 @@ struct Scenario {
     First first;
     int spares;
     bool deaths;  // whether every program may also be ended between any two of its steps
+    // Whether a spare's way out with the run's line is among the steps ordered; else it comes
+    // after them (the orders that matter there are a spare's against the first PC's).
+    bool sparesLeaveInOrder = true;
 };
 
 // What one order left, told when it is not what it must be.
@@ -220,22 +228,27 @@ class Order {
         for (int i = 0; i < scenario_.spares; ++i)
             programs.push_back([this, i] {
                 const std::string host = "spare" + std::to_string(i + 1);
-                RunJournal spare(".", host, [i] { return 100 + i; });
+                auto spare = std::make_unique<RunJournal>(".", host, [i] { return 100 + i; });
                 const InterruptedRun& offer = offers_[i];
                 const TakeoverResult taken =
-                    spare.TakeOver(offer.stem, offer.record, offer.resultsBefore);
+                    spare->TakeOver(offer.stem, offer.record, offer.resultsBefore);
                 Note(host + " takeover " + std::to_string(int(taken.outcome)));
                 if (taken.outcome != TakeoverResult::Outcome::Taken) return;
-                spare.Flush();
-                if (spare.BeforeSave(kTeam, offer.record.run))
-                    Save(kTeam, offer.record.run, host + " saved");
-                spare.Finish();
+                spare->Flush();
+                if (!scenario_.sparesLeaveInOrder) {
+                    std::lock_guard guard(notes_);
+                    leaving_.push_back(std::move(spare));
+                    return;
+                }
+                Leave(*spare, host);
             });
         return programs;
     }
 
     // Every PC starts again (the spares first), then the folder is judged.
     Verdict Judge() {
+        for (size_t i = 0; i < leaving_.size(); ++i) Leave(*leaving_[i], "a spare");
+        leaving_.clear();
         for (InterruptedRun& offer : offers_) UnlockFile(&offer.lock, false);
         for (int i = 0; i < scenario_.spares; ++i)
             RecoverJournals(".", "spare" + std::to_string(i + 1));
@@ -254,6 +267,11 @@ class Order {
     }
 
   private:
+    void Leave(RunJournal& spare, const std::string& host) {
+        const RunState& run = offers_[0].record.run;
+        if (spare.BeforeSave(kTeam, run)) Save(kTeam, run, host + " saved");
+        spare.Finish();
+    }
     void Save(const Registration& who, const RunState& run, const std::string& note) {
         try {
             step::SaveResult(who, run);
@@ -271,6 +289,7 @@ class Order {
     std::string stem_;
     std::unique_ptr<RunJournal> first_;
     std::vector<InterruptedRun> offers_;
+    std::vector<std::unique_ptr<RunJournal>> leaving_;  // spares that took the run, to leave
     std::mutex notes_;
     std::string outcomes_;
 };
@@ -319,7 +338,19 @@ Search RunEveryOrder(const Scenario& scenario) {
     std::vector<Point> points;  // the order being run: the choices made so far
     for (;;) {
         testsupport::ScratchDir folder;
-        Stepper stepper(1 + scenario.spares);
+        Stepper stepper(1 + scenario.spares, [&scenario](int who, const Pending& p) {
+            for (const std::string& name : p.names) {
+                // A mark's scratch copy is its writer's alone (named after the writer's run).
+                if (name.ends_with(".mark") || name.ends_with(".mark.tmp")) continue;
+                // A spare's own run files: before its mark no program knows of them, and after
+                // it the first PC's only look at them, once the spare has left its run.
+                if (!scenario.sparesLeaveInOrder && who > 0 &&
+                    name.starts_with(".erudion-spare" + std::to_string(who) + "-"))
+                    continue;
+                return false;
+            }
+            return true;
+        });
         step::Watch([&stepper](const step::Step& s) { return stepper.Step(s); });
         std::string told;
         {

@@ -14,6 +14,9 @@ held_spare=(unshare --uts sh -c "hostname spare-pc && LD_PRELOAD='$HOLD_AFTER_MA
 first_host=$(hostname)
 first_stem=".erudion-${first_host//-/_}-"
 
+# A program held when the test ends is let go first, or it would never take the signal to end.
+trap 'for p in "${pids[@]}"; do kill -CONT "$p" 2>/dev/null || true; done; cleanup' EXIT
+
 age_journal() { touch -d '3 minutes ago' "$dir/$(journals "$dir")"; }
 stopped() { [[ $(ps -o stat= -p "$1") == T* ]]; }
 no_run_files_but_marks() {
@@ -58,7 +61,7 @@ box=$(new_box 20)
 xdotool getwindowpid "$box" | grep -qx "$first" || fail "the message is not the first program's"
 close_box "$box"
 title=$(wait_pid_screen "$first" Form1)
-not_showing FormResume || fail "the first PC's start offered the run"
+! pid_window "$first" FormResume || fail "the first PC's start offered the run"
 click "$title" 571 545
 wait_exit
 [ ! -e "$dir/res_27.txt" ] || fail "the first PC's start wrote a line"
