@@ -10,6 +10,7 @@
 #include <gtest/gtest.h>
 
 #include <condition_variable>
+#include <cstdlib>
 #include <filesystem>
 #include <functional>
 #include <iostream>
@@ -164,7 +165,9 @@ const RunState kAtStage5{"5", "00:12:30", std::string(kNoteEarly)};
 const RunState kAtStage6{"6", "00:14:10", std::string(kNoteEarly)};
 constexpr char kFirstPc[] = "pc-a";
 
-enum class First { Restarting, Alive };
+// The first PC's program during the orders: started again after it was killed (its recovery),
+// alive (one more answer and its way out), or dead until the end (when it starts again).
+enum class First { Restarting, Alive, Dead };
 
 struct Scenario {
     const char* name;
@@ -175,6 +178,8 @@ struct Scenario {
     // after them (the orders that matter there are a spare's against the first PC's).
     bool sparesLeaveInOrder = true;
 };
+
+void PrintTo(const Scenario& scenario, std::ostream* out) { *out << scenario.name; }
 
 // What one order left, told when it is not what it must be.
 struct Verdict {
@@ -219,7 +224,7 @@ class Order {
                 first_->Finish();
                 first_.reset();
             });
-        } else {
+        } else if (scenario_.first == First::Restarting) {
             programs.push_back([this] {
                 for (const RecoveredRun& r : RecoverJournals(".", kFirstPc))
                     Note("pc-a recovery " + std::to_string(int(r.outcome)));
@@ -335,17 +340,30 @@ struct Search {
 // line or leaves a journal.
 Search RunEveryOrder(const Scenario& scenario) {
     Search search;
+#ifndef _WIN32
+    // Each order's folder in memory where the system has a memory file system: what is tested is
+    // the order of the steps, not the disk, and a disk's flushes would make the orders take hours.
+    const char* before = std::getenv("TMPDIR");
+    const std::string kept = before ? before : "";
+    if (std::filesystem::is_directory("/dev/shm")) setenv("TMPDIR", "/dev/shm", 1);
+    struct Restore {
+        bool had;
+        std::string value;
+        ~Restore() { had ? setenv("TMPDIR", value.c_str(), 1) : unsetenv("TMPDIR"); }
+    } restore{before != nullptr, kept};
+#endif
     std::vector<Point> points;  // the order being run: the choices made so far
     for (;;) {
         testsupport::ScratchDir folder;
-        Stepper stepper(1 + scenario.spares, [&scenario](int who, const Pending& p) {
+        const int firsts = scenario.first == First::Dead ? 0 : 1;
+        Stepper stepper(firsts + scenario.spares, [&scenario, firsts](int who, const Pending& p) {
             for (const std::string& name : p.names) {
                 // A mark's scratch copy is its writer's alone (named after the writer's run).
                 if (name.ends_with(".mark") || name.ends_with(".mark.tmp")) continue;
                 // A spare's own run files: before its mark no program knows of them, and after
                 // it the first PC's only look at them, once the spare has left its run.
-                if (!scenario.sparesLeaveInOrder && who > 0 &&
-                    name.starts_with(".erudion-spare" + std::to_string(who) + "-"))
+                if (!scenario.sparesLeaveInOrder && who >= firsts &&
+                    name.starts_with(".erudion-spare" + std::to_string(who - firsts + 1) + "-"))
                     continue;
                 return false;
             }
@@ -444,8 +462,8 @@ INSTANTIATE_TEST_SUITE_P(
     Scenarios, TakeoverSteps,
     ::testing::Values(Scenario{"FirstRestartingOneSpareEitherKilled", First::Restarting, 1, true},
                       Scenario{"FirstAliveOneSpareEitherKilled", First::Alive, 1, true},
-                      Scenario{"FirstRestartingTwoSpares", First::Restarting, 2, false},
-                      Scenario{"FirstAliveTwoSpares", First::Alive, 2, false}),
+                      Scenario{"TwoSparesEitherKilled", First::Dead, 2, true},
+                      Scenario{"FirstRestartingTwoSpares", First::Restarting, 2, false, false}),
     [](const ::testing::TestParamInfo<Scenario>& info) { return std::string(info.param.name); });
 
 }  // namespace
