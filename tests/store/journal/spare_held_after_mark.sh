@@ -17,12 +17,7 @@ first_stem=".erudion-${first_host//-/_}-"
 # A program held when the test ends is let go first, or it would never take the signal to end.
 trap 'for p in "${pids[@]}"; do kill -CONT "$p" 2>/dev/null || true; done; cleanup' EXIT
 
-age_journal() { touch -d '3 minutes ago' "$dir/$(journals "$dir")"; }
 stopped() { [[ $(ps -o stat= -p "$1") == T* ]]; }
-no_run_files_but_marks() {
-    [ -z "$(ls -A "$dir" | grep '^\.erudion-' | grep -v '\.taken$' || true)" ] ||
-        fail "run files left: $(ls -A "$dir" | tr '\n' ' ')"
-}
 # The spare, started under its own host name and held right after its mark; its pid in $spare.
 start_held_spare() {
     start_erudion "$dir" "${held_spare[@]}"
@@ -37,7 +32,16 @@ journal_kept() {
     ls -A "$dir" | grep -q "^${first_stem}.*\.run$" ||
         fail "$1 removed the journal the spare marked: $(ls -A "$dir" | tr '\n' ' ')"
 }
-# The spare goes on: the run's stage screen $1, no message; it leaves there with the run's line.
+# The first PC's program (pid $first), having said so, has ended with no line and left the
+# journal ($1: what it was); the spare goes on: the run's stage screen $2, no message; it leaves
+# there with the run's one line, $3.
+first_ended_then_spare_leaves() {
+    [ ! -e "$dir/res_27.txt" ] || fail "$1 wrote a line"
+    journal_kept "$1"
+    release_spare "$2"
+    cmp <(expected_line "$3") "$dir/res_27.txt" || fail "$1: results file differs"
+    no_run_files_but_marks "$dir"
+}
 release_spare() {
     kill -CONT "$spare"
     local w
@@ -53,46 +57,28 @@ release_spare() {
 
 # (1) The first PC's program killed on stage 3 and started again while the spare is held.
 run_and_kill "$dir" "Команда 1" 2
-age_journal
+age_journal "$dir"
 start_held_spare
 start_erudion "$dir"
 first=$erudion_pid
-box=$(new_box 20)
-xdotool getwindowpid "$box" | grep -qx "$first" || fail "the message is not the first program's"
-close_box "$box"
+box_of "$first" 20
 title=$(wait_pid_screen "$first" Form1)
 ! pid_window "$first" FormResume || fail "the first PC's start offered the run"
 click "$title" 571 545
 wait_exit
-[ ! -e "$dir/res_27.txt" ] || fail "the first PC's start wrote a line"
-journal_kept "the first PC's start"
-release_spare Form5
-cmp <(expected_line "Команда 1    27  Этап №3  Время:$time   досрочно") "$dir/res_27.txt" ||
-    fail "restarted first PC: results file differs"
-no_run_files_but_marks
+first_ended_then_spare_leaves "the first PC's start" Form5 \
+    "Команда 1    27  Этап №3  Время:$time   досрочно"
 echo "first PC started again while the spare was held: one line, from the spare"
 
 # (2) The first PC's program alive but stopped; it runs again while the spare is held.
 rm -f "$dir"/res_27.txt "$dir"/.erudion-*
-start_erudion "$dir"
-first=$erudion_pid
-register_and_start "Команда 2" "27"
-pass_stages_with_master 1 1
-wait_journal_stage "$dir" 2
-kill -STOP "$first"
-time=$(journal_field "$dir" time)
-age_journal
+run_and_stop "$dir" "Команда 2"
+age_journal "$dir"
 start_held_spare
 kill -CONT "$first"
-box=$(new_box 30)  # within the first program's next journal update (10 s)
-xdotool getwindowpid "$box" | grep -qx "$first" || fail "the message is not the first program's"
-close_box "$box"
+box_of "$first" 30  # within the first program's next journal update (10 s)
 erudion_pid=$first
 wait_exit
-[ ! -e "$dir/res_27.txt" ] || fail "the first program wrote a line"
-journal_kept "the first program"
-release_spare Form4
-cmp <(expected_line "Команда 2    27  Этап №2  Время:$time   досрочно") "$dir/res_27.txt" ||
-    fail "live first program: results file differs"
-no_run_files_but_marks
+first_ended_then_spare_leaves "the first program" Form4 \
+    "Команда 2    27  Этап №2  Время:$time   досрочно"
 echo "first program ran again while the spare was held: one line, from the spare"
