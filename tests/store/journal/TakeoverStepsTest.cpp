@@ -458,13 +458,23 @@ TEST_P(TakeoverSteps, EveryOrderOfTheStepsLeavesTheRunExactlyOneLine) {
     EXPECT_FALSE(search.fault) << *search.fault;
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Scenarios, TakeoverSteps,
-    ::testing::Values(Scenario{"FirstRestartingOneSpareEitherKilled", First::Restarting, 1, true},
-                      Scenario{"FirstAliveOneSpareEitherKilled", First::Alive, 1, true},
-                      Scenario{"TwoSparesEitherKilled", First::Dead, 2, true},
-                      Scenario{"FirstRestartingTwoSpares", First::Restarting, 2, false, false}),
-    [](const ::testing::TestParamInfo<Scenario>& info) { return std::string(info.param.name); });
+// Under Wine each file step costs many times what it costs on Linux: the Windows build orders the
+// scenario of the fault and one with deaths; the Linux build orders them all.
+INSTANTIATE_TEST_SUITE_P(Scenarios, TakeoverSteps,
+                         ::testing::Values(
+#ifdef _WIN32
+                             Scenario{"FirstRestartingOneSpare", First::Restarting, 1, false},
+                             Scenario{"FirstAliveOneSpareEitherKilled", First::Alive, 1, true}
+#else
+        Scenario{"FirstRestartingOneSpareEitherKilled", First::Restarting, 1, true},
+        Scenario{"FirstAliveOneSpareEitherKilled", First::Alive, 1, true},
+        Scenario{"TwoSparesEitherKilled", First::Dead, 2, true},
+        Scenario{"FirstRestartingTwoSpares", First::Restarting, 2, false, false}
+#endif
+                             ),
+                         [](const ::testing::TestParamInfo<Scenario>& info) {
+                             return std::string(info.param.name);
+                         });
 
 }  // namespace
 }  // namespace erudion::testing_support
