@@ -5,6 +5,7 @@
 #include <optional>
 
 #include "core/quiz/Texts.h"
+#include "store/FileSteps.h"
 #include "store/ResultsFile.h"
 #include "store/RunJournal.h"
 #include "sys/Cp1251.h"
@@ -30,7 +31,7 @@ enum class LineFound {
 // line of the file can lack its end: any later save would have ended it first.
 LineFound FindLine(const std::string& file, std::uint64_t offset, const std::string& text) {
     std::string tail;
-    if (ReadFileFrom(file, offset, &tail) != 0) return LineFound::No;
+    if (step::ReadFileFrom(file, offset, &tail) != 0) return LineFound::No;
     auto startsALine = [&](size_t at) { return at == 0 || tail[at - 1] == '\n'; };
     const std::string line = text + std::string(kLineEnd);
     for (size_t at = tail.find(line); at != std::string::npos; at = tail.find(line, at + 1))
@@ -44,7 +45,7 @@ LineFound FindLine(const std::string& file, std::uint64_t offset, const std::str
 
 std::string BrokenName(const std::string& journal) {
     std::string name = journal + std::string(kBrokenSuffix);
-    for (int n = 2; FileExists(name); ++n)
+    for (int n = 2; step::FileExists(name); ++n)
         name = journal + "." + std::to_string(n) + std::string(kBrokenSuffix);
     return name;
 }
@@ -57,7 +58,7 @@ class Recoverer {
     void RecoverHeld(const std::string& stem, FileLock* lock) {
         if (RecoverLocked(stem, "./" + stem + std::string(kJournalSuffix),
                           "./" + stem + std::string(kJournalTempSuffix)))
-            UnlockFile(lock, true);
+            step::UnlockFile(lock, true);
     }
 
     void Recover(const std::string& stem) {
@@ -66,8 +67,9 @@ class Recoverer {
         FileLock lock;
         // Held: a live run's, left alone. Refused (a folder under the lock's name, a read-only
         // folder without it): nothing can be done now, and the start says so.
-        if (int failure = LockFile("./" + stem + std::string(kLockSuffix), &lock)) {
-            if (failure != kSharingViolation && (FileExists(journal) || FileExists(temp))) {
+        if (int failure = step::LockFile("./" + stem + std::string(kLockSuffix), &lock)) {
+            if (failure != kSharingViolation &&
+                (step::FileExists(journal) || step::FileExists(temp))) {
                 RecoveredRun report;
                 report.outcome = RecoveredRun::Outcome::LockRefused;
                 report.journal = stem + std::string(kJournalSuffix);
@@ -76,7 +78,7 @@ class Recoverer {
             }
             return;
         }
-        UnlockFile(&lock, RecoverLocked(stem, journal, temp));
+        step::UnlockFile(&lock, RecoverLocked(stem, journal, temp));
     }
 
   private:
@@ -87,7 +89,7 @@ class Recoverer {
         report.journal = stem + std::string(suffix);
         report.outcome = RecoveredRun::Outcome::Broken;
         report.keptAs = BrokenName("./" + report.journal);
-        if (int failure = RenameNoReplace("./" + report.journal, report.keptAs)) {
+        if (int failure = step::RenameNoReplace("./" + report.journal, report.keptAs)) {
             report.outcome = RecoveredRun::Outcome::SaveFailed;
             report.error = failure;
             report.keptAs.clear();
@@ -100,7 +102,7 @@ class Recoverer {
     // The journal goes first; should it stay (held open by another program, on Windows), the
     // temporary file, which may hold its newer state, stays too.
     static bool Forget(const std::string& journal, const std::string& temp) {
-        return RemoveFile(journal) == 0 && RemoveFile(temp) == 0;
+        return step::RemoveFile(journal) == 0 && step::RemoveFile(temp) == 0;
     }
 
     // True when nothing of the run is left to do.
@@ -115,8 +117,8 @@ class Recoverer {
             !SetAside(stem, kJournalTempSuffix))
             return false;
         if (!state.fromTemporary) {
-            RemoveFile(temp);
-            if (!FileExists(journal)) return true;
+            step::RemoveFile(temp);
+            if (!step::FileExists(journal)) return true;
         }
         const std::optional<JournalRecord>& record = state.record;
         if (!record) return SetAside(stem, kJournalSuffix);
@@ -125,15 +127,18 @@ class Recoverer {
         // Taken over on another PC (the mark names another journal), or a takeover that never
         // got its mark: not this journal's line to write.
         const std::string here = "./" + stem;
-        if (const auto mark = ReadMark(here); mark && mark->run != stem) {
-            report.outcome = RecoveredRun::Outcome::TakenOver;
-            report.takenBy = mark->host;
-            out_.push_back(report);
-            return Forget(journal, temp);
-        }
+        if (const auto mark = ReadMark(here); mark && mark->run != stem)
+            return TakenOver(report, *mark, journal, temp);
         if (!record->from.empty()) {
             const auto mark = ReadMark("./" + record->from);
             if (!mark || mark->run != stem) return Forget(journal, temp);
+            // Marked, and killed before it told whether the run had ended: it had, if its line is
+            // there. Then nothing of this take-over is left; its mark goes after its journal.
+            if (TakenAfterItsLine(*record, ".")) {
+                if (!Forget(journal, temp)) return false;
+                step::RemoveFile("./" + record->from + std::string(kTakenSuffix));
+                return true;
+            }
         }
         Registration who = record->who;
         who.School = report.school = SavableSchoolNumber(record->who.School);
@@ -144,7 +149,7 @@ class Recoverer {
         // Its text made it and its end did not: the save was killed in the middle of a long
         // write. The end makes it the run's one line.
         if (found == LineFound::WithoutLineEnd) {
-            if (int failure = AppendLines(results, "")) {
+            if (int failure = step::AppendLines(results, "")) {
                 report.outcome = RecoveredRun::Outcome::SaveFailed;
                 report.error = failure;
                 out_.push_back(report);
@@ -155,29 +160,26 @@ class Recoverer {
             // The line made it before the end: by the run's own exit (nothing to tell), or by a
             // recovery that was cut short after appending.
             if (record->run.FinishNote == kNoteInterrupted) out_.push_back(report);
-            return ForgetMarked(here, journal, temp);
+            return ForgetMarked(here, journal, temp, record->from);
         }
         // The line is claimed for this journal; a program elsewhere that marked the run first
         // has it.
         const TakeoverMark self{host_, stem};
         int markFailure = 0;
-        if (const auto mark = LeaveMark(here, self, here, &markFailure); mark && *mark != self) {
-            report.outcome = RecoveredRun::Outcome::TakenOver;
-            report.takenBy = mark->host;
-            out_.push_back(report);
-            return Forget(journal, temp);
-        }
+        if (const auto mark = LeaveMark(here, self, here, &markFailure); mark && *mark != self)
+            return TakenOver(report, *mark, journal, temp);
         JournalRecord marked = *record;
         marked.run.FinishNote = std::string(kNoteInterrupted);
         marked.updated = UtcNow();
         std::uint64_t size = 0;
-        int failure = FileSize(results, &size);
+        int failure = step::FileSize(results, &size);
         marked.appendingAt = size;
-        if (failure == 0) failure = ReplaceFileAtomically(journal, temp, FormatJournal(marked));
+        if (failure == 0)
+            failure = step::ReplaceFileAtomically(journal, temp, FormatJournal(marked));
         report.run = marked.run;
         if (failure == 0) {
             try {
-                SaveResult(who, marked.run);
+                step::SaveResult(who, marked.run);
             } catch (const IoFailure& e) {
                 failure = e.Code();
             }
@@ -189,16 +191,30 @@ class Recoverer {
             return false;
         }
         out_.push_back(report);
-        return ForgetMarked(here, journal, temp);
+        return ForgetMarked(here, journal, temp, record->from);
     }
 
-    // Forget, then the mark naming this run, if there is one: after the journal, as a run's
-    // own exit does (RunJournal.h).
+    // A run taken over on another PC: no line here. Its journal is the taking program's to
+    // remove; only one that nothing of that program's run is left beside (rewritten here after
+    // that program had removed it and ended) goes here.
+    bool TakenOver(RecoveredRun& report, const TakeoverMark& mark, const std::string& journal,
+                   const std::string& temp) {
+        report.outcome = RecoveredRun::Outcome::TakenOver;
+        report.takenBy = mark.host;
+        out_.push_back(report);
+        if (!mark.run.empty() && !RunFilesLeft("./" + mark.run)) Forget(journal, temp);
+        return true;
+    }
+
+    // The journal of a run that took `from` over, should that run's first program have rewritten
+    // it after the take-over removed it; then Forget, then the mark naming this run, if there is
+    // one: after the journal, as a run's own exit does (RunJournal.h).
     static bool ForgetMarked(const std::string& stem, const std::string& journal,
-                             const std::string& temp) {
+                             const std::string& temp, const std::string& from) {
+        if (!from.empty()) RemoveJournalFiles("./" + from);
         if (!Forget(journal, temp)) return false;
         const auto mark = ReadMark(stem);
-        if (mark && "./" + mark->run == stem) RemoveFile(stem + std::string(kTakenSuffix));
+        if (mark && "./" + mark->run == stem) step::RemoveFile(stem + std::string(kTakenSuffix));
         return true;
     }
 
@@ -216,7 +232,7 @@ std::vector<RecoveredRun> RecoverJournals(const std::string& folder, const std::
     // This host's runs, by any of the files a run leaves while it lives.
     const std::string own = HostForFileName(host);
     std::vector<std::string> stems;
-    for (const std::string& file : ListFolder(folder)) {
+    for (const std::string& file : step::ListFolder(folder)) {
         const std::optional<JournalName> name = ParseJournalName(file);
         if (!name || name->host != own ||
             (name->kind != JournalFile::Journal && name->kind != JournalFile::Temporary &&

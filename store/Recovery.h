@@ -25,7 +25,9 @@
 // start could ever write it.
 //
 // A run that another PC's program has taken over (the mark under its names, RunJournal.h, names
-// another journal) gets no line here: its journal is removed and the mark stays. A journal left by
+// another journal) gets no line here, and its journal is left to that program, which removes it;
+// only a journal rewritten after that program ended (nothing of its run left) goes here. The mark
+// stays. A journal left by
 // a takeover that never got its mark (the program died in between) is removed too: the run is
 // still its own PC's. Before a line is appended the run is claimed with a mark of its own, so a
 // program elsewhere that takes the run over at that moment and this recovery never both go on;
@@ -45,7 +47,7 @@ struct RecoveredRun {
         Broken,       // unreadable; kept under `keptAs`
         SaveFailed,   // the line could not be appended (`error`); the journal stays for next time
         LockRefused,  // the journal's lock file could not be opened (`error`); it stays as it is
-        TakenOver,    // continued on the PC `takenBy`; no line here, the journal removed
+        TakenOver,    // continued on the PC `takenBy`; no line here, the journal left to it
     };
     Outcome outcome = Outcome::Written;
     std::string journal;  // the journal's file name

@@ -4,9 +4,11 @@
 #include <optional>
 #include <utility>
 
+#include "core/formats/ResultLine.h"
 #include "core/quiz/Clock.h"
 #include "core/quiz/Stages.h"
 #include "core/quiz/Texts.h"
+#include "store/ResultsFile.h"
 #include "sys/IoError.h"
 
 namespace erudion {
@@ -29,7 +31,7 @@ bool Unclaimed(const std::string& folder, const std::string& stem, const Journal
     if (ReadMark(folder + "/" + stem)) return false;
     if (record.from.empty()) return true;
     const auto mark = ReadMark(folder + "/" + record.from);
-    return mark && mark->run == stem;
+    return mark && mark->run == stem && !TakenAfterItsLine(record, folder);
 }
 
 // The folder's clock now: the modification time of a file created there for the purpose.
@@ -103,6 +105,16 @@ std::vector<InterruptedRun> FindInterruptedRuns(const std::string& folder, const
         if (!record || !CanGoOn(*record) || !Unclaimed(folder, stem, *record)) {
             UnlockFile(&run.lock, false);
             continue;
+        }
+        if (!run.thisPc) {
+            // Measured first, then read again: a line appended after it is at or after it.
+            const std::string results =
+                folder + "/" + ResultsFileName(SavableSchoolNumber(record->who.School));
+            std::uint64_t size = 0;
+            std::optional<JournalRecord> again;
+            if (FileSize(results, &size) == 0 && (again = ReadLatestState(path).record) &&
+                !again->appendingAt)
+                run.resultsBefore = size;
         }
         run.record = std::move(*record);
         run.pc = run.record.host.empty() ? hostPart : run.record.host;

@@ -23,6 +23,7 @@
 // screens decide when.
 #include <chrono>
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -37,6 +38,10 @@ struct InterruptedRun {
     std::string pc;  // the name of the PC whose journal it is
     JournalRecord record;
     FileLock lock;  // this PC's: the run's lock, held while it is offered
+    // Another PC's: the size of its school's results file before `record` was read, while the
+    // journal was not leaving; the run's line, should it be written meanwhile, comes after it
+    // (RunJournal::TakeOver).
+    std::optional<std::uint64_t> resultsBefore;
 };
 
 // The offers in `folder` for the computer `host`, this PC's first, each group in the order of

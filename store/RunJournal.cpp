@@ -5,6 +5,9 @@
 #include <thread>
 
 #include "core/formats/ResultLine.h"
+#include "store/FileSteps.h"
+#include "store/ResultsFile.h"
+#include "sys/Cp1251.h"
 #include "sys/IoError.h"
 
 namespace erudion {
@@ -20,8 +23,8 @@ std::optional<TakeoverMark> ReadMark(const std::string& runStem) {
     constexpr auto kPause = std::chrono::milliseconds(20);
     for (int reading = 1;; ++reading) {
         std::string text;
-        const int failure = ReadSmallFile(path, kMaxJournalBytes, &text);
-        if (failure == kFileNotFound || (failure != 0 && !FileExists(path))) return std::nullopt;
+        const int failure = step::ReadSmallFile(path, kMaxJournalBytes, &text);
+        if (failure == kFileNotFound || (failure != 0 && !step::FileExists(path))) return std::nullopt;
         if (failure == 0)
             if (std::optional<TakeoverMark> mark = ParseMark(text)) return mark;
         if (reading == kReadings) return TakeoverMark{};
@@ -33,14 +36,47 @@ LatestState ReadLatestState(const std::string& runStem) {
     LatestState state;
     std::string text;
     state.temporaryError =
-        ReadSmallFile(runStem + std::string(kJournalTempSuffix), kMaxJournalBytes, &text);
+        step::ReadSmallFile(runStem + std::string(kJournalTempSuffix), kMaxJournalBytes, &text);
     if (state.temporaryError == 0 && (state.record = ParseJournal(text))) {
         state.fromTemporary = true;
         return state;
     }
-    if (ReadSmallFile(runStem + std::string(kJournalSuffix), kMaxJournalBytes, &text) == 0)
+    if (step::ReadSmallFile(runStem + std::string(kJournalSuffix), kMaxJournalBytes, &text) == 0)
         state.record = ParseJournal(text);
     return state;
+}
+
+bool RunsLineFrom(const Registration& who, std::uint64_t offset, const std::string& folder) {
+    // The line's start as the results file has it: names, class and school, then the stage.
+    Registration savable = who;
+    savable.School = SavableSchoolNumber(who.School);
+    const std::string start = Utf8ToCp1251(FormatResultLine(savable, RunState{"", "", ""}));
+    const std::string prefix = start.substr(0, start.rfind(Utf8ToCp1251(kTimePiece)));
+    std::string tail;
+    const std::string file = folder + "/" + ResultsFileName(savable.School);
+    if (step::ReadFileFrom(file, offset, &tail) != 0) return false;
+    for (size_t at = tail.find(prefix); at != std::string::npos; at = tail.find(prefix, at + 1))
+        if (at == 0 || tail[at - 1] == '\n') return true;
+    return false;
+}
+
+bool TakenAfterItsLine(const JournalRecord& record, const std::string& folder) {
+    if (record.from.empty()) return false;
+    const std::string taken = folder + "/" + record.from;
+    return !step::FileExists(taken + std::string(kJournalSuffix)) &&
+           !step::FileExists(taken + std::string(kJournalTempSuffix)) &&
+           RunsLineFrom(record.who, record.resultsBefore.value_or(0), folder);
+}
+
+bool RunFilesLeft(const std::string& runStem) {
+    for (std::string_view suffix : {kJournalSuffix, kJournalTempSuffix, kLockSuffix})
+        if (step::FileExists(runStem + std::string(suffix))) return true;
+    return false;
+}
+
+void RemoveJournalFiles(const std::string& runStem) {
+    if (step::RemoveFile(runStem + std::string(kJournalSuffix)) == 0)
+        step::RemoveFile(runStem + std::string(kJournalTempSuffix));
 }
 
 std::optional<TakeoverMark> LeaveMark(const std::string& runStem, const TakeoverMark& mine,
@@ -48,9 +84,9 @@ std::optional<TakeoverMark> LeaveMark(const std::string& runStem, const Takeover
     *error = 0;
     if (auto there = ReadMark(runStem)) return there;
     const std::string scratch = scratchStem + ".mark";
-    int failure = ReplaceFileAtomically(scratch, scratch + ".tmp", FormatMark(mine));
-    if (failure == 0) failure = RenameNoReplace(scratch, runStem + std::string(kTakenSuffix));
-    RemoveFile(scratch);
+    int failure = step::ReplaceFileAtomically(scratch, scratch + ".tmp", FormatMark(mine));
+    if (failure == 0) failure = step::RenameNoReplace(scratch, runStem + std::string(kTakenSuffix));
+    step::RemoveFile(scratch);
     if (failure == 0) return mine;
     // Refused because a mark came first, or for a reason of the folder's.
     if (auto there = ReadMark(runStem)) return there;
@@ -96,7 +132,7 @@ RunJournal::~RunJournal() {
     }
     changed_.notify_all();
     writer_.join();
-    UnlockFile(&lock_, false);
+    step::UnlockFile(&lock_, false);
 }
 
 std::string RunJournal::MakeFolderAbsolute() {
@@ -137,7 +173,8 @@ void RunJournal::Adopt(const std::string& stem, FileLock lock, const JournalReco
     Queue(record.run, record.clock, false);
 }
 
-TakeoverResult RunJournal::TakeOver(const std::string& stem, const JournalRecord& record) {
+TakeoverResult RunJournal::TakeOver(const std::string& stem, const JournalRecord& record,
+                                    std::optional<std::uint64_t> resultsBefore) {
     TakeoverResult result;
     if (started_) {
         result.outcome = TakeoverResult::Outcome::Failed;
@@ -145,20 +182,39 @@ TakeoverResult RunJournal::TakeOver(const std::string& stem, const JournalRecord
         return result;
     }
     const std::string taken = MakeFolderAbsolute() + "/" + stem;
+    const std::string results =
+        folder_ + "/" + ResultsFileName(SavableSchoolNumber(record.who.School));
     who_ = record.who;
-    // This run's names, with the taken journal's state, marked as a takeover not yet decided:
-    // should the program die before the mark, a start here finds the mark missing and drops it.
-    JournalRecord mine = Record(record.run, record.clock);
-    mine.from = stem;
     auto undo = [&](TakeoverResult::Outcome outcome) {
         result.outcome = outcome;
         // Names this program never got are another run's: nothing of them is touched.
-        if (lock_.Held() && RemoveFile(Path()) == 0) RemoveFile(TempPath());
-        UnlockFile(&lock_, true);
+        if (lock_.Held() && step::RemoveFile(Path()) == 0) step::RemoveFile(TempPath());
+        step::UnlockFile(&lock_, true);
+        from_.clear();
         return result;
     };
+    // Where the run's line would be, should it be written before the mark: after the results
+    // file's size now, as long as the journal read after it was not yet leaving (a run's line is
+    // appended only after its journal says so). A journal leaving now is its own PC's to end.
+    std::uint64_t size = 0;
+    const bool measured = step::FileSize(results, &size) == 0;
+    const LatestState now = ReadLatestState(taken);
+    if (now.record && now.record->appendingAt) {
+        result.by = TakeoverMark{now.record->host, stem};
+        return undo(TakeoverResult::Outcome::Lost);
+    }
+    if (now.record && measured) resultsBefore = size;
+    // This run's names, with the taken journal's state, naming the taken one: such a journal is
+    // this run's only once the mark under the taken names names it (should the program die before
+    // the mark, a start here finds the mark missing and drops the journal; should it die after,
+    // the start tells by the same line as below whether the run had ended).
+    from_ = stem;
+    JournalRecord mine = Record(record.run, record.clock);
+    mine.from = stem;
+    mine.resultsBefore = resultsBefore;
     int failure = ClaimNames();
-    if (failure == 0) failure = ReplaceFileAtomically(Path(), TempPath(), FormatJournal(mine));
+    if (failure == 0)
+        failure = step::ReplaceFileAtomically(Path(), TempPath(), FormatJournal(mine));
     if (failure != 0) {
         result.error = failure;
         return undo(TakeoverResult::Outcome::Failed);
@@ -174,16 +230,19 @@ TakeoverResult RunJournal::TakeOver(const std::string& stem, const JournalRecord
         result.by = *mark;
         return undo(TakeoverResult::Outcome::Lost);
     }
-    // Marked: the run is this program's unless it ended before (its own program removes its
-    // mark only after its journal, so a run whose journal is gone has written its line).
-    const std::string journal = taken + std::string(kJournalSuffix);
-    const std::string temp = taken + std::string(kJournalTempSuffix);
-    if (!FileExists(journal) && !FileExists(temp)) {
-        RemoveFile(taken + std::string(kTakenSuffix));
-        return undo(TakeoverResult::Outcome::Ended);
+    // Marked: no program writes the run's line but this one from now on. It has ended only if its
+    // line is in the results file already (written before the mark, its journal removed after
+    // it); else it goes on here, whatever became of its journal.
+    if (TakenAfterItsLine(mine, folder_)) {
+        // This run's journal goes first, then the mark: a program that marks the run next is to
+        // find the line as well, and a start here after a crash in between finds nothing to do.
+        undo(TakeoverResult::Outcome::Ended);
+        step::RemoveFile(taken + std::string(kTakenSuffix));
+        return result;
     }
-    RemoveFile(journal);
-    RemoveFile(temp);
+    // The taken journal is this program's to remove, now and, should its first program have
+    // rewritten it meanwhile, at the end of the run.
+    RemoveJournalFiles(taken);
     StartWriter();
     Queue(record.run, record.clock, false);  // without `from`: the run is this one's now
     return result;
@@ -221,7 +280,7 @@ bool RunJournal::BeforeSave(const Registration& who, const RunState& run) {
     }
     who_ = who;
     std::uint64_t size = 0;
-    FileSize(folder_ + "/" + ResultsFileName(who.School), &size);
+    step::FileSize(folder_ + "/" + ResultsFileName(who.School), &size);
     appendingAt_ = size;
     Queue(run, clock_, true);
     return true;
@@ -313,7 +372,7 @@ int RunJournal::WriteOnWriter(const std::string& bytes) {
     }
     // A run taken over elsewhere is written no more: its journal lives under the other names.
     if (CheckTakenOver()) return 0;
-    return ReplaceFileAtomically(Path(), TempPath(), bytes);
+    return step::ReplaceFileAtomically(Path(), TempPath(), bytes);
 }
 
 bool RunJournal::CheckTakenOver() {
@@ -336,14 +395,14 @@ int RunJournal::ClaimNames() {
     // run's, its lock removed by hand). Only a folder that refuses new files fails here.
     constexpr int kAttempts = 16;
     for (int attempt = 1;; ++attempt) {
-        int failure = CreateLockedFile(LockPath(), &lock_);
-        if (failure == 0 && !FileExists(Path())) return 0;
+        int failure = step::CreateLockedFile(LockPath(), &lock_);
+        if (failure == 0 && !step::FileExists(Path())) return 0;
         if (failure == 0) {
-            UnlockFile(&lock_, true);
+            step::UnlockFile(&lock_, true);
             failure = kAccessDenied;
         }
-        const bool taken =
-            failure == kSharingViolation || FileExists(LockPath()) || FileExists(Path());
+        const bool taken = failure == kSharingViolation || step::FileExists(LockPath()) ||
+                           step::FileExists(Path());
         if (!taken || attempt == kAttempts) return failure;
         const std::string stem = folder_ + "/" + JournalStem(host_, RunIdText(ids_()));
         std::lock_guard guard(mutex_);
@@ -355,17 +414,26 @@ void RunJournal::FinishOnWriter() {
     // A run that never got its names (taken, or a folder that refuses new files) has nothing to
     // remove: whatever has those names is another run's.
     if (!lock_.Held()) return;
+    // A run taken over elsewhere leaves its journal to the program that took it: that one alone
+    // removes it, once it has decided (a journal gone under its mark would tell it nothing).
+    if (CheckTakenOver()) {
+        step::UnlockFile(&lock_, true);
+        return;
+    }
+    // The journal this run took over, should its first program have rewritten it after the take-
+    // over removed it: this run's line is written, so nothing of it is left to anyone.
+    if (!from_.empty()) RemoveJournalFiles(folder_ + "/" + from_);
     // Should the journal stay (another program holds it open and does not let it be deleted, on
     // Windows), its temporary file stays too: it may hold the latest state, the one that says
     // the line is written.
     // The mark naming this run goes after its journal: a program taking the run over meanwhile
-    // finds either the mark or no journal, and so never takes a run whose line is written.
-    if (RemoveFile(Path()) == 0) {
-        RemoveFile(TempPath());
-        if (marked_) RemoveFile(Stem() + std::string(kTakenSuffix));
+    // finds the mark, or else the run's line in the results file.
+    if (step::RemoveFile(Path()) == 0) {
+        step::RemoveFile(TempPath());
+        if (marked_) step::RemoveFile(Stem() + std::string(kTakenSuffix));
     }
     // The lock's name goes last, while it is still held (see Files.h).
-    UnlockFile(&lock_, true);
+    step::UnlockFile(&lock_, true);
 }
 
 }  // namespace erudion

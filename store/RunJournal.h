@@ -54,6 +54,18 @@ struct LatestState {
 };
 LatestState ReadLatestState(const std::string& runStem);
 
+// Whether the results file in `folder` holds, at or after byte `offset`, a line of the run of
+// `who` (its names, class and school, as SaveResult writes them): how a program that took a run
+// over tells that the run ended before.
+bool RunsLineFrom(const Registration& who, std::uint64_t offset, const std::string& folder);
+// Whether the take-over whose journal is `record` (its `from` set: not yet decided) came after its
+// run had ended: the taken journal in `folder` is gone and the run's line is in the results file.
+bool TakenAfterItsLine(const JournalRecord& record, const std::string& folder);
+// Whether anything of the run under `runStem` is left: its journal, temporary file or lock.
+bool RunFilesLeft(const std::string& runStem);
+// Removes the journal under `runStem`, then, if it went, its temporary file.
+void RemoveJournalFiles(const std::string& runStem);
+
 // Where a run's identifiers come from: the system's random numbers, unless a test says
 // otherwise.
 using RunIdSource = std::function<std::uint64_t()>;
@@ -71,7 +83,7 @@ struct TakeoverResult {
         Taken,   // the run is this program's now
         Lost,    // another program left its mark first (`by`): on a PC of its own, or the
                  // run's own program leaving with its line
-        Ended,   // the run's journal is gone: its line was written meanwhile
+        Ended,   // the run's line is in the results file: it was written meanwhile
         Failed,  // the folder refused (`error`); nothing changed
     };
     Outcome outcome = Outcome::Taken;
@@ -100,11 +112,16 @@ class RunJournal {
     // held by the caller since the run was found; the journal is rewritten with `record` now.
     void Adopt(const std::string& stem, FileLock lock, const JournalRecord& record);
     // Another PC's run (its journal's stem, without the folder) goes on here under this run's
-    // own names: the journal is written under them first (naming the taken one in `from`), then
-    // the mark is left under the taken names, and only then is the taken journal removed. Only
-    // one of any number of programs doing this at once takes it; the others are told who did.
-    // Everything happens before it returns; on any outcome but Taken nothing of this run is left.
-    TakeoverResult TakeOver(const std::string& stem, const JournalRecord& record);
+    // own names: the journal is written under them first (naming the taken one in `from`), then the
+    // mark is left under the taken names, and only then is the taken journal removed (by this
+    // program alone: the first one leaves a journal marked for another). Only one of any number of
+    // programs doing this at once takes it; the others are told who did. The run has Ended only
+    // when its line is in the results file: after the results file's size `resultsBefore` (taken
+    // before `record` was read, while the journal was not leaving), or after its size now when the
+    // journal is still there. Everything happens before it returns; on any outcome but Taken
+    // nothing of this run is left.
+    TakeoverResult TakeOver(const std::string& stem, const JournalRecord& record,
+                            std::optional<std::uint64_t> resultsBefore = std::nullopt);
     bool Started() const { return started_; }
     // A new state (an accepted answer): queued for writing at once.
     void Update(const RunState& run, const std::string& clock);
@@ -158,6 +175,7 @@ class RunJournal {
     std::optional<std::uint64_t> appendingAt_;
     int ticks_ = 0;
     bool marked_ = false;  // this run left the mark naming itself (its line is being saved)
+    std::string from_;     // the stem of the run this one took over; empty for a run of its own
 
     // Shared with the writer thread.
     mutable std::mutex mutex_;

@@ -126,6 +126,7 @@ std::string FormatJournal(const JournalRecord& record) {
         if (!(record.*field.text).empty())
             text.append(field.key).append("=").append(Escape(record.*field.text)).append("\n");
     if (record.appendingAt) text += "appending=" + std::to_string(*record.appendingAt) + "\n";
+    if (record.resultsBefore) text += "before=" + std::to_string(*record.resultsBefore) + "\n";
     if (!record.riddleSet.empty())
         text += std::string(kRiddleSetKey) + "=" + Escape(record.riddleSet) + "\n";
     text.append(kEnd).append("\n");
@@ -144,6 +145,11 @@ std::optional<JournalRecord> ParseJournal(std::string_view text) {
         std::string_view key = line.substr(0, equals), value = line.substr(equals + 1);
         if (key == "appending") {
             if (record.appendingAt || !(record.appendingAt = ParseOffset(value)))
+                return std::nullopt;
+            continue;
+        }
+        if (key == "before") {
+            if (record.resultsBefore || !(record.resultsBefore = ParseOffset(value)))
                 return std::nullopt;
             continue;
         }

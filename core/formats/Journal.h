@@ -45,6 +45,11 @@ struct JournalRecord {
     // Set while a program takes another PC's run over: the taken journal's stem (see
     // TakeoverMark). Such a journal is the run's only when the mark under `from` names it.
     std::string from = {};
+    // With `from`: the size of the results file of the run's school before the taken journal
+    // was last read, while it was not leaving; the run's line, should it have been written before
+    // the take-over, is at or after it. An older journal lacks it: then the whole file is looked
+    // at.
+    std::optional<std::uint64_t> resultsBefore = {};
 
     bool operator==(const JournalRecord&) const = default;
 };

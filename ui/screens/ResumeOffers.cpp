@@ -49,7 +49,8 @@ std::string ResumeOffers::Continue() {
     if (run.thisPc) {
         session_.Journal.Adopt(run.stem, std::exchange(run.lock, {}), run.record);
     } else {
-        const TakeoverResult taken = session_.Journal.TakeOver(run.stem, run.record);
+        const TakeoverResult taken =
+            session_.Journal.TakeOver(run.stem, run.record, run.resultsBefore);
         using Outcome = TakeoverResult::Outcome;
         if (taken.outcome == Outcome::Failed)
             return "Забег не продолжен: " + IoErrorText(taken.error) + ".";

@@ -40,9 +40,17 @@ TEST(JournalText, KeepsEveryValueAsItWas) {
     JournalRecord ownSet = Sample();
     ownSet.riddleSet = "Осень\\2027\nвторой тур";
     ownSet.appendingAt = 77;
+    JournalRecord takeover = Sample();
+    takeover.host = "spare-pc";
+    takeover.from = ".erudion-pc1-00000000000000aa";
+    takeover.resultsBefore = 4294967296123u;
+    JournalRecord oldTakeover = takeover;
+    oldTakeover.resultsBefore.reset();
     for (const Row& row : {Row{"plain", Sample()}, Row{"escapes and empty values", odd},
                            Row{"appending mark", appending}, Row{"completed", finished},
-                           Row{"a riddle set's name", ownSet}}) {
+                           Row{"a riddle set's name", ownSet},
+                           Row{"a take-over with the results file's size", takeover},
+                           Row{"a take-over without it, as older ones were", oldTakeover}}) {
         SCOPED_TRACE(row.name);
         const std::string text = FormatJournal(row.record);
         EXPECT_EQ(text.find('\r'), std::string::npos);
@@ -96,6 +104,8 @@ TEST(JournalText, RefusesAlteredTexts) {
              Row{"unknown field", replaced("class=8 Б\n", "class=8 Б\ncolour=red\n")},
              Row{"bad escape", replaced("class=8 Б", "class=8\\x")},
              Row{"bad offset", replaced("end\n", "appending=12a\nend\n")},
+             Row{"bad size before a take-over", replaced("end\n", "before=-1\nend\n")},
+             Row{"size before a take-over twice", replaced("end\n", "before=1\nbefore=2\nend\n")},
              Row{"riddle set twice", replaced("end\n", "riddles=a\nriddles=b\nend\n")},
              Row{"riddle set without a name", replaced("end\n", "riddles=\nend\n")},
              Row{"no end line", replaced("end\n", "")},

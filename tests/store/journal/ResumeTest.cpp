@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <condition_variable>
 #include <filesystem>
 #include <memory>
 #include <thread>
@@ -13,7 +14,9 @@
 #include "QuizDriver.h"
 #include "TestSystem.h"
 #include "core/quiz/Texts.h"
+#include "store/FileSteps.h"
 #include "store/Recovery.h"
+#include "store/ResultsFile.h"
 #include "store/Resume.h"
 #include "store/RunJournal.h"
 #include "support/TempDir.h"
@@ -530,8 +533,102 @@ TEST_F(Resume, FirstPcsNextStartWritesNothingForARunTakenOver) {
     ASSERT_EQ(d->screen.Messages.size(), 1u);
     EXPECT_NE(d->screen.Messages[0].text.find("продолжено на компьютере spare-pc"),
               std::string::npos);
-    EXPECT_EQ(RunFiles(), Files({stem + ".taken", StemOf("spare-pc", 7) + ".lock",
-                                 StemOf("spare-pc", 7) + ".run"}));
+    EXPECT_EQ(RunFiles(), Files({stem + ".run", stem + ".taken", StemOf("spare-pc", 7) + ".lock",
+                                 StemOf("spare-pc", 7) + ".run"}))
+        << "the journal the spare marked is the spare's to remove";
+    spare.Finish();
+    EXPECT_EQ(RunFiles(), Files({stem + ".taken"})) << "removed with the spare's own at its end";
+}
+
+// A spare PC held right after it has left its mark, while the first PC's program is started
+// again (after it was killed) or, alive, writes its journal again: the first PC leaves the
+// journal, writes no line and says where the run went on; the spare, let go, continues the run
+// and leaves with its one line.
+TEST_F(Resume, SpareHeldAfterItsMarkStillContinuesTheRun) {
+    struct Case {
+        const char* name;
+        bool firstAlive;
+        std::string told;
+    };
+    const Case cases[] = {
+        {"first PC started again", false,
+         "Прохождение (" + kPair +
+             ", класс 8, школа 27) продолжено на компьютере spare-pc; "
+             "здесь его результат не записывается."},
+        {"first PC's program alive", true, "Этот забег продолжен на компьютере spare-pc."},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::filesystem::current_path(folder.Path());
+        std::unique_ptr<QuizDriver> first;
+        std::string stem = StemOf(HostName(), kDeadId);
+        if (c.firstAlive) {
+            first = std::make_unique<QuizDriver>();
+            std::filesystem::current_path(folder.Path());
+            first->Start(kPair, "8", "27");
+            first->PassStages(1, 4, 10);
+            first->quiz.Journal.Flush();
+            stem = std::filesystem::path(first->quiz.Journal.Path()).stem().string();
+        } else {
+            DeadRun(HostName(), kDeadId, kAtStage5, "00:12:45");
+        }
+        const auto record = ParseJournal(ReadBytes(folder.Path() / (stem + ".run")));
+        ASSERT_TRUE(record);
+        // The spare's next step after its mark waits until it is let go.
+        std::mutex mutex;
+        std::condition_variable changed;
+        bool held = false, go = false;
+        step::Watch([&](const step::Step& s) {
+            if (s.what != "RemoveFile" || !s.path.ends_with(".mark") ||
+                s.path.find("spare") == std::string::npos)
+                return true;
+            std::unique_lock guard(mutex);
+            held = true;
+            changed.notify_all();
+            changed.wait(guard, [&] { return go; });
+            return true;
+        });
+        RunJournal spare(".", "spare-pc", [] { return 7; });
+        TakeoverResult taken;
+        std::thread t([&] { taken = spare.TakeOver(stem, *record); });
+        {
+            std::unique_lock guard(mutex);
+            changed.wait(guard, [&] { return held; });
+        }
+        if (c.firstAlive) {
+            first->screen.WhileOpen = [](const vcl::HeadlessBackend::Message&) {};
+            first->screen.Tick(kJournalRefreshTicks);  // the journal's next update finds the mark
+            first->quiz.Journal.Flush();
+            first->screen.Tick(1);
+            EXPECT_TRUE(first->app.Terminated());
+            EXPECT_EQ(first->screen.MessageTexts(), Names{c.told});
+        } else {
+            first = Start();
+            EXPECT_EQ(first->Visible(), Names{"Form1"});
+            EXPECT_EQ(first->screen.MessageTexts(), Names{c.told});
+        }
+        first.reset();
+        EXPECT_FALSE(std::filesystem::exists(folder.Path() / "res_27.txt"));
+        EXPECT_TRUE(std::filesystem::exists(folder.Path() / (stem + ".run")))
+            << "the journal the spare marked is left to it";
+        {
+            std::lock_guard guard(mutex);
+            go = true;
+        }
+        changed.notify_all();
+        t.join();
+        step::Watch({});
+        ASSERT_EQ(taken.outcome, TakeoverResult::Outcome::Taken);
+        spare.Flush();
+        ASSERT_TRUE(spare.BeforeSave(record->who, record->run));
+        SaveResult(record->who, record->run);
+        spare.Finish();
+        EXPECT_EQ(Results(), Line(kPair + "  8  27  Этап №" + record->run.CurrentStage +
+                                  "  Время:" + record->run.RecordedTime + "   досрочно"));
+        EXPECT_EQ(RunFiles(), Files({stem + ".taken"}));
+        for (const auto& e : std::filesystem::directory_iterator(folder.Path()))
+            std::filesystem::remove(e.path());
+    }
 }
 
 // Two spare PCs take the same run over at once: one wins, the other is told who, and nothing of

@@ -59,3 +59,44 @@ wait_pid_screen() {
     until_ok 20 pid_window "$1" "$2" || fail "screen $2 of $1 never showed"
     echo "$found"
 }
+
+# Another PC's journal in folder $1 made to look unwritten for three minutes (its file's time set
+# back, as the file server's clock would have it).
+age_journal() { touch -d '3 minutes ago' "$1/$(journals "$1")"; }
+
+# Nothing of any run is left in folder $1 but the take-over marks.
+no_run_files_but_marks() {
+    [ -z "$(ls -A "$1" | grep '^\.erudion-' | grep -v '\.taken$' || true)" ] ||
+        fail "run files left: $(ls -A "$1" | tr '\n' ' ')"
+}
+
+# Starts a run in folder $1 as team $2, passes stage 1 and stops the program (SIGSTOP: a frozen
+# share) once its journal holds stage 2; its pid in $first, the journal's recorded time in $time.
+run_and_stop() {
+    start_erudion "$1"
+    first=$erudion_pid
+    register_and_start "$2" "27"
+    pass_stages_with_master 1 1
+    wait_journal_stage "$1" 2
+    kill -STOP "$first"
+    time=$(journal_field "$1" time)
+}
+
+# A message box of the program with pid $1 shows within $2 seconds; it is closed.
+box_of() {
+    local box
+    box=$(new_box "$2")
+    [ "$(title_of "$box")" = erudion ] || fail "not a message: $(title_of "$box")"
+    xdotool getwindowpid "$box" | grep -qx "$1" || fail "the message is not the program $1's"
+    close_box "$box"
+}
+
+# The notice of the program with pid $1 (what it says of itself during a run, taking no keys)
+# shows within $2 seconds; it is closed with a click on its OK.
+notice_of() {
+    local box
+    box=$(wait_notice "$2")
+    [ "$(title_of "$box")" = erudion ] || fail "not the program's notice: $(title_of "$box")"
+    xdotool getwindowpid "$box" | grep -qx "$1" || fail "the notice is not the program $1's"
+    close_notice "$box"
+}

@@ -14,14 +14,9 @@ dir=$scratch/shared
 spare=(unshare --uts sh -c 'hostname spare-pc && exec "$0"')
 first_host=$(hostname)
 
-age_journal() { touch -d '3 minutes ago' "$dir/$(journals "$dir")"; }
-no_run_files_but_marks() {
-    [ -z "$(ls -A "$dir" | grep '^\.erudion-' | grep -v '\.taken$' || true)" ] ||
-        fail "run files left: $(ls -A "$dir" | tr '\n' ' ')"
-}
 
 run_and_kill "$dir" "Команда 1" 2
-age_journal
+age_journal "$dir"
 start_erudion "$dir" "${spare[@]}"
 offer=$(wait_screen FormResume)
 continue_with_key "$key"
@@ -44,18 +39,12 @@ click "$title" 571 545
 wait_exit
 cmp <(expected_line "Команда 1    27  Этап №3  Время:$time   досрочно") "$dir/res_27.txt" ||
     fail "the first host's start wrote for the run taken over"
-no_run_files_but_marks
+no_run_files_but_marks "$dir"
 echo "dead first PC: taken over on stage 3, one line"
 
 rm -f "$dir"/res_27.txt "$dir"/.erudion-*
-start_erudion "$dir"
-first=$erudion_pid
-register_and_start "Команда 2" "27"
-pass_stages_with_master 1 1
-wait_journal_stage "$dir" 2
-kill -STOP "$first"
-time=$(journal_field "$dir" time)
-age_journal
+run_and_stop "$dir" "Команда 2"
+age_journal "$dir"
 start_erudion "$dir" "${spare[@]}"
 second=$erudion_pid
 continue_with_key "$key"
@@ -81,5 +70,5 @@ answer_message
 wait_exit
 cmp <(expected_line "Команда 2    27  Этап №2  Время:$time   досрочно") "$dir/res_27.txt" ||
     fail "live first program: results file differs: $(iconv -f CP1251 -t UTF-8 "$dir/res_27.txt")"
-no_run_files_but_marks
+no_run_files_but_marks "$dir"
 echo "live first program: ended on the mark without a line; one line from the spare PC"
