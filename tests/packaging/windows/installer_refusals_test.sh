@@ -11,6 +11,7 @@
 # root, as for a teacher's account), in a folder and prefix of its own under PREFIX.
 set -euo pipefail
 source "$(dirname "$0")/russian-windows.sh"
+source "$(dirname "$0")/../../support/own-processes.sh"
 russian_windows_locale
 setup_built=$(realpath "$1")
 home=$(realpath -m "$2")
@@ -39,8 +40,7 @@ chmod 0644 "$setup"
 pids=()
 cleanup() {
     exec 7>&- 2>/dev/null || true
-    local pid
-    for pid in "${pids[@]}"; do kill "$pid" 2>/dev/null || true; done
+    stop_own "${pids[@]}"
     # The prefix is this test's own: ending its programs ends nothing else.
     "${run_as[@]}" wineserver -k >/dev/null 2>&1 || true
 }

@@ -599,9 +599,11 @@ TEST_F(Resume, SpareHeldAfterItsMarkStillContinuesTheRun) {
             first->screen.WhileOpen = [](const vcl::HeadlessBackend::Message&) {};
             first->screen.Tick(kJournalRefreshTicks);  // the journal's next update finds the mark
             first->quiz.Journal.Flush();
-            first->screen.Tick(1);
+            first->screen.Tick(1);  // told in a notice, which takes no key; closed, it ends
+            EXPECT_EQ(first->screen.NoticeTexts(), Names{c.told});
+            EXPECT_TRUE(first->screen.Messages.empty());
+            EXPECT_TRUE(first->screen.CloseNotice());
             EXPECT_TRUE(first->app.Terminated());
-            EXPECT_EQ(first->screen.MessageTexts(), Names{c.told});
         } else {
             first = Start();
             EXPECT_EQ(first->Visible(), Names{"Form1"});

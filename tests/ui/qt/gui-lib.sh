@@ -16,8 +16,7 @@ fail() {
     exit 1
 }
 cleanup() {
-    local i
-    for ((i = ${#pids[@]} - 1; i >= 0; i--)); do kill "${pids[i]}" 2>/dev/null || true; done
+    stop_own "${pids[@]}"
     wait 2>/dev/null || true
     rm -rf "$scratch"
 }

@@ -1,5 +1,7 @@
 # A private X server for whatever needs real windows: the real-window tests, the start-up
-# benchmark. Sourced; defines two functions.
+# benchmark. Sourced; defines two functions, and brings stop_own (tests/support/own-processes.sh)
+# for the caller's cleanup.
+source "$(dirname "${BASH_SOURCE[0]}")/../../support/own-processes.sh"
 #
 # start_xvfb LOG: starts Xvfb on a display number nobody else uses (the server picks it), waits
 # until the server accepts connections and exports DISPLAY. SCREEN: its size, 1280x1024 unless

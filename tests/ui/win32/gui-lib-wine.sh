@@ -11,8 +11,7 @@ picture_fuzz=20
 
 cleanup() {
     stop_wine_desktop
-    local i
-    for ((i = ${#pids[@]} - 1; i >= 0; i--)); do kill "${pids[i]}" 2>/dev/null || true; done
+    stop_own "${pids[@]}"
     wait 2>/dev/null || true
     rm -rf "$scratch"
 }

@@ -11,7 +11,7 @@ scratch=$(mktemp -d)
 pids=()
 cleanup() {
     stop_wine_desktop
-    for ((i = ${#pids[@]} - 1; i >= 0; i--)); do kill "${pids[i]}" 2>/dev/null || true; done
+    stop_own "${pids[@]}"
     wait 2>/dev/null || true
     rm -rf "$scratch"
 }
