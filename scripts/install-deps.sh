@@ -12,6 +12,7 @@ packages=(
   mutter xwayland dbus weston qt6-wayland
   faketime imagemagick libimage-exiftool-perl hyperfine
   desktop-file-utils dpkg-dev file python3 bc
+  lintian appstream man-db  # the package checked as a review would: lintian, AppStream, manual pages
   libfuse3-dev fuse3  # a test file system: a results folder on a share without hard links
   libreoffice-calc-nogui  # a test opens the standings CSV in Calc (about 200 MB installed)
   chromium  # a test shows the live board's page in a real browser (about 300 MB installed)
