@@ -109,7 +109,11 @@ class RedirectedOutput(unittest.TestCase):
                    oem("Ответ не введён; файл ключа не записан.\n"))
         self.check("a start-up error line",
                    lambda _: [QUIZ, "--set-master-answer", "лишнее"], 2, b"",
-                   oem("erudion: --set-master-answer takes no arguments\n"))
+                   oem("erudion: --set-master-answer задаётся без других параметров\n"
+                       "Использование: erudion [--riddles ПАПКА] [--results-folder ПАПКА]\n"
+                       "               erudion --set-master-answer\n"
+                       "               erudion --help | --version\n"
+                       "Справка: erudion --help\n"))
 
         def written(folder):
             # The folder as Windows names it, and the file's name after a slash.

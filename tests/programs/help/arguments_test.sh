@@ -49,10 +49,11 @@ rows=(
 )
 
 # A program's text as UTF-8 lines: a Windows program's redirected output may be in the console's
-# code page (866 on a Russian Windows) instead.
+# code page (866 on a Russian Windows) instead, or UTF-8 after a byte-order mark when a character
+# is not in that code page.
 decode() {
     if iconv -f UTF-8 -t UTF-8 "$1" >/dev/null 2>&1; then
-        tr -d '\r' <"$1"
+        sed '1s/^\xEF\xBB\xBF//' "$1" | tr -d '\r'
     else
         iconv -f CP866 -t UTF-8 "$1" | tr -d '\r'
     fi
