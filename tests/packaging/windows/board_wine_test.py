@@ -91,19 +91,30 @@ class BoardBesideQuizzes(unittest.TestCase):
             self.assertNotIn("erudion-standings:", board_err.decode(errors="replace"))
 
 
+def console_line(raw):
+    """A line the board (redirected: the console's OEM code page, or UTF-8 after a byte-order
+    mark) or the key typer (ASCII) wrote, as text."""
+    raw = raw.rstrip(b"\r\n")
+    if raw.startswith(b"\xef\xbb\xbf"):
+        return raw[3:].decode("utf-8")
+    try:
+        return raw.decode("utf-8")
+    except UnicodeDecodeError:
+        return raw.decode("cp866")
+
+
 class BoardConsole(unittest.TestCase):
     def test_a_key_does_not_stop_the_board_and_ctrl_c_does(self):
         with tempfile.TemporaryDirectory() as temp:
             folder, page = results_folder(temp)
             keys = subprocess.Popen([WITH_DISPLAY, DISPLAY_PREFIX, KEYS, str(AFTER_KEYS), page.name,
                                      BOARD, "--live", "--no-open"],
-                                    cwd=folder, stdout=subprocess.PIPE, stderr=subprocess.PIPE,
-                                    text=True, encoding="utf-8", errors="replace")
+                                    cwd=folder, stdout=subprocess.PIPE, stderr=subprocess.PIPE)
             lines = []
             stamps = {}
             try:
-                for line in keys.stdout:
-                    line = line.rstrip("\r\n")
+                for raw in keys.stdout:
+                    line = console_line(raw)
                     lines.append(line)
                     if line.startswith("keys typed:") or line.startswith("running after"):
                         stamps[line.split(":")[0]] = page.stat().st_mtime_ns \
@@ -113,7 +124,7 @@ class BoardConsole(unittest.TestCase):
                 if keys.poll() is None:
                     keys.kill()
                     keys.wait()
-            err = keys.stderr.read()
+            err = console_line(keys.stderr.read())
             self.assertEqual(keys.returncode, 0, (lines, err))
             self.assertIn("keys typed: 8", lines)
             self.assertIn("running after the keys: yes", lines)
