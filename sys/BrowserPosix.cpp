@@ -11,7 +11,7 @@ extern char** environ;
 
 namespace erudion {
 
-void OpenInBrowser(const std::filesystem::path& page) {
+bool OpenInBrowser(const std::filesystem::path& page) {
     // In a session of its own: a Ctrl+C meant for this program must not reach the browser. Its
     // output is not this program's either. The child is reaped by StopRequest::Wait
     // (StopRequest.h), or by this program's end.
@@ -29,9 +29,10 @@ void OpenInBrowser(const std::filesystem::path& page) {
     std::string name = "xdg-open", target = page.string();
     std::vector<char*> argv = {name.data(), target.data(), nullptr};
     pid_t pid = 0;
-    posix_spawnp(&pid, "xdg-open", &actions, &attributes, argv.data(), environ);
+    const int failure = posix_spawnp(&pid, "xdg-open", &actions, &attributes, argv.data(), environ);
     posix_spawn_file_actions_destroy(&actions);
     posix_spawnattr_destroy(&attributes);
+    return failure == 0;
 }
 
 }  // namespace erudion
