@@ -1,8 +1,11 @@
 #include <fcntl.h>
 #include <signal.h>
 #include <spawn.h>
+#include <unistd.h>
 
+#include <cstdlib>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "sys/Browser.h"
@@ -11,7 +14,30 @@ extern char** environ;
 
 namespace erudion {
 
+namespace {
+
+// Whether a program `name` can be run from the PATH. posix_spawnp does not always say so itself:
+// a child that finds nothing to run may just end with status 127.
+bool OnPath(std::string_view name) {
+    const char* path = std::getenv("PATH");
+    if (!path) return false;
+    const std::string_view folders = path;
+    for (size_t start = 0; start <= folders.size();) {
+        size_t end = folders.find(':', start);
+        if (end == std::string_view::npos) end = folders.size();
+        // An empty entry is the working folder.
+        std::string candidate = end > start ? std::string(folders.substr(start, end - start)) : ".";
+        candidate.append("/").append(name);
+        if (access(candidate.c_str(), X_OK) == 0) return true;
+        start = end + 1;
+    }
+    return false;
+}
+
+}  // namespace
+
 bool OpenInBrowser(const std::filesystem::path& page) {
+    if (!OnPath("xdg-open")) return false;
     // In a session of its own: a Ctrl+C meant for this program must not reach the browser. Its
     // output is not this program's either. The child is reaped by StopRequest::Wait
     // (StopRequest.h), or by this program's end.
