@@ -27,21 +27,19 @@ dpkg -x "$deb" "$root"
 for f in usr/bin/erudion usr/bin/erudion-standings usr/bin/erudion-riddles usr/bin/erudion-launcher; do
     [ -x "$root/$f" ] || fail "$f missing or not executable"
 done
-desktop="$root/usr/share/applications/erudion.desktop"
-desktop-file-validate "$desktop" || fail "desktop entry does not validate"
-grep -q '^Name=Эрудион$' "$desktop" || fail "menu name"
-grep -q '^Categories=.*Education;' "$desktop" || fail "menu category"
-board="$root/usr/share/applications/erudion-board.desktop"
-desktop-file-validate "$board" || fail "the board's menu entry does not validate"
-grep -q '^Name=Эрудион — табло$' "$board" || fail "the board's menu name"
-grep -q '^Exec=erudion-launcher --board$' "$board" || fail "the board's menu command"
-grep -q '^Categories=.*Education;' "$board" || fail "the board's menu category"
-grep -q '^Terminal=false$' "$board" || fail "the board's menu entry asks for a terminal"
-ranking="$root/usr/share/applications/erudion-standings.desktop"
-desktop-file-validate "$ranking" || fail "the ranking's menu entry does not validate"
-grep -q '^Name=Эрудион — таблица мест$' "$ranking" || fail "the ranking's menu name"
-grep -q '^Exec=erudion-launcher --standings$' "$ranking" || fail "the ranking's menu command"
-grep -q '^Terminal=false$' "$ranking" || fail "the ranking's menu entry asks for a terminal"
+# menu_entry FILE NAME EXEC: the menu entry validates and is named so, in Education, and runs
+# EXEC with no terminal.
+menu_entry() {
+    local entry="$root/usr/share/applications/$1"
+    desktop-file-validate "$entry" || fail "$1 does not validate"
+    grep -qxF "Name=$2" "$entry" || fail "$1: the menu name"
+    grep -qxF "Exec=$3" "$entry" || fail "$1: the menu command"
+    grep -q '^Categories=.*Education;' "$entry" || fail "$1: the menu category"
+    grep -qx 'Terminal=false' "$entry" || fail "$1 asks for a terminal"
+}
+menu_entry erudion.desktop "Эрудион" "erudion-launcher"
+menu_entry erudion-board.desktop "Эрудион — табло" "erudion-launcher --board"
+menu_entry erudion-standings.desktop "Эрудион — таблица мест" "erudion-launcher --standings"
 # The quiz's help and version through the launcher make no results folder.
 mkdir "$work/home"
 HOME="$work/home" PATH="$root/usr/bin:$PATH" ERUDION_RESULTS_DIR="" \
