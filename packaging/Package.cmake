@@ -7,6 +7,7 @@ foreach(program erudion-standings erudion-riddles)
 endforeach()
 install(PROGRAMS ${CMAKE_CURRENT_LIST_DIR}/erudion-launcher DESTINATION ${CMAKE_INSTALL_BINDIR})
 install(FILES ${CMAKE_CURRENT_LIST_DIR}/erudion.desktop ${CMAKE_CURRENT_LIST_DIR}/erudion-board.desktop
+              ${CMAKE_CURRENT_LIST_DIR}/erudion-standings.desktop
         DESTINATION ${CMAKE_INSTALL_DATADIR}/applications)
 foreach(size 16 22 24 32 48 64 128 256)
   install(FILES ${PROJECT_SOURCE_DIR}/assets/icons/erudion-${size}.png

@@ -7,8 +7,10 @@
 namespace erudion {
 
 // Opens `page` in the default browser and returns at once; on POSIX the browser runs in a
-// session of its own, so a Ctrl+C meant for this program does not reach it. A browser that
-// cannot be started is not reported: the page is on disk all the same.
-void OpenInBrowser(const std::filesystem::path& page);
+// session of its own, so a Ctrl+C meant for this program does not reach it. False when nothing
+// could be started to open it (no xdg-open on the PATH; no program for the page on Windows):
+// the page is on disk all the same, and the caller says so. Whether the browser then shows the
+// page is not waited for.
+bool OpenInBrowser(const std::filesystem::path& page);
 
 }  // namespace erudion

@@ -1,8 +1,11 @@
 #include <fcntl.h>
 #include <signal.h>
 #include <spawn.h>
+#include <unistd.h>
 
+#include <cstdlib>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "sys/Browser.h"
@@ -11,7 +14,30 @@ extern char** environ;
 
 namespace erudion {
 
-void OpenInBrowser(const std::filesystem::path& page) {
+namespace {
+
+// Whether a program `name` can be run from the PATH. posix_spawnp does not always say so itself:
+// a child that finds nothing to run may just end with status 127.
+bool OnPath(std::string_view name) {
+    const char* path = std::getenv("PATH");
+    if (!path) return false;
+    const std::string_view folders = path;
+    for (size_t start = 0; start <= folders.size();) {
+        size_t end = folders.find(':', start);
+        if (end == std::string_view::npos) end = folders.size();
+        // An empty entry is the working folder.
+        std::string candidate = end > start ? std::string(folders.substr(start, end - start)) : ".";
+        candidate.append("/").append(name);
+        if (access(candidate.c_str(), X_OK) == 0) return true;
+        start = end + 1;
+    }
+    return false;
+}
+
+}  // namespace
+
+bool OpenInBrowser(const std::filesystem::path& page) {
+    if (!OnPath("xdg-open")) return false;
     // In a session of its own: a Ctrl+C meant for this program must not reach the browser. Its
     // output is not this program's either. The child is reaped by StopRequest::Wait
     // (StopRequest.h), or by this program's end.
@@ -29,9 +55,10 @@ void OpenInBrowser(const std::filesystem::path& page) {
     std::string name = "xdg-open", target = page.string();
     std::vector<char*> argv = {name.data(), target.data(), nullptr};
     pid_t pid = 0;
-    posix_spawnp(&pid, "xdg-open", &actions, &attributes, argv.data(), environ);
+    const int failure = posix_spawnp(&pid, "xdg-open", &actions, &attributes, argv.data(), environ);
     posix_spawn_file_actions_destroy(&actions);
     posix_spawnattr_destroy(&attributes);
+    return failure == 0;
 }
 
 }  // namespace erudion

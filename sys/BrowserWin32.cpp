@@ -7,11 +7,14 @@
 
 namespace erudion {
 
-void OpenInBrowser(const std::filesystem::path& page) {
+bool OpenInBrowser(const std::filesystem::path& page) {
     // The shell may hand the page to a COM-based handler.
     const HRESULT com = CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED | COINIT_DISABLE_OLE1DDE);
-    ShellExecuteW(nullptr, L"open", page.c_str(), nullptr, nullptr, SW_SHOWNORMAL);
+    // ShellExecuteW answers a number above 32 when it started something for the page.
+    const auto started = reinterpret_cast<INT_PTR>(
+        ShellExecuteW(nullptr, L"open", page.c_str(), nullptr, nullptr, SW_SHOWNORMAL));
     if (SUCCEEDED(com)) CoUninitialize();
+    return started > 32;
 }
 
 }  // namespace erudion

@@ -31,6 +31,7 @@ struct Options {
     bool NoOpen = false;
     bool NoNames = false;
     bool All = false;
+    bool Window = false;
     std::optional<std::string> Out;
     std::optional<std::string> Hours;
 };
@@ -69,7 +70,8 @@ std::optional<std::string> ParseOptions(const std::vector<std::string>& args, Op
     const FlagOption flagOptions[] = {{"--live", &options.Live},
                                       {"--no-open", &options.NoOpen},
                                       {"--no-names", &options.NoNames},
-                                      {"--all", &options.All}};
+                                      {"--all", &options.All},
+                                      {"--window", &options.Window}};
     bool optionsEnded = false;
     for (size_t i = 0; i < args.size(); ++i) {
         std::string_view arg = args[i];
@@ -132,6 +134,7 @@ std::optional<std::string> ParseOptions(const std::vector<std::string>& args, Op
                            : options.NoNames ? "--no-names"
                            : options.Hours   ? "--hours"
                            : options.All     ? "--all"
+                           : options.Window  ? "--window"
                                              : nullptr;
     if (liveOnly) return std::string(liveOnly) + " - параметр табло, только вместе с --live";
     if (options.Inputs.empty()) return "не указаны файлы или папки с результатами";
@@ -178,7 +181,8 @@ std::string SelectionText(const Selection& select) {
 
 }  // namespace
 
-int RunStandings(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
+int RunStandings(const std::vector<std::string>& args, std::ostream& out, std::ostream& err,
+                 const LiveWindow& window) {
     Options options;
     if (auto problem = ParseOptions(args, options)) {
         err << kProgram << ": " << *problem << '\n' << help::UsageText(StandingsHelpPage());
@@ -208,6 +212,13 @@ int RunStandings(const std::vector<std::string>& args, std::ostream& out, std::o
         live.Subtitle = SelectionText(options.Select);
         if (options.Hours) live.Hours = *HoursOf(*options.Hours);
         live.All = options.All;
+        if (options.Window) {
+            if (!window) {
+                err << kProgram << ": --window: окно табло есть только в Linux\n";
+                return kExitFailure;
+            }
+            return window(live, err);
+        }
         return RunLiveBoard(live, out, err);
     }
 

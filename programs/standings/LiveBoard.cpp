@@ -28,14 +28,6 @@ constexpr std::string_view kProgram = "erudion-standings";
 // there is seldom more than a line or two to read.
 constexpr size_t kBoardWorkers = 3;
 
-std::string LocalTimeText(std::chrono::system_clock::time_point now) {
-    const std::time_t time = std::chrono::system_clock::to_time_t(now);
-    char text[16] = "";
-    if (const std::tm* local = std::localtime(&time))
-        std::strftime(text, sizeof text, "%H:%M:%S", local);
-    return text;
-}
-
 // A file's time, as sys/Files.h tells it, on the system clock.
 std::chrono::system_clock::time_point TimeOf(std::int64_t seconds, std::int32_t nanoseconds) {
     using namespace std::chrono;
@@ -48,6 +40,14 @@ std::int64_t Milliseconds(std::chrono::system_clock::time_point time) {
 }
 
 }  // namespace
+
+std::string LocalTimeText(std::chrono::system_clock::time_point now) {
+    const std::time_t time = std::chrono::system_clock::to_time_t(now);
+    char text[16] = "";
+    if (const std::tm* local = std::localtime(&time))
+        std::strftime(text, sizeof text, "%H:%M:%S", local);
+    return text;
+}
 
 std::string StopLine() { return "Обновляется каждые 2 с; остановить: " + StopRequest::How() + "."; }
 
@@ -175,7 +175,7 @@ int RunLiveBoard(const LiveOptions& options, std::ostream& out, std::ostream& er
         const std::string problem = board.Write(board.Read(now), now, false);
         report(problem);
         if (!opened && problem.empty()) {
-            OpenInBrowser(shownPage);
+            if (!OpenInBrowser(shownPage)) err << kProgram << ": " << kNoBrowserText << '\n';
             opened = true;
         }
         const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(

@@ -13,6 +13,7 @@
 #include <optional>
 #include <ostream>
 #include <string>
+#include <string_view>
 
 #include "programs/standings/Board.h"
 #include "programs/standings/BoardPage.h"
@@ -78,6 +79,13 @@ class LiveBoard {
 // master-key file, which the page would overwrite, however Windows would read the name (in any
 // letter case, with dots or spaces after it). The problem in one line, or nothing.
 std::optional<std::string> RefusedPageName(const std::filesystem::path& out);
+
+// What the board says when no browser could be started for its page.
+inline constexpr std::string_view kNoBrowserText =
+    "браузер не запустить: откройте страницу табло в браузере сами";
+
+// The time of day of `now` as the page and the board's window show it ("14:05:09").
+std::string LocalTimeText(std::chrono::system_clock::time_point now);
 
 // The line the board prints under the page's path: how often it updates and how it is stopped,
 // in at most kTerminalWidth characters.

@@ -27,32 +27,19 @@ dpkg -x "$deb" "$root"
 for f in usr/bin/erudion usr/bin/erudion-standings usr/bin/erudion-riddles usr/bin/erudion-launcher; do
     [ -x "$root/$f" ] || fail "$f missing or not executable"
 done
-desktop="$root/usr/share/applications/erudion.desktop"
-desktop-file-validate "$desktop" || fail "desktop entry does not validate"
-grep -q '^Name=Эрудион$' "$desktop" || fail "menu name"
-grep -q '^Categories=.*Education;' "$desktop" || fail "menu category"
-board="$root/usr/share/applications/erudion-board.desktop"
-desktop-file-validate "$board" || fail "the board's menu entry does not validate"
-grep -q '^Name=Эрудион — табло$' "$board" || fail "the board's menu name"
-grep -q '^Exec=erudion-launcher --board$' "$board" || fail "the board's menu command"
-grep -q '^Categories=.*Education;' "$board" || fail "the board's menu category"
-# The board's entry runs the unpacked board in the launcher's results folder, until SIGTERM.
-mkdir "$work/board-results" "$work/bin"
-ln -s "$root/usr/bin/erudion-standings" "$work/bin/erudion-standings"
-printf '#!/bin/sh\necho "$@" >>"%s"\n' "$work/opened" >"$work/bin/xdg-open"
-chmod +x "$work/bin/xdg-open"
-ERUDION_RESULTS_DIR="$work/board-results" PATH="$work/bin:$PATH" \
-    "$root/usr/bin/erudion-launcher" --board >"$work/board.log" 2>&1 &
-board_pid=$!
-pids+=($board_pid)
-for _ in $(seq 100); do [ -s "$work/opened" ] && break; sleep 0.1; done
-[ "$(cat "$work/opened" 2>/dev/null)" = "$work/board-results/board.html" ] ||
-    { cat "$work/board.log"; fail "the board did not open its page in the results folder"; }
-kill -TERM "$board_pid"
-wait "$board_pid" || fail "the board ended with status $?"
-grep -q 'data-stopped="1"' "$work/board-results/board.html" || fail "no last page"
-[ "$(ls -A "$work/board-results")" = board.html ] || fail "the board left more than its page"
-
+# menu_entry FILE NAME EXEC: the menu entry validates and is named so, in Education, and runs
+# EXEC with no terminal.
+menu_entry() {
+    local entry="$root/usr/share/applications/$1"
+    desktop-file-validate "$entry" || fail "$1 does not validate"
+    grep -qxF "Name=$2" "$entry" || fail "$1: the menu name"
+    grep -qxF "Exec=$3" "$entry" || fail "$1: the menu command"
+    grep -q '^Categories=.*Education;' "$entry" || fail "$1: the menu category"
+    grep -qx 'Terminal=false' "$entry" || fail "$1 asks for a terminal"
+}
+menu_entry erudion.desktop "Эрудион" "erudion-launcher"
+menu_entry erudion-board.desktop "Эрудион — табло" "erudion-launcher --board"
+menu_entry erudion-standings.desktop "Эрудион — таблица мест" "erudion-launcher --standings"
 # The quiz's help and version through the launcher make no results folder.
 mkdir "$work/home"
 HOME="$work/home" PATH="$root/usr/bin:$PATH" ERUDION_RESULTS_DIR="" \
@@ -94,4 +81,42 @@ for _ in $(seq 100); do kill -0 "$app" 2>/dev/null || break; sleep 0.1; done
 kill -0 "$app" 2>/dev/null && fail "the program did not end after Выход"
 wait "$app" || fail "the program ended with status $?"
 [ -z "$(ls -A "$work/results")" ] || fail "leaving the title screen wrote a file"
+# The board's entry runs the unpacked board in its window, in the launcher's results folder,
+# until SIGTERM.
+mkdir "$work/board-results" "$work/bin"
+ln -s "$root/usr/bin/erudion-standings" "$work/bin/erudion-standings"
+printf '#!/bin/sh\necho "$@" >>"%s"\n' "$work/opened" >"$work/bin/xdg-open"
+chmod +x "$work/bin/xdg-open"
+ERUDION_RESULTS_DIR="$work/board-results" PATH="$work/bin:$PATH" \
+    "$root/usr/bin/erudion-launcher" --board >"$work/board.log" 2>&1 &
+board_pid=$!
+pids+=($board_pid)
+for _ in $(seq 100); do [ -s "$work/opened" ] && break; sleep 0.1; done
+[ "$(cat "$work/opened" 2>/dev/null)" = "$work/board-results/board.html" ] ||
+    { cat "$work/board.log"; fail "the board did not open its page in the results folder"; }
+kill -TERM "$board_pid"
+wait "$board_pid" || fail "the board ended with status $?"
+grep -q 'data-stopped="1"' "$work/board-results/board.html" || fail "no last page"
+[ "$(ls -A "$work/board-results")" = board.html ] || fail "the board left more than its page"
+
+# The ranking's entry: the table of the launcher's results folder written there and opened; with
+# nothing to rank, the folder itself opened.
+mkdir "$work/ranking-results"
+: >"$work/opened"
+ERUDION_RESULTS_DIR="$work/ranking-results" PATH="$work/bin:$PATH" \
+    "$root/usr/bin/erudion-launcher" --standings >"$work/ranking.log" 2>&1 && fail "nothing to rank, yet status 0"
+[ "$(cat "$work/opened")" = "$work/ranking-results" ] ||
+    { cat "$work/ranking.log"; fail "with nothing to rank the folder was not opened"; }
+printf 'Ли  8  27  Этап №Эрудион завершен  Время:00:40:00   досрочно\r\n' |
+    iconv -f UTF-8 -t CP1251 >"$work/ranking-results/res_27.txt"
+: >"$work/opened"
+ERUDION_RESULTS_DIR="$work/ranking-results" PATH="$work/bin:$PATH" \
+    "$root/usr/bin/erudion-launcher" --standings >"$work/ranking.log" 2>&1 ||
+    { cat "$work/ranking.log"; fail "the ranking ended with status $?"; }
+[ "$(cat "$work/opened")" = "$work/ranking-results/standings.html" ] ||
+    { cat "$work/ranking.log"; fail "the ranking's page was not opened"; }
+grep -q 'Ли' "$work/ranking-results/standings.html" || fail "the ranking's page misses its line"
+[ -s "$work/ranking-results/standings.csv" ] || fail "no standings.csv"
+
+
 echo "package test passed"

@@ -263,6 +263,16 @@ class LiveBoard(unittest.TestCase):
         self.assertEqual(calls.read_text().splitlines(), [str(self.root / "board.html")])
         self.assertEqual(board.stop()[0], 0)
 
+    def test_says_when_no_browser_could_be_started(self):
+        no_programs = Path(self.temp.name) / "no-programs"
+        no_programs.mkdir()
+        board = self.start(env=dict(os.environ, PATH=str(no_programs)))
+        page_when(self.root / "board.html", lambda p: True)
+        status, out, err = board.stop()
+        self.assertEqual(status, 0)
+        self.assertEqual(err.splitlines(), [
+            "erudion-standings: браузер не запустить: откройте страницу табло в браузере сами"])
+
     def test_stops_on_sigterm_too(self):
         board = self.start("--no-open")
         page_when(self.root / "board.html", lambda p: True)
