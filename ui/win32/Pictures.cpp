@@ -6,6 +6,7 @@
 
 #include "core/formats/RiddleSet.h"
 #include "media/BuiltInPictures.h"
+#include "media/Resample.h"
 
 namespace vcl::win32 {
 
@@ -198,18 +199,13 @@ HBITMAP WicPictures::Rendered(const std::string& name, int width, int height) {
     if (UINT(width) == decoded.width && UINT(height) == decoded.height) {
         std::memcpy(bits, decoded.pixels.data(), decoded.pixels.size());
         drawn = true;
-    } else if (factory_) {
-        ComPtr<IWICBitmap> source;
-        ComPtr<IWICBitmapScaler> scaler;
-        drawn =
-            SUCCEEDED(factory_->CreateBitmapFromMemory(
-                decoded.width, decoded.height, GUID_WICPixelFormat32bppBGR, decoded.width * 4,
-                UINT(decoded.pixels.size()), const_cast<BYTE*>(decoded.pixels.data()), &source)) &&
-            SUCCEEDED(factory_->CreateBitmapScaler(&scaler)) &&
-            SUCCEEDED(scaler->Initialize(source.Get(), UINT(width), UINT(height),
-                                         WICBitmapInterpolationModeFant)) &&
-            SUCCEEDED(scaler->CopyPixels(nullptr, stride, stride * UINT(height),
-                                         static_cast<BYTE*>(bits)));
+    } else {
+        const std::vector<std::uint8_t> scaled = erudion::media::ScaleSmooth(
+            decoded.pixels, int(decoded.width), int(decoded.height), 4, width, height);
+        if (scaled.size() == size_t(stride) * UINT(height)) {
+            std::memcpy(bits, scaled.data(), scaled.size());
+            drawn = true;
+        }
     }
     if (!drawn) {
         DeleteObject(bitmap);

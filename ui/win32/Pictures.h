@@ -58,8 +58,8 @@ class WicPictures {
     // The picture's own size in pixels; nothing when it is missing or cannot be decoded (said
     // once on stderr).
     std::optional<SIZE> NativeSize(const std::string& name);
-    // The picture as a 32-bit bitmap of width x height, scaled where that is not its own size;
-    // null when it cannot be had. The bitmap belongs to this object.
+    // The picture as a 32-bit bitmap of width x height, scaled smoothly (media/Resample.h) where
+    // that is not its own size; null when it cannot be had. The bitmap belongs to this object.
     HBITMAP Rendered(const std::string& name, int width, int height);
 
   private:

@@ -1,12 +1,16 @@
 // Pictures as drawn: placed centred ((W - w) div 2, (H - h) div 2) in their boxes, never
 // enlarged, scaled down keeping their proportions; the title picture at its own size; a
-// missing or broken picture leaves its box empty.
+// missing or broken picture leaves its box empty; on a denser display a picture is scaled
+// smoothly, as ImageMagick's smooth filters scale it.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+#include <fstream>
 #include <map>
 
 #include "Win32Quiz.h"
 #include "media/BuiltInPictures.h"
+#include "ui/win32/Dpi.h"
 #include "ui/win32/Pictures.h"
 
 namespace erudion::win32test {
@@ -155,6 +159,87 @@ TEST(BuiltInPictures, TitlePictureDrawnPixelForPixel) {
     SelectObject(memory, old);
     DeleteDC(memory);
     EXPECT_EQ(different, 0) << "the title picture at 80, 56, at its own size";
+}
+
+// A binary PPM file's pixels as rows of RGB, top row first; no pixels when it cannot be read.
+struct RgbPicture {
+    int width = 0, height = 0;
+    std::vector<unsigned char> rgb;
+};
+
+RgbPicture ReadPpm(const std::string& path) {
+    RgbPicture picture;
+    std::ifstream in(path, std::ios::binary);
+    std::string magic;
+    int maximum = 0;
+    in >> magic >> picture.width >> picture.height >> maximum;
+    in.get();
+    if (!in || magic != "P6" || maximum != 255) return {};
+    picture.rgb.resize(size_t(picture.width) * size_t(picture.height) * 3);
+    in.read(reinterpret_cast<char*>(picture.rgb.data()), std::streamsize(picture.rgb.size()));
+    if (!in) return {};
+    return picture;
+}
+
+// A 32-bit top-down bitmap's pixels as RGB.
+RgbPicture BitmapPixels(HBITMAP bitmap) {
+    DIBSECTION section{};
+    if (GetObject(bitmap, sizeof section, &section) != sizeof section || !section.dsBm.bmBits ||
+        section.dsBm.bmBitsPixel != 32)
+        return {};
+    RgbPicture picture{section.dsBm.bmWidth, section.dsBm.bmHeight, {}};
+    const auto* bits = static_cast<const unsigned char*>(section.dsBm.bmBits);
+    for (size_t i = 0; i < size_t(picture.width) * size_t(picture.height); ++i)
+        picture.rgb.insert(picture.rgb.end(), {bits[4 * i + 2], bits[4 * i + 1], bits[4 * i]});
+    return picture;
+}
+
+// The mean absolute difference of two pictures of one size, in levels of 0..255.
+double MeanDifference(const RgbPicture& a, const RgbPicture& b) {
+    double sum = 0;
+    for (size_t i = 0; i < a.rgb.size(); ++i) sum += std::abs(int(a.rgb[i]) - int(b.rgb[i]));
+    return sum / double(a.rgb.size());
+}
+
+// Stage 1's picture at 144 dpi against ImageMagick's smooth scalings of it: a smooth scaling
+// stays within `within` of each (the decoders differ a little too), a scaling to the nearest
+// pixel, with its jagged edges, does not.
+struct ReferenceRow {
+    const char* name;
+    const char* file;  // ImageMagick's scaling, beside the test program's build
+    double within;     // mean difference, in levels of 0..255
+};
+
+const ReferenceRow kReferences[] = {
+    {"triangle", "-triangle.ppm", 1.0},
+    {"Lanczos", "-lanczos.ppm", 1.5},
+};
+
+TEST(PictureScaling, StagePictureAt144DpiIsScaledSmoothly) {
+    constexpr int dpi = 144;
+    Win32Quiz q;
+    const RECT at = q.backend.PicturePlacement(*q.quiz.Stage(1)->Image1);  // at 96 dpi
+    const int width = vcl::win32::Scale(at.right, dpi) - vcl::win32::Scale(at.left, dpi);
+    const int height = vcl::win32::Scale(at.bottom, dpi) - vcl::win32::Scale(at.top, dpi);
+    vcl::win32::WicPictures pictures(
+        [](const std::string& name) { return media::FindPicture(name); });
+    const RgbPicture drawn = BitmapPixels(pictures.Rendered("stage01.jpg", width, height));
+    ASSERT_EQ(drawn.width, width);
+    ASSERT_EQ(drawn.height, height);
+
+    const std::string base = ERUDION_TEST_STAGE1_144DPI;
+    const RgbPicture nearest = ReadPpm(base + "-point.ppm");
+    for (const ReferenceRow& row : kReferences) {
+        const RgbPicture smooth = ReadPpm(base + row.file);
+        ASSERT_EQ(smooth.width, width) << row.name;
+        ASSERT_EQ(smooth.height, height) << row.name;
+        ASSERT_EQ(nearest.rgb.size(), smooth.rgb.size());
+        EXPECT_LT(MeanDifference(drawn, smooth), row.within)
+            << "drawn against ImageMagick's " << row.name << " filter";
+        // The comparison tells jagged from smooth.
+        EXPECT_GT(MeanDifference(nearest, smooth), row.within)
+            << "the nearest pixel against ImageMagick's " << row.name << " filter";
+    }
 }
 
 }  // namespace
