@@ -3,7 +3,7 @@
 //   years: 300 run journals beside 300 results files of 10,000 lines each from an earlier year
 //          (a results folder used year after year), which the board does not open.
 // Between two refreshes some journals are rewritten as the quizzes rewrite them (an answer, or
-// the clock's refresh: every 10 s at the least), so the board reads changing files; the data
+// the clock's refresh: every 10 s), so the board reads changing files; the data
 // does not grow, so neither should the board's memory. The first refresh is timed apart: it
 // reads what later ones find already read.
 //   erudion_bench_board [REFRESHES (3600: two hours at one every 2 s)] [PAUSE_MS (0)] [FOLDER]

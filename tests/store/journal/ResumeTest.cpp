@@ -105,7 +105,7 @@ class Resume : public ::testing::Test {
 };
 
 // Another PC offers a journal unwritten for two minutes: a live run rewrites its own well within
-// that, at least every ten seconds with no answer.
+// that: with no answer, every 10 s.
 TEST_F(Resume, LiveRunRewritesItsJournalAtLeastEveryTenSeconds) {
     QuizDriver d;
     std::filesystem::current_path(folder.Path());
