@@ -8,7 +8,9 @@
 # ended, exit with 0.
 #   installer_refusals_test.sh SETUP.exe PREFIX
 # Run by root, Wine runs as user nobody (file permissions bind only for a user who is not
-# root, as for a teacher's account), in a folder and prefix of its own under PREFIX.
+# root, as for a teacher's account), in a folder and prefix of its own: under PREFIX, or, for
+# root, in a new folder under /tmp (the build folder may be one nobody cannot reach, such as a
+# clone in /root), removed at the end.
 set -euo pipefail
 source "$(dirname "$0")/russian-windows.sh"
 source "$(dirname "$0")/../../support/own-processes.sh"
@@ -22,8 +24,22 @@ fail() {
 }
 
 run_as=()
-[ "$(id -u)" -ne 0 ] ||
+scratch_home=""
+if [ "$(id -u)" -eq 0 ]; then
+    scratch_home=$(mktemp -d /tmp/erudion-installer-refusals.XXXXXX)
+    chmod 0755 "$scratch_home"
+    home=$scratch_home/home
     run_as=(setpriv --reuid=65534 --regid=65534 --clear-groups env HOME="$home")
+fi
+pids=()
+cleanup() {
+    exec 7>&- 2>/dev/null || true
+    stop_own "${pids[@]}"
+    # The prefix is this test's own: ending its programs ends nothing else.
+    "${run_as[@]}" wineserver -k >/dev/null 2>&1 || true
+    [ -z "$scratch_home" ] || rm -rf "$scratch_home"
+}
+trap cleanup EXIT
 export WINEPREFIX=$home/prefix WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml=;winebrowser.exe=d"
 # A PC the quiz was never installed on: a new prefix every time (an earlier run's programs ended
 # first, or they would write into it while it is removed).
@@ -37,14 +53,6 @@ chmod 0644 "$setup"
 "${run_as[@]}" wineboot -i </dev/null >/dev/null 2>&1 || true
 "${run_as[@]}" wineserver -w </dev/null >/dev/null 2>&1 || true
 [ -f "$WINEPREFIX/system.reg" ] || fail "no Wine prefix made in $WINEPREFIX"
-pids=()
-cleanup() {
-    exec 7>&- 2>/dev/null || true
-    stop_own "${pids[@]}"
-    # The prefix is this test's own: ending its programs ends nothing else.
-    "${run_as[@]}" wineserver -k >/dev/null 2>&1 || true
-}
-trap cleanup EXIT
 
 drive_c=$WINEPREFIX/drive_c
 user_dir=$(ls -d "$drive_c"/users/* | grep -v '/Public$' | head -1)
