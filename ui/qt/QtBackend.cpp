@@ -128,6 +128,9 @@ class QtBackend::FormPeer : public TPeer {
         window_->setWindowRole(ToQt(form_.Name()));
         window_->setAutoFillBackground(true);
         window_->OnFrame = [this](QMargins frame) { Fit(frame); };
+        // Sized for the frame screens had so far before the window is made: a window system's
+        // window, once made, takes a new size less readily (Qt's offscreen platform says so).
+        scale_ = FittingScale(backend_.knownFrame_);
         for (const auto& control : form_.Controls())
             if (auto peer = MakeControlPeer(*control, *window_, backend_.pictures_, scale_))
                 controls_.push_back(std::move(peer));
@@ -138,6 +141,13 @@ class QtBackend::FormPeer : public TPeer {
     // The factor that makes the window, with `frame` round it, fit the work area: 1 where it
     // fits as designed; else smaller, proportions kept. Controls, fonts and pictures follow.
     void Fit(QMargins frame) {
+        const double scale = FittingScale(frame);
+        if (scale == scale_) return;
+        scale_ = scale;
+        UpdateWindow();
+        for (const auto& peer : controls_) peer->StateChanged();
+    }
+    double FittingScale(QMargins frame) const {
         const QRect desk = ScreenWindow::WorkArea();
         const int width = form_.ClientWidth(), height = form_.ClientHeight();
         const int roomX = desk.width() - frame.left() - frame.right();
@@ -146,10 +156,7 @@ class QtBackend::FormPeer : public TPeer {
         if (!desk.isEmpty() && width > 0 && height > 0 && (width > roomX || height > roomY))
             scale = std::clamp(std::min(double(roomX) / width, double(roomY) / height),
                                kSmallestScale, 1.0);
-        if (scale == scale_) return;
-        scale_ = scale;
-        UpdateWindow();
-        for (const auto& peer : controls_) peer->StateChanged();
+        return scale;
     }
     // Below this a screen is not worth reading: it stays this large and overflows.
     static constexpr double kSmallestScale = 0.25;
