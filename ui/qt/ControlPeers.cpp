@@ -9,6 +9,7 @@
 #include <QSignalBlocker>
 #include <QWidget>
 #include <algorithm>
+#include <cmath>
 
 namespace vcl {
 
@@ -26,15 +27,27 @@ QColor ColorOf(TColor color) {
     return {};
 }
 
-QFont FontOf(const TFont& font) {
+QFont FontOf(const TFont& font, double scale) {
     QFont f(ToQt(font.Name));
-    f.setPixelSize(font.Height);
+    f.setPixelSize(std::max(1, Scaled(font.Height, scale)));
     f.setBold(font.Bold);
     f.setStyleHint(QFont::SansSerif);
     return f;
 }
 
-ControlPeer::ControlPeer(TControl& control, QWidget* widget) : control_(control), widget_(widget) {
+int Scaled(int length, double scale) {
+    return scale == 1 ? length : int(std::lround(length * scale));
+}
+
+// Each edge scaled, so that controls that meet in the design still meet.
+QRect Scaled(const TRect& r, double scale) {
+    const int left = Scaled(r.Left, scale), top = Scaled(r.Top, scale);
+    return {left, top, Scaled(r.Left + r.Width, scale) - left,
+            Scaled(r.Top + r.Height, scale) - top};
+}
+
+ControlPeer::ControlPeer(TControl& control, QWidget* widget, const double& scale)
+    : scale_(scale), control_(control), widget_(widget) {
     widget_->setObjectName(ToQt(control_.Name()));
     control_.SetPeer(this);
 }
@@ -42,7 +55,7 @@ ControlPeer::ControlPeer(TControl& control, QWidget* widget) : control_(control)
 void ControlPeer::StateChanged() {
     // A change of text (every key typed, every tick of a clock) leaves the font alone: setting
     // one, even the same, lays the widget out again.
-    const QFont font = FontOf(control_.Font());
+    const QFont font = FontOf(control_.Font(), scale_);
     if (widget_->font() != font) widget_->setFont(font);
     QPalette palette = widget_->palette();
     const QColor color = ColorOf(control_.Font().Color);
@@ -53,10 +66,7 @@ void ControlPeer::StateChanged() {
     widget_->setGeometry(Place());
 }
 
-QRect ControlPeer::Place() const {
-    const TRect& r = control_.Bounds();
-    return {r.Left, r.Top, r.Width, r.Height};
-}
+QRect ControlPeer::Place() const { return Scaled(control_.Bounds(), scale_); }
 
 namespace {
 
@@ -64,15 +74,16 @@ namespace {
 template <class C, class W>
 class PeerOf : public ControlPeer {
   protected:
-    PeerOf(C& control, W* widget)
-        : ControlPeer(control, widget), control_(control), widget_(widget) {}
+    PeerOf(C& control, W* widget, const double& scale)
+        : ControlPeer(control, widget, scale), control_(control), widget_(widget) {}
     C& control_;
     W* widget_;
 };
 
 class LabelPeer : public PeerOf<TLabel, QLabel> {
   public:
-    LabelPeer(TLabel& label, QWidget& window) : PeerOf(label, new QLabel(&window)) {
+    LabelPeer(TLabel& label, QWidget& window, const double& scale)
+        : PeerOf(label, new QLabel(&window), scale) {
         widget_->setTextFormat(Qt::PlainText);
     }
 
@@ -89,16 +100,17 @@ class LabelPeer : public PeerOf<TLabel, QLabel> {
         // As wide as the text, keeping the left edge. The height is the designed one (the
         // font's cell height) unless this font's text is taller: a substitute Tahoma may report
         // a smaller cell (fonts-wine's is just its em).
-        const TRect& r = control_.Bounds();
+        const QRect r = ControlPeer::Place();
         const QFontMetrics metrics(widget_->font());
-        return {r.Left, r.Top, metrics.horizontalAdvance(widget_->text()),
-                std::max(metrics.height(), r.Height)};
+        return {r.left(), r.top(), metrics.horizontalAdvance(widget_->text()),
+                std::max(metrics.height(), r.height())};
     }
 };
 
 class EditPeer : public PeerOf<TEdit, QLineEdit> {
   public:
-    EditPeer(TEdit& edit, QWidget& window) : PeerOf(edit, new QLineEdit(&window)) {
+    EditPeer(TEdit& edit, QWidget& window, const double& scale)
+        : PeerOf(edit, new QLineEdit(&window), scale) {
         widget_->setFrame(true);
         QObject::connect(widget_, &QLineEdit::textEdited, [&edit](const QString& text) {
             edit.Owner().Application().Dispatch(
@@ -124,7 +136,8 @@ class EditPeer : public PeerOf<TEdit, QLineEdit> {
 
 class ButtonPeer : public PeerOf<TButton, QPushButton> {
   public:
-    ButtonPeer(TButton& button, QWidget& window) : PeerOf(button, new QPushButton(&window)) {
+    ButtonPeer(TButton& button, QWidget& window, const double& scale)
+        : PeerOf(button, new QPushButton(&window), scale) {
         // Enter on a focused button presses it; in a box Enter presses nothing, except on a
         // screen with a default button (EditPeer).
         widget_->setAutoDefault(true);
@@ -143,7 +156,8 @@ class ButtonPeer : public PeerOf<TButton, QPushButton> {
 
 class ComboBoxPeer : public PeerOf<TComboBox, QComboBox> {
   public:
-    ComboBoxPeer(TComboBox& box, QWidget& window) : PeerOf(box, new QComboBox(&window)) {
+    ComboBoxPeer(TComboBox& box, QWidget& window, const double& scale)
+        : PeerOf(box, new QComboBox(&window), scale) {
         widget_->setEditable(true);
         widget_->setInsertPolicy(QComboBox::NoInsert);
         QObject::connect(widget_, &QComboBox::editTextChanged, [&box](const QString& text) {
@@ -168,12 +182,13 @@ class ComboBoxPeer : public PeerOf<TComboBox, QComboBox> {
     }
 };
 
-// A picture box: the picture at its own size at the top left, or, with Center and
-// Proportional, centred in the box and scaled down (never up) to fit.
+// A picture box: the picture at its own size (times the screen's factor) at the top left, or,
+// with Center and Proportional, centred in the box and scaled down (never up) to fit.
 class PictureBox : public QWidget {
   public:
-    PictureBox(QWidget& window, const TImage& image, const QtBackend::PictureSource& pictures)
-        : QWidget(&window), image_(image), pictures_(pictures) {}
+    PictureBox(QWidget& window, const TImage& image, const QtBackend::PictureSource& pictures,
+               const double& scale)
+        : QWidget(&window), image_(image), pictures_(pictures), scale_(scale) {}
 
   protected:
     void paintEvent(QPaintEvent*) override {
@@ -190,6 +205,8 @@ class PictureBox : public QWidget {
 
   private:
     QRect Placement(QSize picture) const {
+        if (scale_ != 1)
+            picture = {Scaled(picture.width(), scale_), Scaled(picture.height(), scale_)};
         if (!image_.Center()) return QRect(QPoint(0, 0), picture);
         QSize drawn = picture;
         if (image_.Proportional() && (picture.width() > width() || picture.height() > height()))
@@ -200,14 +217,16 @@ class PictureBox : public QWidget {
 
     const TImage& image_;
     const QtBackend::PictureSource& pictures_;
+    const double& scale_;
     std::string loaded_;
     QImage picture_;
 };
 
 class ImagePeer : public PeerOf<TImage, PictureBox> {
   public:
-    ImagePeer(TImage& image, QWidget& window, const QtBackend::PictureSource& pictures)
-        : PeerOf(image, new PictureBox(window, image, pictures)) {}
+    ImagePeer(TImage& image, QWidget& window, const QtBackend::PictureSource& pictures,
+              const double& scale)
+        : PeerOf(image, new PictureBox(window, image, pictures, scale), scale) {}
 
   protected:
     // The picture box reads the picture and its placement when it draws.
@@ -217,18 +236,19 @@ class ImagePeer : public PeerOf<TImage, PictureBox> {
 }  // namespace
 
 std::unique_ptr<ControlPeer> MakeControlPeer(TControl& control, QWidget& window,
-                                             const QtBackend::PictureSource& pictures) {
+                                             const QtBackend::PictureSource& pictures,
+                                             const double& scale) {
     std::unique_ptr<ControlPeer> peer;
     if (auto* label = dynamic_cast<TLabel*>(&control))
-        peer = std::make_unique<LabelPeer>(*label, window);
+        peer = std::make_unique<LabelPeer>(*label, window, scale);
     else if (auto* edit = dynamic_cast<TEdit*>(&control))
-        peer = std::make_unique<EditPeer>(*edit, window);
+        peer = std::make_unique<EditPeer>(*edit, window, scale);
     else if (auto* button = dynamic_cast<TButton*>(&control))
-        peer = std::make_unique<ButtonPeer>(*button, window);
+        peer = std::make_unique<ButtonPeer>(*button, window, scale);
     else if (auto* box = dynamic_cast<TComboBox*>(&control))
-        peer = std::make_unique<ComboBoxPeer>(*box, window);
+        peer = std::make_unique<ComboBoxPeer>(*box, window, scale);
     else if (auto* image = dynamic_cast<TImage*>(&control))
-        peer = std::make_unique<ImagePeer>(*image, window, pictures);
+        peer = std::make_unique<ImagePeer>(*image, window, pictures, scale);
     else
         return nullptr;
     peer->StateChanged();

@@ -2,7 +2,9 @@
 // The widgets of a screen's controls. Each kind of control has its peer: a widget that mirrors
 // the control both ways (what the user types or clicks reaches the control; whatever the program
 // sets, through any setter, reaches the widget). MakeControlPeer picks the peer for a control.
-// Peers draw nothing themselves but pictures, and know nothing of windows or timers.
+// Peers draw nothing themselves but pictures, and know nothing of windows or timers. A screen too
+// large for the work area is drawn smaller (QtBackend.cpp): its peers place, size and draw their
+// widgets at the screen's factor, 1 where it fits.
 #include <QColor>
 #include <QFont>
 #include <QRect>
@@ -17,7 +19,10 @@ namespace vcl {
 
 // The look that screens and controls share.
 QColor ColorOf(TColor color);
-QFont FontOf(const TFont& font);
+// At `scale` times the designed size.
+QFont FontOf(const TFont& font, double scale = 1);
+int Scaled(int length, double scale);
+QRect Scaled(const TRect& bounds, double scale);
 
 class ControlPeer : public TPeer {
   public:
@@ -28,19 +33,22 @@ class ControlPeer : public TPeer {
     void StateChanged() final;
 
   protected:
-    ControlPeer(TControl& control, QWidget* widget);
+    ControlPeer(TControl& control, QWidget* widget, const double& scale);
     // Puts the kind's own state on the widget.
     virtual void Update() = 0;
     // Where the widget stands: the control's bounds, unless the kind sizes itself.
     virtual QRect Place() const;
 
   private:
+    const double& scale_;
     TControl& control_;
     QWidget* widget_;  // owned by the window
 };
 
-// The peer of `control`, its widget made a child of `window` and in step with the control.
+// The peer of `control`, its widget made a child of `window` and in step with the control, drawn
+// at `scale` (the screen's, which outlives the peer).
 std::unique_ptr<ControlPeer> MakeControlPeer(TControl& control, QWidget& window,
-                                             const QtBackend::PictureSource& pictures);
+                                             const QtBackend::PictureSource& pictures,
+                                             const double& scale);
 
 }  // namespace vcl

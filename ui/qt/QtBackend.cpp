@@ -127,19 +127,47 @@ class QtBackend::FormPeer : public TPeer {
         // tests) tell the screens apart; stage captions are all clocks.
         window_->setWindowRole(ToQt(form_.Name()));
         window_->setAutoFillBackground(true);
+        window_->OnFrame = [this](QMargins frame) { Fit(frame); };
+        // Sized for the frame screens had so far before the window is made: a window system's
+        // window, once made, takes a new size less readily (Qt's offscreen platform says so).
+        scale_ = FittingScale(backend_.knownFrame_);
         for (const auto& control : form_.Controls())
-            if (auto peer = MakeControlPeer(*control, *window_, backend_.pictures_))
+            if (auto peer = MakeControlPeer(*control, *window_, backend_.pictures_, scale_))
                 controls_.push_back(std::move(peer));
         SetTabOrder();
         StateChanged();
     }
+
+    // The factor that makes the window, with `frame` round it, fit the work area: 1 where it
+    // fits as designed; else smaller, proportions kept. Controls, fonts and pictures follow.
+    void Fit(QMargins frame) {
+        const double scale = FittingScale(frame);
+        if (scale == scale_) return;
+        scale_ = scale;
+        UpdateWindow();
+        for (const auto& peer : controls_) peer->StateChanged();
+    }
+    double FittingScale(QMargins frame) const {
+        const QRect desk = ScreenWindow::WorkArea();
+        const int width = form_.ClientWidth(), height = form_.ClientHeight();
+        const int roomX = desk.width() - frame.left() - frame.right();
+        const int roomY = desk.height() - frame.top() - frame.bottom();
+        double scale = 1;
+        if (!desk.isEmpty() && width > 0 && height > 0 && (width > roomX || height > roomY))
+            scale = std::clamp(std::min(double(roomX) / width, double(roomY) / height),
+                               kSmallestScale, 1.0);
+        return scale;
+    }
+    // Below this a screen is not worth reading: it stays this large and overflows.
+    static constexpr double kSmallestScale = 0.25;
 
     // The window's own settings, as the screen has them now. Only what differs is passed on:
     // the caption changes every second, and a new font lays out every widget again.
     void UpdateWindow() {
         const QString caption = ToQt(form_.Caption());
         if (window_->windowTitle() != caption) window_->setWindowTitle(caption);
-        const QSize client(form_.ClientWidth(), form_.ClientHeight());
+        const QSize client(Scaled(form_.ClientWidth(), scale_),
+                           Scaled(form_.ClientHeight(), scale_));
         if (window_->minimumSize() != client || window_->maximumSize() != client)
             window_->setFixedSize(client);
         // The caption alone; a system menu brings the close box.
@@ -152,7 +180,7 @@ class QtBackend::FormPeer : public TPeer {
             window_->setWindowFlags(flags);  // which hides a window showing
             if (showing) window_->show();
         }
-        const QFont font = FontOf(form_.Font());
+        const QFont font = FontOf(form_.Font(), scale_);
         if (window_->font() != font) window_->setFont(font);
         QPalette palette = window_->palette();
         palette.setColor(QPalette::Window, ColorOf(form_.Color()));
@@ -180,6 +208,7 @@ class QtBackend::FormPeer : public TPeer {
     std::vector<std::unique_ptr<TimerPeer>> timers_;
     std::unique_ptr<ScreenWindow> window_;
     std::vector<std::unique_ptr<ControlPeer>> controls_;
+    double scale_ = 1;  // the window's, its controls' and fonts' (Fit)
 };
 
 // Every way the program is ended from outside while the main loop runs, led to

@@ -40,7 +40,9 @@ void ScreenWindow::Present() {
         shownBefore_ = true;
         centring_ = true;
         const QMargins expected = ExpectedFrame(*this);
-        Centre(expected.isNull() ? knownFrame_ : expected);
+        const QMargins frame = expected.isNull() ? knownFrame_ : expected;
+        if (OnFrame) OnFrame(frame);
+        Centre(frame);
     }
     show();
     // Minimised from the window's own side (on Wayland, the title bar Qt draws), the window
@@ -107,7 +109,10 @@ bool ScreenWindow::CentreInFrame() {
     const QMargins frame = Frame();
     if (frame.isNull()) return false;
     knownFrame_ = frame;
-    if (frame != centredWith_) Centre(frame);
+    if (frame != centredWith_) {
+        if (OnFrame) OnFrame(frame);
+        Centre(frame);
+    }
     return true;
 }
 
@@ -126,12 +131,16 @@ QMargins ScreenWindow::Frame() const {
             outer.bottom() - inner.bottom()};
 }
 
+QRect ScreenWindow::WorkArea() {
+    QScreen* screen = QGuiApplication::primaryScreen();
+    return screen ? screen->availableGeometry() : QRect();
+}
+
 // Places the window so that, with `frame` round it, it stands in the middle of the desktop's
 // work area.
 void ScreenWindow::Centre(QMargins frame) {
-    QScreen* screen = QGuiApplication::primaryScreen();
-    if (!screen) return;
-    const QRect desk = screen->availableGeometry();
+    const QRect desk = WorkArea();
+    if (desk.isEmpty()) return;
     const QSize outer = size().grownBy(frame);
     centredWith_ = frame;
     setGeometry(QRect(desk.topLeft() + QPoint((desk.width() - outer.width()) / 2 + frame.left(),

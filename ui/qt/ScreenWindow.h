@@ -6,10 +6,12 @@
 // minimised window comes straight back, restored, raised and active (on Wayland, which never
 // restores a window, it is shown afresh): there is no taskbar entry to bring it back from, and a
 // pupil must not lose the quiz. Close requests from the window system go to the screen, which
-// decides. Each carries the program's icon. Knows nothing of the controls.
+// decides. Each carries the program's icon. Knows nothing of the controls: before it centres the
+// window with a frame, it tells the screen (OnFrame), which may make itself smaller to fit.
 #include <QIcon>
 #include <QMargins>
 #include <QWidget>
+#include <functional>
 
 #include "ui/vcl/Vcl.h"
 
@@ -27,6 +29,12 @@ class ScreenWindow : public QWidget {
 
     // Shows the window (the first time centred).
     void Present();
+
+    // Called with the frame round the window just before the window is centred with it.
+    std::function<void(QMargins frame)> OnFrame;
+
+    // The desktop's work area, which windows are centred in.
+    static QRect WorkArea();
 
   protected:
     void closeEvent(QCloseEvent* event) override;

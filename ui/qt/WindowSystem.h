@@ -2,7 +2,8 @@
 // What passes between a screen's window and the window system beyond what Qt handles. Under
 // X11: a screen owned by the main window gets no taskbar entry of its own, and the window
 // manager is asked in advance what frame it will put round a window. Elsewhere (Wayland, the
-// offscreen platform of the tests) nothing is done and nothing is known.
+// offscreen platform of the tests) nothing is done and nothing is known. Frames are in the
+// window's own pixels, as its geometry is (Qt's scale factor taken out).
 #include <QMargins>
 
 class QWidget;

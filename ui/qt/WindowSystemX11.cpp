@@ -5,6 +5,7 @@
 #include <QThread>
 #include <QWidget>
 #include <algorithm>
+#include <cmath>
 #include <cstdlib>
 #include <memory>
 #include <vector>
@@ -54,6 +55,15 @@ QMargins FrameExtents(xcb_connection_t* connection, xcb_window_t window) {
     return QMargins(int(frame[0]), int(frame[2]), int(frame[1]), int(frame[3]));
 }
 
+// The window manager's frame, in device pixels, as the window's own (Qt's scale factor taken
+// out), rounded as Qt rounds the frame it reports (QWidget::frameGeometry).
+QMargins Logical(QMargins frame, const QWidget& window) {
+    const qreal ratio = window.devicePixelRatioF();
+    if (ratio == 1 || frame.isNull()) return frame;
+    const auto own = [ratio](int length) { return int(std::lround(length / ratio)); };
+    return {own(frame.left()), own(frame.top()), own(frame.right()), own(frame.bottom())};
+}
+
 }  // namespace
 
 void SkipTaskbar(QWidget& window) {
@@ -95,7 +105,8 @@ QMargins ExpectedFrame(QWidget& window) {
     QElapsedTimer waited;
     waited.start();
     do {
-        if (const QMargins frame = FrameExtents(connection, id); !frame.isNull()) return frame;
+        if (const QMargins frame = FrameExtents(connection, id); !frame.isNull())
+            return Logical(frame, window);
         QThread::usleep(500);
     } while (waited.elapsed() < 100);
     return {};
@@ -104,7 +115,7 @@ QMargins ExpectedFrame(QWidget& window) {
 QMargins FrameNow(QWidget& window) {
     xcb_connection_t* connection = Connection();
     if (!connection || !window.testAttribute(Qt::WA_WState_Created)) return {};
-    return FrameExtents(connection, xcb_window_t(window.winId()));
+    return Logical(FrameExtents(connection, xcb_window_t(window.winId())), window);
 }
 
 }  // namespace vcl

@@ -96,11 +96,33 @@ void FormPeer::Build() {
 
 void FormPeer::LayOut() {
     layout_ = {form_.ClientWidth(), form_.ClientHeight(), Style()};
-    const SIZE size = WindowSizeForClient(Scale(form_.ClientWidth(), dpi_),
-                                          Scale(form_.ClientHeight(), dpi_), Style(), 0, dpi_);
+    layoutDpi_ = FittingDpi();
+    const SIZE size =
+        WindowSizeForClient(Scale(form_.ClientWidth(), layoutDpi_),
+                            Scale(form_.ClientHeight(), layoutDpi_), Style(), 0, dpi_);
     SetWindowPos(window_, nullptr, 0, 0, size.cx, size.cy,
                  SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
     for (const auto& control : controls_) control->LayOut();
+}
+
+// The window's dpi if the window, frame and all, fits the work area (the one it is centred on)
+// at it; else the largest dpi at which it does, down to kSmallestDpi.
+int FormPeer::FittingDpi() const {
+    constexpr int kSmallestDpi = kDesignDpi / 4;  // below it a screen is not worth reading
+    RECT work{};
+    const int width = form_.ClientWidth(), height = form_.ClientHeight();
+    if (width <= 0 || height <= 0 || !SystemParametersInfoW(SPI_GETWORKAREA, 0, &work, 0))
+        return dpi_;
+    const SIZE frame = WindowSizeForClient(0, 0, Style(), 0, dpi_);
+    const int roomX = work.right - work.left - frame.cx, roomY = work.bottom - work.top - frame.cy;
+    const auto fits = [&](int dpi) {
+        return Scale(width, dpi) <= roomX && Scale(height, dpi) <= roomY;
+    };
+    if (fits(dpi_)) return dpi_;
+    int dpi = std::clamp(std::min(roomX * kDesignDpi / width, roomY * kDesignDpi / height),
+                         kSmallestDpi, dpi_);
+    while (dpi > kSmallestDpi && !fits(dpi)) --dpi;
+    return dpi;
 }
 
 void FormPeer::CentreOnWorkArea() {

@@ -4,7 +4,9 @@
 // window on the work area; later showings keep its place. A minimised window comes straight back.
 // Close requests go to the screen, which decides. The keyboard is handled here, not by the dialog
 // manager: Tab and Shift+Tab go round the tab order, Enter presses a focused button and nothing
-// else, Esc presses nothing. Knows nothing of timers.
+// else, Esc presses nothing. A screen whose window, frame and all, would not fit the work area at
+// the window's dpi is laid out at a lower one, the largest at which it fits (controls, fonts and
+// picture together); one that fits is laid out at the window's. Knows nothing of timers.
 #include <windows.h>
 
 #include <functional>
@@ -46,7 +48,8 @@ class FormPeer : public TPeer {
 
     Win32Backend& Backend() const { return backend_; }
     const TForm& Form() const { return form_; }
-    int Dpi() const { return dpi_; }
+    // The dpi the controls are laid out at (the window's, or less where it would not fit).
+    int Dpi() const { return layoutDpi_; }
     HWND ShowingWindow() const { return window_ && IsWindowVisible(window_) ? window_ : nullptr; }
     HWND Window() {
         Build();
@@ -74,6 +77,7 @@ class FormPeer : public TPeer {
   private:
     DWORD Style() const;
     void LayOut();
+    int FittingDpi() const;
     void CentreOnWorkArea();
     void RestoreFocus();
     void MoveFocus(ControlPeer* from, bool backwards);
@@ -85,8 +89,9 @@ class FormPeer : public TPeer {
     HWND window_ = nullptr;
     std::vector<std::unique_ptr<ControlPeer>> controls_;
     std::string caption_;
-    HWND focus_ = nullptr;  // where the focus was when the window was last deactivated
-    int dpi_ = kDesignDpi;
+    HWND focus_ = nullptr;        // where the focus was when the window was last deactivated
+    int dpi_ = kDesignDpi;        // the window's: its frame is drawn at it
+    int layoutDpi_ = kDesignDpi;  // its client area's (FittingDpi)
     struct {
         int width = -1, height = -1;
         DWORD style = 0;

@@ -478,14 +478,15 @@ TEST(ShareWithoutHardLinks, ARunEndedBySigtermWritesItsLineOnce) {
 }
 
 // Real quizzes started at the same moment in the shared folder (no key file there, no display:
-// Qt's offscreen platform) all start and stay up; none refuses. SIGTERM ends them.
+// Qt's offscreen platform, with a classroom PC's desk) all start and stay up; none refuses.
+// SIGTERM ends them.
 constexpr std::string_view kOffscreenRaise = "This plugin does not support raise()\n";
 
 TEST(ShareWithoutHardLinks, SeveralQuizzesStartedAtOnceAllStart) {
     MOUNT_SHARE(share, {"--missing=EACCES", "--busy"});
     fs::create_directory("../runtime");
     fs::permissions("../runtime", fs::perms::owner_all);
-    setenv("QT_QPA_PLATFORM", "offscreen", 1);
+    setenv("QT_QPA_PLATFORM", OFFSCREEN, 1);
     setenv("XDG_RUNTIME_DIR", (fs::current_path().parent_path() / "runtime").c_str(), 1);
     constexpr int kQuizzes = 5;
     std::vector<pid_t> quizzes;

@@ -1,0 +1,54 @@
+#!/usr/bin/env bash
+# erudion.exe's screens on small and scaled desktops (Wine told the display's dpi): at each size
+# and dpi of the table (a school laptop's 1366 x 768 at 100, 125 and 150 %, 1280 x 720, and
+# 1920 x 1080 at 150 %, where the stage screen would be 1,002 px high) every screen's window,
+# frame and all, stands inside the work area, centred, and every control inside its window
+# (FitTest.cpp, from inside, on the real X server and window manager).
+# Needs: WIN32_SCREENS (test_win32_screens.exe), WINE_PREFIX.
+source "$(dirname "$0")/../qt/xvfb.sh"
+source "$(dirname "$0")/wine-desktop.sh"
+set -euo pipefail
+: "${WINE_PREFIX:?}" "${WIN32_SCREENS:?}"
+scratch=$(mktemp -d)
+pids=()
+fail() {
+    echo "FAIL: $*" >&2
+    exit 1
+}
+set_dpi() {
+    wine reg add 'HKCU\Control Panel\Desktop' /v LogPixels /t REG_DWORD /d "$1" /f >/dev/null 2>&1
+}
+cleanup() {
+    [ -n "${WINEPREFIX:-}" ] && set_dpi 96
+    stop_wine_desktop
+    stop_own "${pids[@]}"
+    wait 2>/dev/null || true
+    rm -rf "$scratch"
+}
+trap cleanup EXIT
+
+# name, screen, dpi
+cases=(
+    "1366x768-100 1366x768 96"
+    "1366x768-125 1366x768 120"
+    "1366x768-150 1366x768 144"
+    "1280x720-100 1280x720 96"
+    "1920x1080-150 1920x1080 144"
+)
+for row in "${cases[@]}"; do
+    read -r name size dpi <<<"$row"
+    first=${#pids[@]}
+    mkdir -p "$scratch/$name"
+    SCREEN=$size start_wine_desktop "$scratch/$name" "$WINE_PREFIX" || fail "$name: no desktop"
+    set_dpi "$dpi"
+    (cd "$scratch/$name" && wine "$WIN32_SCREENS" --gtest_filter='FittedScreens.*') \
+        >"$scratch/$name/gtest.log" 2>&1 ||
+        { cat "$scratch/$name/gtest.log" >&2; fail "$name: a screen or a control is outside the work area"; }
+    grep -q '\[  PASSED  \] 1 test' "$scratch/$name/gtest.log" ||
+        { cat "$scratch/$name/gtest.log" >&2; fail "$name: the test of the screens did not run"; }
+    echo "$name ($dpi dpi): every screen inside the work area"
+    set_dpi 96
+    stop_wine_desktop
+    stop_own "${pids[@]:first}"
+    wait "${pids[@]:first}" 2>/dev/null || true
+done
