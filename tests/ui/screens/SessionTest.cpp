@@ -143,9 +143,8 @@ TEST(Session, TheClockIsTheRunsNotACaption) {
     EXPECT_EQ(d.Results(), Line(kPair + "  8  27  Этап №2  Время:00:00:05   Время истекло!"));
 }
 
-// The session with no window: the start, its refusal, the clock, the stages and the hour.
-class SessionAlone : public ::testing::Test {
-  protected:
+// The session with no window, in a scratch folder, on a clock the test moves.
+struct LoneSession {
     // A second passes, and the clock's timer ticks.
     void Tick() {
         time.Advance(std::chrono::seconds(1));
@@ -156,6 +155,9 @@ class SessionAlone : public ::testing::Test {
     ManualTime time;
     RunSession session{time};
 };
+
+// The session with no window: the start, its refusal, the clock, the stages and the hour.
+class SessionAlone : public ::testing::Test, protected LoneSession {};
 
 TEST_F(SessionAlone, HasNoRegistrationBeforeTheStart) {
     Tick();
@@ -187,17 +189,7 @@ struct Refused {
 };
 void PrintTo(const Refused& refused, std::ostream* out) { *out << refused.name; }
 
-class SessionRefuses : public ::testing::TestWithParam<Refused> {
-  protected:
-    void Tick() {
-        time.Advance(std::chrono::seconds(1));
-        session.Tick();
-    }
-
-    testsupport::ScratchDir dir;
-    ManualTime time;
-    RunSession session{time};
-};
+class SessionRefuses : public ::testing::TestWithParam<Refused>, protected LoneSession {};
 
 INSTANTIATE_TEST_SUITE_P(Session, SessionRefuses,
                          ::testing::Values(Refused{"Slash", "1/2", kInvalidFilename},
