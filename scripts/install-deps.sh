@@ -6,7 +6,7 @@ packages=(
   cmake g++ make pkg-config
   qt6-base-dev qt6-svg-dev libjpeg-dev libssl-dev libgtest-dev
   fonts-wine fonts-dejavu-core fonts-dejavu-extra
-  xvfb xauth openbox xdotool wmctrl x11-xkb-utils x11-utils
+  xvfb xauth openbox xdotool wmctrl x11-xkb-utils x11-utils xclip
   # Wayland sessions: mutter (headless, on its own session bus) with Xwayland, weston, and Qt's
   # Wayland platform
   mutter xwayland dbus weston qt6-wayland

@@ -1,6 +1,7 @@
 #include "ui/qt/QtBackend.h"
 
 #include <QApplication>
+#include <QClipboard>
 #include <QEvent>
 #include <QFile>
 #include <QFontDatabase>
@@ -10,6 +11,7 @@
 #include <QPushButton>
 #include <QScreen>
 #include <QSessionManager>
+#include <QShortcut>
 #include <QTimer>
 #include <QVBoxLayout>
 #include <QWidget>
@@ -383,6 +385,15 @@ void QtBackend::ShowMessage(const std::string& title, const std::string& text, b
                     QMessageBox::Ok, parent);
     box.setWindowIcon(ProgramIcon());
     box.setWindowModality(Qt::ApplicationModal);
+    // Ctrl+C copies the message, as a message of Windows does, so that whoever sees it can pass
+    // it on word for word.
+    QShortcut copy(QKeySequence::Copy, &box);
+    QObject::connect(&copy, &QShortcut::activated, &box, [&box] {
+        const QString rule = QStringLiteral("---------------------------\n");
+        QGuiApplication::clipboard()->setText(rule + box.windowTitle() + "\n" + rule + box.text() +
+                                              "\n" + rule + box.button(QMessageBox::Ok)->text() +
+                                              "\n" + rule);
+    });
     box.exec();
 }
 

@@ -276,6 +276,20 @@ new_box() {
     echo "$found"
 }
 
+# The text of message box $1 as its window holds it: the box copies its title, text and buttons
+# to the clipboard on Ctrl+C, and the clipboard is read while the box is still open.
+box_text() {
+    local text
+    xdotool windowactivate --sync "$1" 2>/dev/null || true
+    for _ in $(seq 1 "$((window_wait * 10))"); do
+        xdotool key --window "$1" ctrl+c 2>/dev/null || true
+        text=$(timeout 5 xclip -o -selection clipboard 2>/dev/null) && [ -n "$text" ] &&
+            { printf '%s\n' "$text"; return 0; }
+        sleep 0.1
+    done
+    fail "message box $1 gave no text on Ctrl+C"
+}
+
 not_viewable() { ! xwininfo -id "$1" 2>/dev/null | grep -q IsViewable; }
 
 # Closes a message box with Enter on its OK button.

@@ -4,7 +4,8 @@
 # menu's launcher names that does not exist and cannot be made, a damaged key file, a damaged
 # riddle set. Standard error says the message's text, as before, a message
 # window titled with the program's name shows and no screen, and once the window is closed the
-# program ends with status 1. Without a display the line alone is said, as ever.
+# program ends with status 1. The window's text is read from it (copied with Ctrl+C). Without a
+# display the line alone is said, as ever.
 source "$(dirname "$0")/gui-lib.sh"
 start_desktop
 
@@ -40,6 +41,14 @@ check_start_message() {
     [ "$(message_boxes | wc -l)" -eq 1 ] || fail "more than one message: $*"
     said=$(cat "$log")
     [[ $said == $expected ]] || fail "standard error says '$said', not '$expected'"
+    # The window says the same, word for word (its lines broken where standard error may join
+    # them with a space), under the program's name.
+    shown=$(box_text "$box")
+    title=$(sed -n 2p <<<"$shown")
+    body=$(sed -n '4,$p' <<<"$shown" | sed '/^-\{5,\}$/,$d' | tr '\n' ' ')
+    [ "$title" = erudion ] || fail "the message window is titled '$title'"
+    [ -n "$body" ] && [[ "$(tr '\n' ' ' <"$log")" == *"erudion: $body"* ]] ||
+        fail "the message window says '$body', standard error '$said'"
     close_box "$box"
     wait_exit_status 1
     echo "ok: $said"
