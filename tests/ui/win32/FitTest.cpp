@@ -2,8 +2,11 @@
 // system's dpi (a school laptop's 1366 x 768 at 125 or 150 %): a window, frame and all, that does
 // not fit the work area is laid out at a lower dpi, controls, fonts and picture together, until it
 // fits, and centred; one that fits is laid out at the system's dpi. Runs on any desktop (on the
-// tests' usual one every screen fits); fit.sh runs it at each size and dpi of its table.
+// tests' usual one every screen fits); fit.sh runs it at each size and dpi of its table. With
+// FIT_SHOTS set (a folder), each screen's window and the whole desktop are kept there as pictures,
+// taken from the screen as it shows them.
 #include <gtest/gtest.h>
+#include <wincodec.h>
 
 #include <cstdlib>
 #include <string>
@@ -32,6 +35,59 @@ RECT InParent(HWND child) {
 
 int Scaled(int value, int dpi) { return MulDiv(value, dpi, 96); }
 
+// Releases a COM object at the end of its scope.
+template <class T>
+struct Held {
+    T* p = nullptr;
+    ~Held() {
+        if (p) p->Release();
+    }
+    T* operator->() const { return p; }
+};
+
+// The screen's pixels inside `area` (screen coordinates), as a PNG file at `path`; what failed,
+// if anything.
+std::string SaveShot(const RECT& area, const std::wstring& path) {
+    const int width = area.right - area.left, height = area.bottom - area.top;
+    HDC screen = GetDC(nullptr);
+    HDC memory = CreateCompatibleDC(screen);
+    HBITMAP bitmap = CreateCompatibleBitmap(screen, width, height);
+    HGDIOBJ before = SelectObject(memory, bitmap);
+    const bool copied =
+        BitBlt(memory, 0, 0, width, height, screen, area.left, area.top, SRCCOPY | CAPTUREBLT);
+    SelectObject(memory, before);
+    DeleteDC(memory);
+    ReleaseDC(nullptr, screen);
+    std::string failed = copied ? "" : "BitBlt";
+    Held<IWICImagingFactory> factory;
+    Held<IWICBitmap> pixels;
+    Held<IWICStream> stream;
+    Held<IWICBitmapEncoder> encoder;
+    Held<IWICBitmapFrameEncode> frame;
+    WICPixelFormatGUID format = GUID_WICPixelFormat24bppBGR;
+    if (failed.empty() && FAILED(CoCreateInstance(CLSID_WICImagingFactory, nullptr,
+                                                  CLSCTX_INPROC_SERVER, IID_PPV_ARGS(&factory.p))))
+        failed = "the imaging factory";
+    else if (failed.empty() && FAILED(factory->CreateBitmapFromHBITMAP(
+                                   bitmap, nullptr, WICBitmapIgnoreAlpha, &pixels.p)))
+        failed = "CreateBitmapFromHBITMAP";
+    else if (failed.empty() &&
+             (FAILED(factory->CreateStream(&stream.p)) ||
+              FAILED(stream->InitializeFromFilename(path.c_str(), GENERIC_WRITE))))
+        failed = "the file";
+    else if (failed.empty() &&
+             (FAILED(factory->CreateEncoder(GUID_ContainerFormatPng, nullptr, &encoder.p)) ||
+              FAILED(encoder->Initialize(stream.p, WICBitmapEncoderNoCache)) ||
+              FAILED(encoder->CreateNewFrame(&frame.p, nullptr)) ||
+              FAILED(frame->Initialize(nullptr)) || FAILED(frame->SetSize(width, height)) ||
+              FAILED(frame->SetPixelFormat(&format)) ||
+              FAILED(frame->WriteSource(pixels.p, nullptr)) || FAILED(frame->Commit()) ||
+              FAILED(encoder->Commit())))
+        failed = "the PNG encoder";
+    DeleteObject(bitmap);
+    return failed;
+}
+
 TEST(FittedScreens, EveryScreenAndEveryControlStandInsideTheWorkArea) {
     Win32Quiz q;
     RECT work{};
@@ -39,6 +95,8 @@ TEST(FittedScreens, EveryScreenAndEveryControlStandInsideTheWorkArea) {
     HDC screen = GetDC(nullptr);
     const int dpi = GetDeviceCaps(screen, LOGPIXELSY);
     ReleaseDC(nullptr, screen);
+    const wchar_t* shots = _wgetenv(L"FIT_SHOTS");
+    if (shots) CreateDirectoryW(shots, nullptr);
     for (vcl::TForm* form : q.app.Forms()) {
         const std::string name = form->Name();
         q.Show(*form);
@@ -91,6 +149,14 @@ TEST(FittedScreens, EveryScreenAndEveryControlStandInsideTheWorkArea) {
                 EXPECT_NEAR(at.top, r.Top * scale, 2) << what;
                 EXPECT_LE(at.bottom, client.bottom) << what;
             }
+        }
+        if (shots) {
+            Wait(q.backend, 200);  // painted
+            const std::wstring stem =
+                std::wstring(shots) + L"\\" + std::wstring(name.begin(), name.end());
+            EXPECT_EQ(SaveShot(outer, stem + L".png"), "") << name;
+            const RECT desktop{0, 0, GetSystemMetrics(SM_CXSCREEN), GetSystemMetrics(SM_CYSCREEN)};
+            EXPECT_EQ(SaveShot(desktop, stem + L"-desktop.png"), "") << name;
         }
         form->Hide();
         Wait(q.backend, 20);

@@ -3,12 +3,13 @@
 # and dpi of the table (a school laptop's 1366 x 768 at 100, 125 and 150 %, 1280 x 720, and
 # 1920 x 1080 at 150 %, where the stage screen would be 1,002 px high) every screen's window,
 # frame and all, stands inside the work area, centred, and every control inside its window
-# (FitTest.cpp, from inside, on the real X server and window manager).
-# Needs: WIN32_SCREENS (test_win32_screens.exe), WINE_PREFIX.
+# (FitTest.cpp, from inside, on the real X server and window manager). The pictures of each
+# screen and of the whole desktop, taken from the screen, are kept in $FIT_SHOTS/<case>/.
+# Needs: WIN32_SCREENS (test_win32_screens.exe), WINE_PREFIX, FIT_SHOTS (a folder for the pictures).
 source "$(dirname "$0")/../qt/xvfb.sh"
 source "$(dirname "$0")/wine-desktop.sh"
 set -euo pipefail
-: "${WINE_PREFIX:?}" "${WIN32_SCREENS:?}"
+: "${WINE_PREFIX:?}" "${WIN32_SCREENS:?}" "${FIT_SHOTS:?}"
 scratch=$(mktemp -d)
 pids=()
 fail() {
@@ -41,12 +42,26 @@ for row in "${cases[@]}"; do
     mkdir -p "$scratch/$name"
     SCREEN=$size start_wine_desktop "$scratch/$name" "$WINE_PREFIX" || fail "$name: no desktop"
     set_dpi "$dpi"
-    (cd "$scratch/$name" && wine "$WIN32_SCREENS" --gtest_filter='FittedScreens.*') \
+    rm -rf "${FIT_SHOTS:?}/$name"
+    mkdir -p "$FIT_SHOTS/$name"
+    (cd "$scratch/$name" && FIT_SHOTS="Z:$FIT_SHOTS/$name" wine "$WIN32_SCREENS" \
+        --gtest_filter='FittedScreens.*') \
         >"$scratch/$name/gtest.log" 2>&1 ||
         { cat "$scratch/$name/gtest.log" >&2; fail "$name: a screen or a control is outside the work area"; }
     grep -q '\[  PASSED  \] 1 test' "$scratch/$name/gtest.log" ||
         { cat "$scratch/$name/gtest.log" >&2; fail "$name: the test of the screens did not run"; }
-    echo "$name ($dpi dpi): every screen inside the work area"
+    # A picture of every screen and of the desktop around it: the desktop's at the desktop's size,
+    # and none of one colour alone (a capture that read nothing).
+    shots=("$FIT_SHOTS/$name"/*.png)
+    # 24 screens (the 23 and «Прерванный забег»), two pictures each.
+    [ "${#shots[@]}" -eq 48 ] || fail "$name: ${#shots[@]} pictures in $FIT_SHOTS/$name"
+    for shot in "${shots[@]}"; do
+        colours=$(identify -format '%k' "$shot") || fail "$name: $shot is no picture"
+        [ "$colours" -gt 1 ] || fail "$name: $shot is of one colour"
+        [[ $shot != *-desktop.png ]] || [ "$(identify -format '%wx%h' "$shot")" = "$size" ] ||
+            fail "$name: $shot is not of the desktop's size $size"
+    done
+    echo "$name ($dpi dpi): every screen inside the work area, pictures in $FIT_SHOTS/$name"
     set_dpi 96
     stop_wine_desktop
     stop_own "${pids[@]:first}"
