@@ -69,9 +69,14 @@ TEST(Captions, ReachTheTitleBars) {
     QtQuiz q;
     q.quiz.SetElapsedClock("00:41:07");
     EXPECT_EQ(q.Window(*q.quiz.Form3)->windowTitle(), "00:41:07");
-    Wait(1300);  // every stage screen copies the clock into its own title
-    EXPECT_EQ(q.Window(*q.quiz.Stage(20))->windowTitle().left(6), "00:41:");
+    // Every stage screen copies the clock into its own title at the next tick, a second on (on
+    // a busy machine perhaps later).
+    for (int waited = 0; waited < 20000 && q.Window(*q.quiz.Form3)->windowTitle() == "00:41:07";
+         waited += 50)
+        Wait(50);
+    Wait(50);
     EXPECT_NE(q.Window(*q.quiz.Form3)->windowTitle(), "00:41:07") << "the clock ticks";
+    EXPECT_EQ(q.Window(*q.quiz.Stage(20))->windowTitle().left(6), "00:41:");
 }
 
 }  // namespace

@@ -160,10 +160,12 @@ check_centred() {
     until_ok 10 frame_place "$1" || fail "window $1: frame at $frame, centred it would be $centred"
 }
 
+# The window is the active one: the keyboard's keys go to it.
+active() { [[ $(xprop -root _NET_ACTIVE_WINDOW) == *"# $(printf '0x%x' "$1")" ]]; }
+
 # The window is shown, active and on top of every other.
 on_top() {
-    normal "$1" &&
-        [[ $(xprop -root _NET_ACTIVE_WINDOW) == *"# $(printf '0x%x' "$1")" ]] &&
+    normal "$1" && active "$1" &&
         [[ $(xprop -root _NET_CLIENT_LIST_STACKING) == *"$(printf '0x%x' "$1")" ]]
 }
 
@@ -224,6 +226,9 @@ pass_stages_with_master() {
     local k w
     for k in $(seq "$1" "$2"); do
         w=$(wait_screen Form$((k + 2)))
+        # Shown is not yet active: keys typed before the window manager gives it the focus
+        # would go nowhere.
+        until_ok "$window_wait" active "$w" || fail "screen Form$((k + 2)) never became active"
         type_text "r4837v"
         click "$w" 785 624
         wait_gone Form$((k + 2))
