@@ -42,6 +42,13 @@ std::int64_t Milliseconds(std::chrono::system_clock::time_point time) {
     return std::chrono::duration_cast<std::chrono::milliseconds>(time.time_since_epoch()).count();
 }
 
+// The page's path as the board names it: absolute where it can be told.
+fs::path ShownPath(const fs::path& page) {
+    std::error_code ec;
+    fs::path shown = fs::absolute(page, ec).lexically_normal();
+    return ec ? page : shown;
+}
+
 }  // namespace
 
 std::string LocalTimeText(std::chrono::system_clock::time_point now) {
@@ -70,6 +77,20 @@ std::optional<std::string> RefusedPageName(const fs::path& out) {
         return Utf8Of(out) + ": это имя файла ключа мастера; табло его не перезапишет";
     return std::nullopt;
 }
+
+namespace {
+
+// What every page of the board says of itself, made at `now`.
+PageOptions PageOptionsOf(const LiveOptions& options, std::chrono::system_clock::time_point now) {
+    PageOptions page;
+    page.Names = options.Names;
+    page.Updated = LocalTimeText(now);
+    page.UpdatedMs = Milliseconds(now);
+    page.Subtitle = options.Subtitle;
+    return page;
+}
+
+}  // namespace
 
 LiveBoard::LiveBoard(LiveOptions options)
     : options_(std::move(options)),
@@ -151,26 +172,25 @@ Board LiveBoard::Read(std::chrono::system_clock::time_point now) {
 
 std::string LiveBoard::Write(const Board& board, std::chrono::system_clock::time_point now,
                              bool stopped) const {
-    PageOptions page;
-    page.Names = options_.Names;
+    PageOptions page = PageOptionsOf(options_, now);
     page.Stopped = stopped;
-    page.Updated = LocalTimeText(now);
-    page.UpdatedMs = Milliseconds(now);
-    page.Subtitle = options_.Subtitle;
+    // The frozen board's file is written once, tried again at every page until it is.
+    std::string problem;
     if (freeze_ && freeze_->IsFrozen()) {
         page.FrozenAt = options_.FreezeAt;
         if (!frozenSaved_) {
             const std::string file = Utf8Of(FrozenFile());
             if (const int failure = WriteWholeFile(
                     file, FrozenBoardText({options_.FreezeAt, freeze_->Frozen().Rows})))
-                return file + ": не записать: " + IoErrorText(failure);
-            frozenSaved_ = true;
+                problem = file + ": не записать: " + IoErrorText(failure);
+            else
+                frozenSaved_ = true;
         }
     }
     if (const int failure = WriteFileFromStream(
             Utf8Of(page_), [&](std::ostream& file) { WriteBoardPage(file, board, page); }))
         return Utf8Of(page_) + ": не записать: " + IoErrorText(failure);
-    return "";
+    return problem;
 }
 
 int RunLiveBoard(const LiveOptions& options, std::ostream& out, std::ostream& err) {
@@ -180,9 +200,7 @@ int RunLiveBoard(const LiveOptions& options, std::ostream& out, std::ostream& er
         err << kProgram << ": " << *refused << '\n';
         return kExitFailure;
     }
-    std::error_code ec;
-    fs::path shownPage = fs::absolute(board.Page(), ec).lexically_normal();
-    if (ec) shownPage = board.Page();
+    const fs::path shownPage = ShownPath(board.Page());
     // The page's path on a line of its own, however long it is; the line of how to stop the board
     // fits a console window.
     out << "Табло: " << Utf8Of(shownPage) << '\n' << StopLine() << '\n' << std::flush;
@@ -248,11 +266,7 @@ int RunReveal(const LiveOptions& options, std::ostream& out, std::ostream& err) 
             << "; итоги открываются, когда закончатся все\n";
         return kExitFailure;
     }
-    PageOptions page;
-    page.Names = options.Names;
-    page.Updated = LocalTimeText(now);
-    page.UpdatedMs = Milliseconds(now);
-    page.Subtitle = options.Subtitle;
+    PageOptions page = PageOptionsOf(options, now);
     page.FrozenAt = frozen->At;
     const std::vector<RevealRow> rows = MatchReveal(frozen->Rows, real);
     if (const int written = WriteFileFromStream(Utf8Of(board.Page()), [&](std::ostream& file) {
@@ -262,9 +276,7 @@ int RunReveal(const LiveOptions& options, std::ostream& out, std::ostream& err) 
             << '\n';
         return kExitFailure;
     }
-    std::error_code ec;
-    fs::path shownPage = fs::absolute(board.Page(), ec).lexically_normal();
-    if (ec) shownPage = board.Page();
+    const fs::path shownPage = ShownPath(board.Page());
     out << "Итоги: " << Utf8Of(shownPage) << '\n'
         << "Пробел или → на странице открывает следующую команду, с последнего места.\n"
         << std::flush;

@@ -374,7 +374,11 @@ class BoardInChromium(unittest.TestCase):
                         ["3", "Игра Б", "12", False], ["4", "Досрочно", "6", False]])]
         for n, (key, expected) in enumerate(steps):
             self.press(key)
-            self.assertEqual(self.chrome.js(read), expected, f"press {n + 1}")
+            # The key is handled by the page in its own time.
+            deadline = time.monotonic() + 10
+            while (rows := self.chrome.js(read)) != expected and time.monotonic() < deadline:
+                time.sleep(0.05)
+            self.assertEqual(rows, expected, f"press {n + 1}")
         self.assertEqual(self.chrome.js(banner), None, "all revealed: no longer frozen")
         self.assertEqual(self.chrome.js("document.body.dataset.revealed"), "1")
         # Nothing more to reveal.
