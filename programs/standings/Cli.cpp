@@ -155,8 +155,6 @@ std::optional<std::string> ParseOptions(const std::vector<std::string>& args, Op
             return "--reveal пишет страницу итогов один раз, без --window";
         if (options.Freeze && !FreezeMinutesOf(*options.Freeze))
             return "--freeze: нужно время ЧЧ:ММ, от 00:00 до 23:59";
-    }
-    if (options.Live || options.Reveal) {
         if (options.CsvFile || options.HtmlFile)
             return "--live пишет только страницу табло (--out), без --csv и --html";
         if (options.Inputs.size() > 1) return "--live показывает одну папку";
