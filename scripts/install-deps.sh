@@ -16,5 +16,6 @@ packages=(
   libfuse3-dev fuse3  # a test file system: a results folder on a share without hard links
   libreoffice-calc-nogui  # a test opens the standings CSV in Calc (about 200 MB installed)
   chromium  # a test shows the live board's page in a real browser (about 300 MB installed)
+  poppler-utils  # a test reads the diplomas Chromium printed to PDF (pdfinfo, pdftotext)
 )
 install_missing_packages "${packages[@]}"

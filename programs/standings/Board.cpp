@@ -137,6 +137,7 @@ void MakeBoard(const std::vector<ResultEntry>& lines, const std::vector<SeenJour
         row.Place = ranked.Place;
         row.Who = entry.Who;
         row.Stage = entry.Run.Stage;
+        row.Recorded = entry.Run.Seconds;
         board.Rows.push_back(std::move(row));
     }
 }

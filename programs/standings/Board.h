@@ -52,6 +52,9 @@ struct BoardRow {
     // For a run in play whose clock goes on: its clock at the board's time in milliseconds,
     // from which the page counts on.
     std::optional<std::int64_t> ClockMs;
+    // The time the row is ranked by: the recorded time of its last stage (of a run that ended,
+    // the same as Seconds); -1 when there is none. A run in play shows it beside its clock.
+    int Recorded = -1;
 };
 
 struct Board {

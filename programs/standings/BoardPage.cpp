@@ -5,10 +5,16 @@
 #include "core/quiz/Clock.h"
 #include "core/quiz/Stages.h"
 #include "programs/standings/HtmlPage.h"
+#include "programs/standings/Ranking.h"
 
 namespace erudion::standings {
 
 namespace {
+
+// The two times of a row, each named in its heading, with what it is in the heading's title.
+constexpr std::string_view kTimeHeadings =
+    "<th title=\"время последнего пройденного этапа: по нему считается место\">Время этапа</th>"
+    "<th title=\"часы забега, который ещё идёт\">Часы</th>";
 
 // Sized by the screen's height (rem = 2.3 % of it): 30 rows, the heading and the title fill a
 // 1920×1080 screen without scrolling, at about 25 pixels a letter. Light text on black, the
@@ -31,13 +37,14 @@ th { font-size: 0.85rem; font-weight: normal; text-align: left; color: #ccc; hei
 td { height: 1.3rem; padding: 0 0.4rem; line-height: 1.2rem; border-bottom: 1px solid #444;
      white-space: nowrap; overflow: hidden; text-overflow: ellipsis; }
 col.place { width: 3.6rem; } col.class { width: 5rem; } col.stage { width: 16.4rem; }
-col.time { width: 5.6rem; } col.state { width: 9.4rem; }
+col.time, col.clock { width: 6.4rem; } col.state { width: 9.4rem; }
 col.school { width: 14%; }
 table.no-names col.school { width: auto; }
 td.place { text-align: right; font-weight: bold; }
 tr.place-1 td.place { color: #ffd700; } tr.place-2 td.place { color: #dfe6ee; }
 tr.place-3 td.place { color: #f0a060; }
-td.time { font-variant-numeric: tabular-nums; }
+td.time, td.clock { font-variant-numeric: tabular-nums; }
+td.clock { color: #9cf; }
 .bar { display: inline-block; vertical-align: middle; white-space: nowrap; }
 .bar i { display: inline-block; width: 0.52rem; height: 0.8rem; margin-right: 0.1rem;
          border: 1px solid #777; vertical-align: middle; }
@@ -51,6 +58,10 @@ tr[data-state="timeout"] td.state { color: #f93; }
 tr[data-state="early"] td.state { color: #ccc; }
 tr[data-state="interrupted"] td.state { color: #f6c; }
 tr[data-state="lost"] td.state { color: #fff; background: #c00; font-weight: bold; }
+.frozen { font-size: 1rem; color: #fff; background: #26c; padding: 0 0.4rem; font-weight: bold; }
+tr[data-frozen="1"] td { color: #bcd; }
+tr[data-hidden] { display: none; }
+tr.landed td { background: #124; }
 section.problems { margin-top: 0.8rem; font-size: 0.8rem; color: #fc3; }
 section.problems h2 { font-size: 0.9rem; margin: 0; }
 section.problems ul { margin: 0.2rem 0; padding-left: 1.2rem; }
@@ -128,6 +139,72 @@ constexpr std::string_view kScript = R"(//<![CDATA[
 })();
 //]]>)";
 
+// The awards' page: Space or → reveals the real result of the lowest row still frozen (a run
+// begun after the freeze first); the rows are ranked again, each place counted anew (shared
+// places as the standings share them), and the row lands at its place. When no row is frozen
+// the banner goes. Nothing reloads the page.
+constexpr std::string_view kRevealScript = R"(//<![CDATA[
+(function () {
+  var body = document.body, tbody = document.querySelector('tbody');
+  var banner = document.querySelector('header .frozen');
+  function rows() { return Array.prototype.slice.call(tbody.querySelectorAll('tr')); }
+  function stageCell(td, stage) {
+    var bar = td.querySelector('.bar'), cells = bar.querySelectorAll('i');
+    for (var i = 0; i < cells.length; i++)
+      cells[i].className = i + 1 < stage ? 'p' : i + 1 === stage ? 'c' : '';
+    td.querySelector('.n').textContent = stage === 0 ? '—' : stage > 20 ? '✓' : stage;
+  }
+  function rank() {
+    var list = rows().filter(function (tr) { return !tr.hasAttribute('data-hidden'); });
+    list.sort(function (a, b) {
+      return Number(a.getAttribute('data-key')) - Number(b.getAttribute('data-key')) ||
+             Number(a.getAttribute('data-order')) - Number(b.getAttribute('data-order'));
+    });
+    var place = 0;
+    list.forEach(function (tr, i) {
+      if (i === 0 || list[i - 1].getAttribute('data-key') !== tr.getAttribute('data-key'))
+        place = i + 1;
+      tr.querySelector('td.place').textContent = place;
+      tr.classList.remove('place-1', 'place-2', 'place-3');
+      if (place <= 3) tr.classList.add('place-' + place);
+      tbody.appendChild(tr);
+    });
+    rows().forEach(function (tr) { if (tr.hasAttribute('data-hidden')) tbody.appendChild(tr); });
+  }
+  function reveal() {
+    var list = rows(), tr = null;
+    for (var i = list.length - 1; i >= 0 && !tr; i--)
+      if (list[i].hasAttribute('data-frozen')) tr = list[i];
+    if (!tr) return;
+    list.forEach(function (r) { r.classList.remove('landed'); });
+    var real = function (name) { return tr.getAttribute('data-real-' + name); };
+    tr.removeAttribute('data-frozen');
+    tr.removeAttribute('data-hidden');
+    tr.setAttribute('data-key', real('key'));
+    tr.setAttribute('data-stage', real('stage'));
+    tr.setAttribute('data-state', real('state'));
+    stageCell(tr.querySelector('td.stage'), Number(real('stage')));
+    tr.querySelector('td.time').textContent = real('time');
+    tr.querySelector('td.clock').textContent = real('clock');
+    tr.querySelector('td.state').textContent = real('state-text');
+    tr.classList.add('landed');
+    rank();
+    if (tr.scrollIntoView) tr.scrollIntoView({block: 'nearest'});
+    if (!tbody.querySelector('tr[data-frozen]')) {
+      if (banner) banner.parentNode.removeChild(banner);
+      body.setAttribute('data-revealed', '1');
+    }
+  }
+  document.addEventListener('keydown', function (e) {
+    if (e.key === ' ' || e.key === 'Spacebar' || e.key === 'ArrowRight' || e.key === 'Right') {
+      e.preventDefault();
+      reveal();
+    }
+  });
+  rank();
+})();
+//]]>)";
+
 void AppendStage(std::string& text, int stage) {
     text.append("<span class=\"bar\">");
     for (int cell = 1; cell <= kStageCount; ++cell) {
@@ -148,9 +225,76 @@ void AppendStage(std::string& text, int stage) {
     text.append("</span>");
 }
 
-}  // namespace
+// The attributes of a row of the awards' page: its real result, to land on it when revealed.
+struct RealResult {
+    const BoardRow* Row = nullptr;
+    std::uint64_t FrozenKey = 0;
+    std::size_t Order = 0;
+    bool Hidden = false;  // not on the frozen board: shown when revealed
+};
 
-void WriteBoardPage(std::ostream& out, const Board& board, const PageOptions& options) {
+std::uint64_t KeyOfRow(const BoardRow& row) { return RankKey({row.Stage, row.Recorded}); }
+
+std::string TimeText(int seconds) { return seconds >= 0 ? ClockText(seconds) : std::string(); }
+
+// The clock apart from the time ranked by: of a run in play (ticking, or where a lost run's
+// clock stopped).
+std::string ClockCellText(const BoardRow& row) {
+    const bool shown = row.State == BoardState::Playing || row.State == BoardState::Lost;
+    return shown ? TimeText(row.Seconds) : std::string();
+}
+
+void AppendRow(std::string& text, const BoardRow& row, const PageOptions& options,
+               const RealResult* real) {
+    const std::string place = std::to_string(row.Place);
+    text.append("<tr data-stage=\"")
+        .append(std::to_string(row.Stage))
+        .append("\" data-state=\"")
+        .append(StateName(row.State))
+        .append("\"");
+    if (!options.FrozenAt.empty()) text.append(" data-frozen=\"1\"");
+    if (real) {
+        const BoardRow& to = *real->Row;
+        text.append(" data-key=\"").append(std::to_string(real->FrozenKey));
+        text.append("\" data-order=\"").append(std::to_string(real->Order));
+        text.append("\" data-real-key=\"").append(std::to_string(KeyOfRow(to)));
+        text.append("\" data-real-stage=\"").append(std::to_string(to.Stage));
+        text.append("\" data-real-state=\"").append(StateName(to.State));
+        text.append("\" data-real-state-text=\"").append(StateText(to.State));
+        text.append("\" data-real-time=\"").append(TimeText(to.Recorded));
+        text.append("\" data-real-clock=\"").append(ClockCellText(to)).append("\"");
+        if (real->Hidden) text.append(" data-hidden=\"1\"");
+    }
+    if (row.Place <= 3) text.append(" class=\"place-").append(place).append("\"");
+    text.append("><td class=\"place\">").append(place).append("</td>");
+    if (options.Names) {
+        // The whole text in the title too: a long one is cut to the column on the screen.
+        text.append("<td class=\"names\" title=\"");
+        AppendXml(text, row.Who.Names);
+        text.append("\">");
+        AppendXml(text, row.Who.Names);
+        text.append("</td>");
+    }
+    text.append("<td class=\"class\">");
+    AppendXml(text, row.Who.Class);
+    text.append("</td><td class=\"school\">");
+    AppendXml(text, row.Who.School);
+    text.append("</td><td class=\"stage\">");
+    AppendStage(text, row.Stage);
+    // The time the row is ranked by, and apart from it the clock of a run in play: rows of one
+    // stage read in order by the first.
+    text.append("</td><td class=\"time\">").append(TimeText(row.Recorded));
+    text.append("</td><td class=\"clock\"");
+    if (row.ClockMs && !options.Stopped)
+        text.append(" data-clock=\"").append(std::to_string(*row.ClockMs)).append("\"");
+    text.append(">").append(ClockCellText(row));
+    text.append("</td><td class=\"state\">").append(StateText(row.State)).append("</td></tr>\n");
+}
+
+// The page around its rows: `rows(text)` appends them; `script` is the page's own.
+template <class Rows>
+void WritePage(std::ostream& out, const Board& board, const PageOptions& options, Rows rows,
+               std::string_view script) {
     std::string text;
     text.reserve(4096 + board.Rows.size() * 1200);
     text.append(
@@ -158,19 +302,28 @@ void WriteBoardPage(std::ostream& out, const Board& board, const PageOptions& op
         "<html xmlns=\"http://www.w3.org/1999/xhtml\" lang=\"ru\" xml:lang=\"ru\">\n"
         "<head>\n<meta charset=\"utf-8\"/>\n"
         "<meta name=\"viewport\" content=\"width=device-width, initial-scale=1\"/>\n"
-        "<title>Эрудион — табло</title>\n"
-        "<noscript><meta http-equiv=\"refresh\" content=\"2\"/></noscript>\n<style>");
+        "<title>Эрудион — табло</title>\n");
+    if (!options.Reveal)
+        text.append("<noscript><meta http-equiv=\"refresh\" content=\"2\"/></noscript>\n");
+    text.append("<style>");
     text.append(kStyle);
     text.append("</style>\n</head>\n<body data-updated=\"")
         .append(std::to_string(options.UpdatedMs))
         .append("\" data-stopped=\"")
         .append(options.Stopped ? "1" : "0")
-        .append("\">\n<header><h1>Эрудион — табло</h1><span class=\"updated\">Обновлено в ");
+        .append("\"");
+    if (options.Reveal) text.append(" data-reveal=\"1\"");
+    text.append(">\n<header><h1>Эрудион — табло</h1><span class=\"updated\">Обновлено в ");
     AppendXml(text, options.Updated);
     text.append("</span>");
     if (!options.Subtitle.empty()) {
         text.append("<span class=\"selection\">");
         AppendXml(text, options.Subtitle);
+        text.append("</span>");
+    }
+    if (!options.FrozenAt.empty()) {
+        text.append("<span class=\"frozen\">Табло заморожено в ");
+        AppendXml(text, options.FrozenAt);
         text.append("</span>");
     }
     if (options.Stopped)
@@ -187,43 +340,11 @@ void WriteBoardPage(std::ostream& out, const Board& board, const PageOptions& op
     if (options.Names) text.append("<col class=\"names\"/>");
     text.append(
         "<col class=\"class\"/><col class=\"school\"/><col class=\"stage\"/><col class=\"time\"/>"
-        "<col class=\"state\"/></colgroup>\n<thead><tr><th>Место</th>");
+        "<col class=\"clock\"/><col class=\"state\"/></colgroup>\n<thead><tr><th>Место</th>");
     if (options.Names) text.append("<th>Участники</th>");
-    text.append(
-        "<th>Класс</th><th>Школа</th><th>Этап</th><th>Время</th><th>Состояние</th></tr>"
-        "</thead>\n<tbody>\n");
-    for (const BoardRow& row : board.Rows) {
-        const std::string place = std::to_string(row.Place);
-        text.append("<tr data-stage=\"")
-            .append(std::to_string(row.Stage))
-            .append("\" data-state=\"")
-            .append(StateName(row.State))
-            .append("\"");
-        if (row.Place <= 3) text.append(" class=\"place-").append(place).append("\"");
-        text.append("><td class=\"place\">").append(place).append("</td>");
-        if (options.Names) {
-            // The whole text in the title too: a long one is cut to the column on the screen.
-            text.append("<td class=\"names\" title=\"");
-            AppendXml(text, row.Who.Names);
-            text.append("\">");
-            AppendXml(text, row.Who.Names);
-            text.append("</td>");
-        }
-        text.append("<td class=\"class\">");
-        AppendXml(text, row.Who.Class);
-        text.append("</td><td class=\"school\">");
-        AppendXml(text, row.Who.School);
-        text.append("</td><td class=\"stage\">");
-        AppendStage(text, row.Stage);
-        text.append("</td><td class=\"time\"");
-        if (row.ClockMs && !options.Stopped)
-            text.append(" data-clock=\"").append(std::to_string(*row.ClockMs)).append("\"");
-        text.append(">");
-        if (row.Seconds >= 0) text.append(ClockText(row.Seconds));
-        text.append("</td><td class=\"state\">")
-            .append(StateText(row.State))
-            .append("</td></tr>\n");
-    }
+    text.append("<th>Класс</th><th>Школа</th><th>Этап</th>");
+    text.append(kTimeHeadings).append("<th>Состояние</th></tr></thead>\n<tbody>\n");
+    rows(text);
     text.append("</tbody>\n</table>\n");
 
     if (!board.Problems.empty()) {
@@ -242,9 +363,43 @@ void WriteBoardPage(std::ostream& out, const Board& board, const PageOptions& op
         text.append("</section>\n");
     }
     text.append("<script>");
-    text.append(kScript);
+    text.append(script);
     text.append("</script>\n</body>\n</html>\n");
     out.write(text.data(), static_cast<std::streamsize>(text.size()));
+}
+
+}  // namespace
+
+void WriteBoardPage(std::ostream& out, const Board& board, const PageOptions& options) {
+    PageOptions page = options;
+    page.Reveal = false;
+    WritePage(
+        out, board, page,
+        [&](std::string& text) {
+            for (const BoardRow& row : board.Rows) AppendRow(text, row, page, nullptr);
+        },
+        kScript);
+}
+
+void WriteRevealPage(std::ostream& out, const std::vector<RevealRow>& rows, const Board& real,
+                     const PageOptions& options) {
+    PageOptions page = options;
+    page.Reveal = true;
+    page.Stopped = false;
+    WritePage(
+        out, real, page,
+        [&](std::string& text) {
+            for (const RevealRow& row : rows) {
+                RealResult result;
+                result.Row = &row.Real;
+                result.Order = row.RealOrder;
+                result.Hidden = !row.Frozen;
+                // A run begun after the freeze waits below every row, and is revealed first.
+                result.FrozenKey = row.Frozen ? KeyOfRow(*row.Frozen) : UINT64_MAX >> 8;
+                AppendRow(text, row.Frozen ? *row.Frozen : row.Real, page, &result);
+            }
+        },
+        kRevealScript);
 }
 
 }  // namespace erudion::standings

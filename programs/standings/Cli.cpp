@@ -1,8 +1,10 @@
 #include "programs/standings/Cli.h"
 
+#include <ctime>
 #include <optional>
 
 #include "programs/standings/CsvFile.h"
+#include "programs/standings/DiplomaPage.h"
 #include "programs/standings/FileOutput.h"
 #include "programs/standings/HelpPage.h"
 #include "programs/standings/HtmlPage.h"
@@ -34,22 +36,36 @@ struct Options {
     bool Window = false;
     std::optional<std::string> Out;
     std::optional<std::string> Hours;
+    // The diplomas (with --out their file).
+    bool Diplomas = false;
+    std::optional<std::string> Title;
+    std::optional<std::string> Date;
+    std::optional<std::string> Top;
+    // The board for the awards.
+    std::optional<std::string> Freeze;
+    bool Reveal = false;
 };
 
 // The most --hours takes: a year.
 constexpr int kMostHours = 24 * 366;
 
-// The hours of --hours: a whole number from 1 to kMostHours, or nothing.
-std::optional<int> HoursOf(std::string_view text) {
+// The most places --top takes.
+constexpr int kMostTop = 9999;
+
+// A whole number from 1 to `most` (at most 4 digits), or nothing.
+std::optional<int> NumberOf(std::string_view text, int most) {
     if (text.empty() || text.size() > 4) return std::nullopt;
-    int hours = 0;
+    int number = 0;
     for (char c : text) {
         if (c < '0' || c > '9') return std::nullopt;
-        hours = hours * 10 + (c - '0');
+        number = number * 10 + (c - '0');
     }
-    if (hours < 1 || hours > kMostHours) return std::nullopt;
-    return hours;
+    if (number < 1 || number > most) return std::nullopt;
+    return number;
 }
+
+// The hours of --hours: a whole number from 1 to kMostHours, or nothing.
+std::optional<int> HoursOf(std::string_view text) { return NumberOf(text, kMostHours); }
 
 // Fills `options`, or returns the problem in one line.
 std::optional<std::string> ParseOptions(const std::vector<std::string>& args, Options& options) {
@@ -62,16 +78,20 @@ std::optional<std::string> ParseOptions(const std::vector<std::string>& args, Op
                                         {"--csv", &options.CsvFile},
                                         {"--html", &options.HtmlFile},
                                         {"--out", &options.Out},
-                                        {"--hours", &options.Hours}};
+                                        {"--hours", &options.Hours},
+                                        {"--title", &options.Title},
+                                        {"--date", &options.Date},
+                                        {"--top", &options.Top},
+                                        {"--freeze", &options.Freeze}};
     struct FlagOption {
         std::string_view Name;
         bool* Target;
     };
-    const FlagOption flagOptions[] = {{"--live", &options.Live},
-                                      {"--no-open", &options.NoOpen},
-                                      {"--no-names", &options.NoNames},
-                                      {"--all", &options.All},
-                                      {"--window", &options.Window}};
+    const FlagOption flagOptions[] = {
+        {"--live", &options.Live},        {"--no-open", &options.NoOpen},
+        {"--no-names", &options.NoNames}, {"--all", &options.All},
+        {"--window", &options.Window},    {"--diplomas", &options.Diplomas},
+        {"--reveal", &options.Reveal}};
     bool optionsEnded = false;
     for (size_t i = 0; i < args.size(); ++i) {
         std::string_view arg = args[i];
@@ -119,7 +139,22 @@ std::optional<std::string> ParseOptions(const std::vector<std::string>& args, Op
         *match->Target = std::move(value);
     }
     if (options.Help || options.Version) return std::nullopt;
-    if (options.Live) {
+    if (const char* diplomasOnly = options.Title  ? "--title"
+                                   : options.Date ? "--date"
+                                   : options.Top  ? "--top"
+                                                  : nullptr;
+        diplomasOnly && !options.Diplomas)
+        return std::string(diplomasOnly) + " - параметр дипломов, только вместе с --diplomas";
+    if (options.Diplomas && options.Top && !NumberOf(*options.Top, kMostTop))
+        return "--top: нужно целое число мест от 1 до " + std::to_string(kMostTop);
+    if ((options.Live || options.Reveal) && options.Diplomas)
+        return "--diplomas пишет дипломы по таблице мест, без табло";
+    if (options.Live || options.Reveal) {
+        if (options.Freeze && options.Reveal) return "--freeze и --reveal вместе не задать";
+        if (options.Reveal && options.Window)
+            return "--reveal пишет страницу итогов один раз, без --window";
+        if (options.Freeze && !FreezeMinutesOf(*options.Freeze))
+            return "--freeze: нужно время ЧЧ:ММ, от 00:00 до 23:59";
         if (options.CsvFile || options.HtmlFile)
             return "--live пишет только страницу табло (--out), без --csv и --html";
         if (options.Inputs.size() > 1) return "--live показывает одну папку";
@@ -129,15 +164,18 @@ std::optional<std::string> ParseOptions(const std::vector<std::string>& args, Op
             return "--hours: нужно целое число часов от 1 до " + std::to_string(kMostHours);
         return std::nullopt;
     }
-    const char* liveOnly = options.Out       ? "--out"
-                           : options.NoOpen  ? "--no-open"
-                           : options.NoNames ? "--no-names"
-                           : options.Hours   ? "--hours"
-                           : options.All     ? "--all"
-                           : options.Window  ? "--window"
-                                             : nullptr;
+    const char* liveOnly = options.Freeze                     ? "--freeze"
+                           : options.Out && !options.Diplomas ? "--out"
+                           : options.NoOpen                   ? "--no-open"
+                           : options.NoNames                  ? "--no-names"
+                           : options.Hours                    ? "--hours"
+                           : options.All                      ? "--all"
+                           : options.Window                   ? "--window"
+                                                              : nullptr;
     if (liveOnly) return std::string(liveOnly) + " - параметр табло, только вместе с --live";
     if (options.Inputs.empty()) return "не указаны файлы или папки с результатами";
+    if (options.Diplomas && !options.Out && options.Inputs.size() > 1)
+        return "--diplomas: с несколькими файлами или папками укажите файл дипломов (--out)";
     return std::nullopt;
 }
 
@@ -172,6 +210,25 @@ void ReportProblems(const ParsedLines& parsed, const InputScan& scan, std::ostre
     reportUnlisted(SIZE_MAX);
 }
 
+// Today's date by this computer's clock, as a diploma gives it ("20.12.2026").
+std::string TodayText() {
+    const std::time_t now = std::time(nullptr);
+    char text[16] = "";
+    if (const std::tm* local = std::localtime(&now))
+        std::strftime(text, sizeof text, "%d.%m.%Y", local);
+    return text;
+}
+
+// Where the diplomas go: --out, else diplomas.html in the folder ranked (the folder of a file
+// ranked).
+std::string DiplomasFile(const Options& options) {
+    if (options.Out) return *options.Out;
+    std::filesystem::path input = PathFromUtf8(options.Inputs.front());
+    std::error_code ec;
+    if (!std::filesystem::is_directory(input, ec)) input = input.parent_path();
+    return Utf8Of(input / PathFromUtf8(kDiplomasFileName));
+}
+
 std::string SelectionText(const Selection& select) {
     std::string text;
     if (select.School) text.append("школа ").append(*select.School);
@@ -197,7 +254,7 @@ int RunStandings(const std::vector<std::string>& args, std::ostream& out, std::o
         return kExitOk;
     }
 
-    if (options.Live) {
+    if (options.Live || options.Reveal) {
         std::error_code ec;
         if (!std::filesystem::is_directory(PathFromUtf8(options.Inputs.front()), ec)) {
             err << kProgram << ": " << options.Inputs.front() << ": нет такой папки\n";
@@ -212,6 +269,11 @@ int RunStandings(const std::vector<std::string>& args, std::ostream& out, std::o
         live.Subtitle = SelectionText(options.Select);
         if (options.Hours) live.Hours = *HoursOf(*options.Hours);
         live.All = options.All;
+        if (options.Freeze) {
+            live.FreezeAt = *options.Freeze;
+            live.FreezeMinutes = FreezeMinutesOf(*options.Freeze);
+        }
+        if (options.Reveal) return RunReveal(live, out, err);
         if (options.Window) {
             if (!window) {
                 err << kProgram << ": --window: окно табло есть только в Linux\n";
@@ -266,6 +328,21 @@ int RunStandings(const std::vector<std::string>& args, std::ostream& out, std::o
             *options.HtmlFile,
             [&](std::ostream& file) { WriteHtml(file, standings, SelectionText(options.Select)); },
             err);
+    if (options.Diplomas) {
+        DiplomaOptions diplomas;
+        if (options.Title) diplomas.Title = *options.Title;
+        diplomas.Date = options.Date ? *options.Date : TodayText();
+        if (options.Top) diplomas.Top = static_cast<size_t>(*NumberOf(*options.Top, kMostTop));
+        const std::string file = DiplomasFile(options);
+        size_t sheets = 0;
+        if (WriteFile(
+                file,
+                [&](std::ostream& stream) { sheets = WriteDiplomas(stream, standings, diplomas); },
+                err))
+            out << "Дипломы: " << file << " (страниц: " << sheets << ")\n" << std::flush;
+        else
+            written = false;
+    }
 
     if (problems > 0)
         err << kProgram << ": не прочитано строк: " << problems << " из " << problems + readLines

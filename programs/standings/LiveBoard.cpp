@@ -28,6 +28,9 @@ constexpr std::string_view kProgram = "erudion-standings";
 // there is seldom more than a line or two to read.
 constexpr size_t kBoardWorkers = 3;
 
+// The most a frozen board's file is read of: some 300 bytes a row, for any folder's rows.
+constexpr std::uint64_t kMaxFrozenBytes = 16 << 20;
+
 // A file's time, as sys/Files.h tells it, on the system clock.
 std::chrono::system_clock::time_point TimeOf(std::int64_t seconds, std::int32_t nanoseconds) {
     using namespace std::chrono;
@@ -37,6 +40,13 @@ std::chrono::system_clock::time_point TimeOf(std::int64_t seconds, std::int32_t 
 
 std::int64_t Milliseconds(std::chrono::system_clock::time_point time) {
     return std::chrono::duration_cast<std::chrono::milliseconds>(time.time_since_epoch()).count();
+}
+
+// The page's path as the board names it: absolute where it can be told.
+fs::path ShownPath(const fs::path& page) {
+    std::error_code ec;
+    fs::path shown = fs::absolute(page, ec).lexically_normal();
+    return ec ? page : shown;
 }
 
 }  // namespace
@@ -61,10 +71,26 @@ std::optional<std::string> RefusedPageName(const fs::path& out) {
     const std::string lower = AsciiLower(name);
     if (lower.starts_with(kJournalPrefix))
         return Utf8Of(out) + ": это имя файлов журнала; табло его не перезапишет";
+    if (lower == AsciiLower(kFrozenFileName))
+        return Utf8Of(out) + ": это имя файла замороженного табло; табло его не перезапишет";
     if (lower == AsciiLower(kMasterKeyFileName))
         return Utf8Of(out) + ": это имя файла ключа мастера; табло его не перезапишет";
     return std::nullopt;
 }
+
+namespace {
+
+// What every page of the board says of itself, made at `now`.
+PageOptions PageOptionsOf(const LiveOptions& options, std::chrono::system_clock::time_point now) {
+    PageOptions page;
+    page.Names = options.Names;
+    page.Updated = LocalTimeText(now);
+    page.UpdatedMs = Milliseconds(now);
+    page.Subtitle = options.Subtitle;
+    return page;
+}
+
+}  // namespace
 
 LiveBoard::LiveBoard(LiveOptions options)
     : options_(std::move(options)),
@@ -72,6 +98,13 @@ LiveBoard::LiveBoard(LiveOptions options)
       host_(HostName()),
       results_(kBoardWorkers) {
     page_ = options_.Out ? PathFromUtf8(*options_.Out) : folder_ / PathFromUtf8(kBoardFileName);
+    if (options_.FreezeMinutes)
+        freeze_.emplace(
+            FreezeMoment(*options_.FreezeMinutes, FolderNow(std::chrono::system_clock::now())));
+}
+
+fs::path LiveBoard::FrozenFile() const {
+    return page_.parent_path() / PathFromUtf8(kFrozenFileName);
 }
 
 std::int64_t LiveBoard::FolderNow(std::chrono::system_clock::time_point now) const {
@@ -91,7 +124,9 @@ Board LiveBoard::Read(std::chrono::system_clock::time_point now) {
     board.Problems = scan.Errors;
     std::vector<std::string> readErrors;
     std::optional<std::int64_t> since;
-    if (!options_.All) since = FolderNow(now) - std::int64_t(options_.Hours) * 3600;
+    std::int64_t folderNow = 0;
+    if (!options_.All || freeze_) folderNow = FolderNow(now);
+    if (!options_.All) since = folderNow - std::int64_t(options_.Hours) * 3600;
     lastRead_ = results_.Update(scan.Files, since, readErrors);
     const ParsedLines parsed = results_.Lines();
     board.Problems.insert(board.Problems.end(), readErrors.begin(), readErrors.end());
@@ -131,21 +166,31 @@ Board LiveBoard::Read(std::chrono::system_clock::time_point now) {
         journals.push_back({name, std::move(*record), TimeOf(seconds, nanoseconds)});
     }
     MakeBoard(parsed.Entries, journals, now, options_.Select, board);
+    if (freeze_ && freeze_->Take(board, folderNow)) return freeze_->Frozen();
     return board;
 }
 
 std::string LiveBoard::Write(const Board& board, std::chrono::system_clock::time_point now,
                              bool stopped) const {
-    PageOptions page;
-    page.Names = options_.Names;
+    PageOptions page = PageOptionsOf(options_, now);
     page.Stopped = stopped;
-    page.Updated = LocalTimeText(now);
-    page.UpdatedMs = Milliseconds(now);
-    page.Subtitle = options_.Subtitle;
+    // The frozen board's file is written once, tried again at every page until it is.
+    std::string problem;
+    if (freeze_ && freeze_->IsFrozen()) {
+        page.FrozenAt = options_.FreezeAt;
+        if (!frozenSaved_) {
+            const std::string file = Utf8Of(FrozenFile());
+            if (const int failure = WriteWholeFile(
+                    file, FrozenBoardText({options_.FreezeAt, freeze_->Frozen().Rows})))
+                problem = file + ": не записать: " + IoErrorText(failure);
+            else
+                frozenSaved_ = true;
+        }
+    }
     if (const int failure = WriteFileFromStream(
             Utf8Of(page_), [&](std::ostream& file) { WriteBoardPage(file, board, page); }))
         return Utf8Of(page_) + ": не записать: " + IoErrorText(failure);
-    return "";
+    return problem;
 }
 
 int RunLiveBoard(const LiveOptions& options, std::ostream& out, std::ostream& err) {
@@ -155,9 +200,7 @@ int RunLiveBoard(const LiveOptions& options, std::ostream& out, std::ostream& er
         err << kProgram << ": " << *refused << '\n';
         return kExitFailure;
     }
-    std::error_code ec;
-    fs::path shownPage = fs::absolute(board.Page(), ec).lexically_normal();
-    if (ec) shownPage = board.Page();
+    const fs::path shownPage = ShownPath(board.Page());
     // The page's path on a line of its own, however long it is; the line of how to stop the board
     // fits a console window.
     out << "Табло: " << Utf8Of(shownPage) << '\n' << StopLine() << '\n' << std::flush;
@@ -186,6 +229,59 @@ int RunLiveBoard(const LiveOptions& options, std::ostream& out, std::ostream& er
     report(board.Write(board.Read(now), now, true));
     stop.Done();
     out << "Табло остановлено.\n" << std::flush;
+    return kExitOk;
+}
+
+int RunReveal(const LiveOptions& options, std::ostream& out, std::ostream& err) {
+    LiveBoard board(options);
+    if (std::optional<std::string> refused = RefusedPageName(board.Page())) {
+        err << kProgram << ": " << *refused << '\n';
+        return kExitFailure;
+    }
+    const std::string frozenFile = Utf8Of(board.FrozenFile());
+    std::string text;
+    const int failure = ReadSmallFile(frozenFile, kMaxFrozenBytes, &text);
+    if (failure == kFileNotFound) {
+        err << kProgram << ": " << frozenFile
+            << ": нет замороженного табло: его записывает табло с --freeze ЧЧ:ММ\n";
+        return kExitFailure;
+    }
+    if (failure != 0) {
+        err << kProgram << ": " << frozenFile << ": не прочитать: " << IoErrorText(failure) << '\n';
+        return kExitFailure;
+    }
+    const std::optional<FrozenBoard> frozen = ParseFrozenBoard(text);
+    if (!frozen) {
+        err << kProgram << ": " << frozenFile
+            << ": это не замороженное табло Эрудиона или оно записано не целиком\n";
+        return kExitFailure;
+    }
+    const auto now = std::chrono::system_clock::now();
+    const Board real = board.Read(now);
+    const size_t playing =
+        std::count_if(real.Rows.begin(), real.Rows.end(),
+                      [](const BoardRow& row) { return row.State == BoardState::Playing; });
+    if (playing > 0) {
+        err << kProgram << ": --reveal: ещё идут забеги: " << playing
+            << "; итоги открываются, когда закончатся все\n";
+        return kExitFailure;
+    }
+    PageOptions page = PageOptionsOf(options, now);
+    page.FrozenAt = frozen->At;
+    const std::vector<RevealRow> rows = MatchReveal(frozen->Rows, real);
+    if (const int written = WriteFileFromStream(Utf8Of(board.Page()), [&](std::ostream& file) {
+            WriteRevealPage(file, rows, real, page);
+        })) {
+        err << kProgram << ": " << Utf8Of(board.Page()) << ": не записать: " << IoErrorText(written)
+            << '\n';
+        return kExitFailure;
+    }
+    const fs::path shownPage = ShownPath(board.Page());
+    out << "Итоги: " << Utf8Of(shownPage) << '\n'
+        << "Пробел или → на странице открывает следующую команду, с последнего места.\n"
+        << std::flush;
+    if (options.Open && !OpenInBrowser(shownPage))
+        err << kProgram << ": " << kNoBrowserText << '\n';
     return kExitOk;
 }
 

@@ -16,6 +16,7 @@
 #include <string_view>
 
 #include "programs/standings/Board.h"
+#include "programs/standings/BoardFreeze.h"
 #include "programs/standings/BoardPage.h"
 #include "programs/standings/Ranking.h"
 #include "programs/standings/ResultsInput.h"
@@ -39,6 +40,10 @@ struct LiveOptions {
     // `All` every line. Every run in play is shown either way.
     int Hours = kBoardHours;
     bool All = false;
+    // --freeze: the board frozen for the awards at this time of day ("10:45", its minutes),
+    // by the folder's clock (BoardFreeze.h).
+    std::string FreezeAt;
+    std::optional<int> FreezeMinutes;
 };
 
 // The board over and over: each update reads the folder as it is now and builds the board.
@@ -49,13 +54,15 @@ class LiveBoard {
     explicit LiveBoard(LiveOptions options);
 
     const std::filesystem::path& Page() const { return page_; }
+    // The frozen board's file, beside the page: written once, when the board freezes.
+    std::filesystem::path FrozenFile() const;
 
-    // Reads what is new and makes the board of this moment. A results file not written in the
-    // last LiveOptions::Hours is not opened: how long ago a file was written is told by the
-    // clock of the machine that holds the folder (the file's modification time against that of
-    // a file the board makes there for the purpose, as the quiz judges journals), so the
-    // board's own clock plays no part; only where no file can be made there is its own clock
-    // used.
+    // Reads what is new and makes the board of this moment (with --freeze, from the freeze
+    // moment on, the frozen board, while the real one goes on being read). A results file not
+    // written in the last LiveOptions::Hours is not opened: how long ago a file was written is told
+    // by the clock of the machine that holds the folder (the file's modification time against that
+    // of a file the board makes there for the purpose, as the quiz judges journals), so the board's
+    // own clock plays no part; only where no file can be made there is its own clock used.
     Board Read(std::chrono::system_clock::time_point now);
     // What the last Read read of the results files.
     const FollowCounts& LastRead() const { return lastRead_; }
@@ -73,6 +80,8 @@ class LiveBoard {
     std::string host_;
     ResultsFollower results_;
     FollowCounts lastRead_;
+    std::optional<BoardFreeze> freeze_;
+    mutable bool frozenSaved_ = false;
 };
 
 // Whether `out` may be the page: not a name the board reads (a results file, a journal) nor the
@@ -94,5 +103,11 @@ std::string StopLine();
 // Runs the board until it is stopped; where the page is and how to stop it go to `out` (two
 // lines), each new problem writing the page to `err`.
 int RunLiveBoard(const LiveOptions& options, std::ostream& out, std::ostream& err);
+
+// --reveal: once every run has ended, the awards' page from the frozen board kept beside the page
+// and the folder's real results, written once in the place of the board's page and opened in
+// the browser. While a run is still in play (a live journal) it writes nothing and says how many
+// are; a run whose journal has gone quiet («нет связи») is revealed as it stands.
+int RunReveal(const LiveOptions& options, std::ostream& out, std::ostream& err);
 
 }  // namespace erudion::standings

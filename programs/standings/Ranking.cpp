@@ -5,18 +5,14 @@
 
 namespace erudion::standings {
 
-namespace {
-
 // The group, the stage counted from the top and the recorded time in seconds, packed into one
-// number: smaller is better, and equal keys share a place.
-uint64_t KeyOf(const RunRecord& run) {
+// number.
+uint64_t RankKey(const RunRecord& run) {
     Standing standing = StandingOf(run);
     if (standing == Standing::NotStarted) return uint64_t(standing) << 40;
     uint64_t stageFromTop = standing == Standing::Unfinished ? kStageCount - run.Stage : 0;
     return uint64_t(standing) << 40 | stageFromTop << 32 | static_cast<uint32_t>(run.Seconds);
 }
-
-}  // namespace
 
 Standing StandingOf(const RunRecord& run) {
     if (run.Stage == kStageFinished) return Standing::Finished;
@@ -27,7 +23,7 @@ Standing StandingOf(const RunRecord& run) {
 std::vector<RankedEntry> RankEntries(const std::vector<ResultEntry>& entries) {
     std::vector<std::pair<uint64_t, const ResultEntry*>> keyed;
     keyed.reserve(entries.size());
-    for (const ResultEntry& entry : entries) keyed.emplace_back(KeyOf(entry.Run), &entry);
+    for (const ResultEntry& entry : entries) keyed.emplace_back(RankKey(entry.Run), &entry);
     std::stable_sort(keyed.begin(), keyed.end(),
                      [](const auto& a, const auto& b) { return a.first < b.first; });
     std::vector<RankedEntry> ranked;

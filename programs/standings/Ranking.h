@@ -9,6 +9,7 @@
 // Runs with equal keys share a place and the next place skips accordingly (1, 2, 2, 4); all
 // runs of the third group share one place. Within a place the input order is kept.
 #include <cstddef>
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <vector>
@@ -27,6 +28,9 @@ struct RankedEntry {
 };
 
 std::vector<RankedEntry> RankEntries(const std::vector<ResultEntry>& entries);
+
+// The key runs are ranked by: smaller is better, and equal keys share a place.
+std::uint64_t RankKey(const RunRecord& run);
 
 // Restricts the standings to one school and/or one class; each compares the whole text as
 // written, exactly.

@@ -2,7 +2,8 @@
 # erudion-standings.exe under Wine ranks a folder of results files to the same bytes as the Linux
 # build: the CSV file, the page and the table on standard output, and the same exit status; and
 # started with no argument (a double-click in Explorer) it ranks the folder it was started in and
-# writes standings.csv and standings.html there, again the same bytes. What it shows fits a
+# writes standings.csv, standings.html and diplomas.html there, again the same bytes (the
+# diplomas' date, today's by each program's clock, aside). What it shows fits a
 # console window of 80 columns (no line longer than 79 characters, as the classic console starts
 # a new line after a full one), long team names too; "/?", "-h" and "--help" show the help.
 #   standings_test.sh LINUX_PROGRAM WINE_RUN... WINDOWS_PROGRAM.exe
@@ -102,7 +103,8 @@ for selection in "" "--school 27" "--class 8" "--school лицей № 2"; do
 done
 
 # Folder mode: no argument, started in the fixture folder itself.
-run linux "$linux" --csv results/linux-standings.csv --html results/linux-standings.html results
+run linux "$linux" --csv results/linux-standings.csv --html results/linux-standings.html \
+    --diplomas --out results/linux-diplomas.html results
 run folder bash -c 'cd results && exec "$@"' bash "${windows[@]}"
 from_windows folder
 [ "$(cat "$scratch/folder.status")" = 1 ] || fail "folder mode: exit status $(cat "$scratch/folder.status"), not 1 (one bad line)"
@@ -110,8 +112,13 @@ same "folder mode CSV" "$fixture/linux-standings.csv" "$fixture/standings.csv"
 same "folder mode page" "$fixture/linux-standings.html" "$fixture/standings.html"
 grep -q 'Папка с результатами: ' "$scratch/folder.out" || fail "folder mode does not name the folder"
 grep -q 'standings.html' "$scratch/folder.out" || fail "folder mode does not name the page"
+undated() { sed '/<p class="date">/d' "$1"; }
+grep -q '<section class="diploma' "$fixture/diplomas.html" || fail "folder mode: no diplomas"
+same "folder mode diplomas" <(undated "$fixture/linux-diplomas.html") <(undated "$fixture/diplomas.html")
+grep -q 'Дипломы для печати: diplomas.html' "$scratch/folder.out" ||
+    fail "folder mode does not name the diplomas"
 fits "folder mode" "$scratch/folder.out"
-echo "folder mode: standings.csv and standings.html written in the folder, same bytes"
+echo "folder mode: standings.csv, standings.html and diplomas.html written in the folder, same bytes"
 
 # An empty folder: the error, and no files.
 mkdir "$scratch/empty"

@@ -277,7 +277,9 @@ TEST(Board, NeverWritesItsPageOverAFileItReads) {
                              // The same files as Windows reads these names.
                              "res_27.txt.", "res_27.txt ", "Res_27.Txt. .", ".ERUDION-PC12-1.LOCK",
                              ".Erudion-PC12-3f09a1c4e5b2d7f0.run.", "erudion-master.key",
-                             "ERUDION-MASTER.KEY", "erudion-master.key. ", "Erudion-Master.Key."}) {
+                             "ERUDION-MASTER.KEY", "erudion-master.key. ", "Erudion-Master.Key.",
+                             // The frozen board, which --reveal reads beside the page.
+                             "board-frozen.txt", "Board-Frozen.TXT."}) {
         EXPECT_TRUE(RefusedPageName(std::filesystem::path("results") / PathFromUtf8(name))) << name;
     }
     for (const char* name : {"board.html", "табло.html", "res_27.html", "results.txt",

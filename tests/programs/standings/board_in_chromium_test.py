@@ -25,6 +25,8 @@ import time
 import unittest
 from pathlib import Path
 
+from board_page import read_page
+
 PROGRAM = CHROMIUM = SCREENSHOT = None
 WIDTH, HEIGHT = 1920, 1080
 
@@ -196,7 +198,11 @@ class BoardInChromium(unittest.TestCase):
         """A folder of `runs` runs with the board running on it; the page's file URL."""
         root = Path(tempfile.mkdtemp(dir=self.temp.name))
         make_folder(root, runs, lost)
-        board = subprocess.Popen([PROGRAM, "--live", "--no-open", str(root)],
+        return self.board_on(root)
+
+    def board_on(self, root, *options):
+        """The board running on `root` with `options`; the page's file URL once it is there."""
+        board = subprocess.Popen([PROGRAM, "--live", "--no-open", *options, str(root)],
                                  stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
         self.addCleanup(lambda: (board.kill(), board.wait()))
         page = root / "board.html"
@@ -264,6 +270,120 @@ class BoardInChromium(unittest.TestCase):
         self.assertEqual(len(second), 10)
         for a, b in zip(first, second):
             self.assertTrue(2 <= seconds(b) - seconds(a) <= most, (a, b, most))
+
+    def test_rows_in_play_read_in_their_order(self):
+        # Four runs on stage 7, ranked by the recorded time of their stage 6; their clocks run
+        # in another order. Two share a place and read the same.
+        root = Path(tempfile.mkdtemp(dir=self.temp.name))
+        for n, (recorded, clock) in enumerate([("00:30:00", "00:31:00"), ("00:20:00", "00:40:00"),
+                                               ("00:25:00", "00:26:00"), ("00:20:00", "00:22:00")]):
+            (root / f".erudion-PC{n}-{n:016x}.run").write_text(
+                journal(f"Команда {n}", "8", "27", 7, recorded, clock), "utf-8")
+        self.chrome.navigate(self.board_on(root))
+        read = """[...document.querySelectorAll('tbody tr')].map(tr => [
+          tr.querySelector('td.place').textContent, tr.querySelector('td.time').textContent,
+          tr.querySelector('td.clock').textContent.slice(0, 5)])"""
+        rows = self.chrome.js(read)
+        self.assertEqual([r[:2] for r in rows], [["1", "00:20:00"], ["1", "00:20:00"],
+                                                 ["3", "00:25:00"], ["4", "00:30:00"]])
+        # The clocks apart, ticking on from where their journals left them.
+        self.assertEqual(sorted(r[2] for r in rows[:2]), ["00:22", "00:40"])
+        self.assertEqual([r[2] for r in rows[2:]], ["00:26", "00:31"])
+        headings = self.chrome.js("[...document.querySelectorAll('th')].map(th => th.textContent)")
+        self.assertEqual(headings[5:7], ["Время этапа", "Часы"])
+
+    def press(self, key):
+        code, number = {" ": ("Space", 32), "ArrowRight": ("ArrowRight", 39)}[key]
+        for kind in ("keyDown", "keyUp"):
+            self.chrome.call("Input.dispatchKeyEvent", session=True, type=kind, key=key, code=code,
+                             windowsVirtualKeyCode=number, nativeVirtualKeyCode=number,
+                             **({"text": key} if kind == "keyDown" and key == " " else {}))
+
+    def test_frozen_for_the_awards_then_revealed(self):
+        root = Path(tempfile.mkdtemp(dir=self.temp.name))
+        def lines(*text):
+            (root / "res_27.txt").write_bytes("".join(l + "\r\n" for l in text).encode("cp1251"))
+        def run(name, n, stage, recorded, clock):
+            (root / f".erudion-PC{n}-{n:016x}.run").write_text(
+                journal(name, "8", "27", stage, recorded, clock), "utf-8")
+        lines("Финиш  8  27  Этап №Эрудион завершен  Время:00:40:00   досрочно",
+              "Досрочно  8  27  Этап №6  Время:00:30:00   досрочно")
+        run("Игра А", 1, 5, "00:10:00", "00:12:00")
+        run("Игра Б", 2, 8, "00:20:00", "00:21:00")
+        # The freeze time of this very minute: passed when the board starts, so it is frozen
+        # from its first page on, as it stood then.
+        at = time.strftime("%H:%M")
+        page = root / "board.html"
+        url = self.board_on(root, "--freeze", at)
+        frozen = ["Финиш", "Игра Б", "Досрочно", "Игра А"]
+        rows = lambda: read_page(page)["rows"]
+        deadline = time.monotonic() + 30
+        while [r["cells"][1] for r in rows()] != frozen:
+            self.assertLess(time.monotonic(), deadline, rows())
+            time.sleep(0.1)
+        self.assertEqual([r["frozen"] for r in rows()], ["1"] * 4)
+        self.assertIn(f"Табло заморожено в {at}", read_page(page)["header"].text())
+        # A run passes stages after the freeze: the board goes on reading it, two pages more,
+        # and still shows it as it stood.
+        run("Игра А", 1, 9, "00:25:00", "00:25:00")
+        for _ in range(2):
+            written = page.stat().st_mtime_ns
+            deadline = time.monotonic() + 30
+            while page.stat().st_mtime_ns == written:
+                self.assertLess(time.monotonic(), deadline, "no new page")
+                time.sleep(0.1)
+        row = {r["cells"][1]: r for r in rows()}["Игра А"]
+        self.assertEqual((row["cells"][5], row["frozen"], row["time"]), ("5", "1", "00:10:00"))
+        self.assertEqual(row["clock"], None, "a frozen clock stands")
+
+        # The awards' page waits for the end of every run.
+        refused = subprocess.run([PROGRAM, "--reveal", "--no-open", str(root)],
+                                 capture_output=True, text=True)
+        self.assertEqual((refused.returncode, refused.stderr),
+                         (2, "erudion-standings: --reveal: ещё идут забеги: 2; итоги "
+                             "открываются, когда закончатся все\n"))
+        # Every run ends; the board is stopped, and the awards' page made.
+        for journal_file in root.glob(".erudion-*.run"):
+            journal_file.unlink()
+        lines("Финиш  8  27  Этап №Эрудион завершен  Время:00:40:00   досрочно",
+              "Досрочно  8  27  Этап №6  Время:00:30:00   досрочно",
+              "Игра А  8  27  Этап №Эрудион завершен  Время:00:38:00   досрочно",
+              "Игра Б  8  27  Этап №12  Время:00:50:00   Время истекло!")
+        self.doCleanups()
+        reveal = subprocess.run([PROGRAM, "--reveal", "--no-open", str(root)],
+                                capture_output=True, text=True)
+        self.assertEqual(reveal.returncode, 0, reveal.stderr)
+        self.assertEqual(reveal.stdout.splitlines()[0], f"Итоги: {page}")
+
+        self.chrome.navigate(url)
+        read = """[...document.querySelectorAll('tbody tr')].map(tr => [
+          tr.querySelector('td.place').textContent, tr.querySelector('td.names').textContent,
+          tr.querySelector('.n').textContent, tr.hasAttribute('data-frozen')])"""
+        banner = "document.querySelector('header .frozen')?.textContent ?? null"
+        self.assertEqual(self.chrome.js(read), [["1", "Финиш", "✓", True], ["2", "Игра Б", "8", True],
+                                                ["3", "Досрочно", "6", True], ["4", "Игра А", "5", True]])
+        self.assertEqual(self.chrome.js(banner), f"Табло заморожено в {at}")
+        # From the last place up, each press lands one team at its real place.
+        steps = [(" ", [["1", "Игра А", "✓", False], ["2", "Финиш", "✓", True],
+                        ["3", "Игра Б", "8", True], ["4", "Досрочно", "6", True]]),
+                 ("ArrowRight", [["1", "Игра А", "✓", False], ["2", "Финиш", "✓", True],
+                                 ["3", "Игра Б", "8", True], ["4", "Досрочно", "6", False]]),
+                 (" ", [["1", "Игра А", "✓", False], ["2", "Финиш", "✓", True],
+                        ["3", "Игра Б", "12", False], ["4", "Досрочно", "6", False]]),
+                 (" ", [["1", "Игра А", "✓", False], ["2", "Финиш", "✓", False],
+                        ["3", "Игра Б", "12", False], ["4", "Досрочно", "6", False]])]
+        for n, (key, expected) in enumerate(steps):
+            self.press(key)
+            # The key is handled by the page in its own time.
+            deadline = time.monotonic() + 10
+            while (rows := self.chrome.js(read)) != expected and time.monotonic() < deadline:
+                time.sleep(0.05)
+            self.assertEqual(rows, expected, f"press {n + 1}")
+        self.assertEqual(self.chrome.js(banner), None, "all revealed: no longer frozen")
+        self.assertEqual(self.chrome.js("document.body.dataset.revealed"), "1")
+        # Nothing more to reveal.
+        self.press(" ")
+        self.assertEqual(self.chrome.js(read), steps[-1][1])
 
     def test_reload_keeps_the_scroll_position(self):
         self.chrome.navigate(self.board(60))

@@ -73,7 +73,8 @@ def read_page(path):
                                cells["school"].text(), number, tr.attrs["data-stage"],
                                cells["state"].text(), tr.attrs["data-state"]],
                      "bar": [i.cls() for i in cells["stage"].all("i")],
-                     "time": cells["time"].text(), "clock": cells["time"].attrs.get("data-clock"),
+                     "time": cells["time"].text(), "clock": cells["clock"].attrs.get("data-clock"),
+                     "clock_text": cells["clock"].text(), "frozen": tr.attrs.get("data-frozen"),
                      "count": len(list(tr.all("td")))})
     problems = [li.text() for s in tree.all("section") if s.cls() == "problems" for li in s.all("li")]
     header = [h for h in tree.all("header")][0]

@@ -165,7 +165,8 @@ class LiveBoard(unittest.TestCase):
         self.assertEqual(page["h1"], ["Эрудион — табло"])
         self.assertEqual([r["cells"] for r in page["rows"]], EXPECTED)
         self.assertEqual(page["headings"],
-                         ["Место", "Участники", "Класс", "Школа", "Этап", "Время", "Состояние"])
+                         ["Место", "Участники", "Класс", "Школа", "Этап", "Время этапа", "Часы",
+                          "Состояние"])
         # Markup in names is text: the page's one script is its own, and no <b> came in.
         self.assertEqual(page["scripts"], 1)
         self.assertEqual(list(page["tree"].all("b")), [])
@@ -179,8 +180,12 @@ class LiveBoard(unittest.TestCase):
         self.assertIsNotNone(playing["clock"])
         self.assertGreaterEqual(int(playing["clock"]), 31 * 60 * 1000)
         self.assertLess(int(playing["clock"]), 32 * 60 * 1000)
-        self.assertEqual(by_names["Пропали"]["time"], "00:21:00")
+        # Each row in play shows the time it is ranked by apart from its clock.
+        self.assertEqual(playing["time"], "00:30:00")
+        self.assertEqual(by_names["Пропали"]["time"], "00:20:00")
+        self.assertEqual(by_names["Пропали"]["clock_text"], "00:21:00")
         self.assertIsNone(by_names["Пропали"]["clock"])
+        self.assertEqual(by_names["Этап Досрочно"]["clock_text"], "")
         self.assertEqual(by_names["Этап Досрочно"]["time"], "00:41:07")
         self.assertIsNone(by_names["Дошли"]["clock"])
         self.assertEqual(by_names["Не начали"]["time"], "")
@@ -216,8 +221,8 @@ class LiveBoard(unittest.TestCase):
         self.assertEqual([r["cells"] for r in page["rows"]],
                          [[c[0], None, *c[2:]] for c in EXPECTED])
         self.assertEqual(page["headings"],
-                         ["Место", "Класс", "Школа", "Этап", "Время", "Состояние"])
-        self.assertTrue(all(r["count"] == 6 for r in page["rows"]))
+                         ["Место", "Класс", "Школа", "Этап", "Время этапа", "Часы", "Состояние"])
+        self.assertTrue(all(r["count"] == 7 for r in page["rows"]))
         # No name anywhere on the page, not even in an attribute.
         text = out.read_text(encoding="utf-8")
         for row in EXPECTED:
