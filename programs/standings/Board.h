@@ -52,6 +52,10 @@ struct BoardRow {
     // For a run in play whose clock goes on: its clock at the board's time in milliseconds,
     // from which the page counts on.
     std::optional<std::int64_t> ClockMs;
+    // For a run in play: how many times it was away from the quiz and for how many seconds in
+    // all, as its journal says; 0 for a run that ended (its line keeps no such thing).
+    int AwayCount = 0;
+    int AwaySeconds = 0;
 };
 
 struct Board {

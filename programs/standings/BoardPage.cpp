@@ -31,7 +31,7 @@ th { font-size: 0.85rem; font-weight: normal; text-align: left; color: #ccc; hei
 td { height: 1.3rem; padding: 0 0.4rem; line-height: 1.2rem; border-bottom: 1px solid #444;
      white-space: nowrap; overflow: hidden; text-overflow: ellipsis; }
 col.place { width: 3.6rem; } col.class { width: 5rem; } col.stage { width: 16.4rem; }
-col.time { width: 5.6rem; } col.state { width: 9.4rem; }
+col.time { width: 5.6rem; } col.state { width: 15.4rem; }
 col.school { width: 14%; }
 table.no-names col.school { width: auto; }
 td.place { text-align: right; font-weight: bold; }
@@ -51,6 +51,7 @@ tr[data-state="timeout"] td.state { color: #f93; }
 tr[data-state="early"] td.state { color: #ccc; }
 tr[data-state="interrupted"] td.state { color: #f6c; }
 tr[data-state="lost"] td.state { color: #fff; background: #c00; font-weight: bold; }
+.away { color: #000; background: #ff0; font-weight: bold; padding: 0 0.3rem; margin-left: 0.4rem; }
 section.problems { margin-top: 0.8rem; font-size: 0.8rem; color: #fc3; }
 section.problems h2 { font-size: 0.9rem; margin: 0; }
 section.problems ul { margin: 0.2rem 0; padding-left: 1.2rem; }
@@ -148,6 +149,20 @@ void AppendStage(std::string& text, int stage) {
     text.append("</span>");
 }
 
+// The times a run was away from the quiz, beside its state: «⚠ 3 × 1:25», the count and the
+// total in minutes and seconds.
+void AppendAway(std::string& text, int count, int seconds) {
+    const std::string secondsText = std::to_string(seconds % 60);
+    text.append("<span class=\"away\">⚠ ")
+        .append(std::to_string(count))
+        .append(" × ")
+        .append(std::to_string(seconds / 60))
+        .append(":")
+        .append(secondsText.size() < 2 ? "0" : "")
+        .append(secondsText)
+        .append("</span>");
+}
+
 }  // namespace
 
 void WriteBoardPage(std::ostream& out, const Board& board, const PageOptions& options) {
@@ -198,6 +213,10 @@ void WriteBoardPage(std::ostream& out, const Board& board, const PageOptions& op
             .append(std::to_string(row.Stage))
             .append("\" data-state=\"")
             .append(StateName(row.State))
+            .append("\" data-away=\"")
+            .append(std::to_string(row.AwayCount))
+            .append("\" data-away-seconds=\"")
+            .append(std::to_string(row.AwaySeconds))
             .append("\"");
         if (row.Place <= 3) text.append(" class=\"place-").append(place).append("\"");
         text.append("><td class=\"place\">").append(place).append("</td>");
@@ -220,9 +239,9 @@ void WriteBoardPage(std::ostream& out, const Board& board, const PageOptions& op
             text.append(" data-clock=\"").append(std::to_string(*row.ClockMs)).append("\"");
         text.append(">");
         if (row.Seconds >= 0) text.append(ClockText(row.Seconds));
-        text.append("</td><td class=\"state\">")
-            .append(StateText(row.State))
-            .append("</td></tr>\n");
+        text.append("</td><td class=\"state\">").append(StateText(row.State));
+        if (row.AwayCount > 0) AppendAway(text, row.AwayCount, row.AwaySeconds);
+        text.append("</td></tr>\n");
     }
     text.append("</tbody>\n</table>\n");
 

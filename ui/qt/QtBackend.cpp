@@ -349,14 +349,28 @@ QtBackend::QtBackend()
 QtBackend::QtBackend(PictureSource pictures) : pictures_(std::move(pictures)) {}
 
 QtBackend::~QtBackend() {
+    activation_.reset();
     notice_.reset();
     // Owned screens first, the main window last.
     while (!forms_.empty()) forms_.pop_back();
 }
 
 void QtBackend::FormCreated(TForm& form) {
+    if (forms_.empty()) WatchActivation(form.Application());
     forms_.push_back(
         std::make_unique<FormPeer>(*this, form, forms_.empty() ? nullptr : forms_.front().get()));
+}
+
+// Whether a window of the program is the active one, as Qt tells it: its focus window's
+// application state. Qt has the focus pass from one of the program's windows to another (a
+// screen to the next, a message) without going inactive in between.
+void QtBackend::WatchActivation(TApplication& application) {
+    if (!qApp) return;
+    activation_ = std::make_unique<QObject>();
+    QObject::connect(qApp, &QGuiApplication::applicationStateChanged, activation_.get(),
+                     [&application](Qt::ApplicationState state) {
+                         application.SetActive(state == Qt::ApplicationActive);
+                     });
 }
 
 void QtBackend::Run() {

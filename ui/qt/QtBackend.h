@@ -14,6 +14,7 @@
 #include "ui/qt/Pictures.h"
 #include "ui/vcl/Vcl.h"
 
+class QObject;
 class QTimer;
 class QWidget;
 
@@ -79,12 +80,15 @@ class QtBackend : public TBackend {
     class Notice;
 
     FormPeer* PeerOf(const TForm& form) const;
+    // TApplication::SetActive told of every change of Qt's application state.
+    void WatchActivation(TApplication& application);
 
     std::unique_ptr<erudion::PictureStore> store_;
     PictureSource pictures_;
     // In the order of creation; the first is the main window, which owns the others' windows.
     std::vector<std::unique_ptr<FormPeer>> forms_;
     std::unique_ptr<Notice> notice_;
+    std::unique_ptr<QObject> activation_;  // the context of the application state's connection
     // The frame the window system last put round a screen's window (none known yet: empty).
     QMargins knownFrame_;
 };

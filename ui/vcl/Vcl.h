@@ -335,6 +335,17 @@ class TApplication {
     // through Dispatch once its OK button has been clicked.
     void ShowNotice(const std::string& text, TNotifyEvent closed = {});
 
+    // Whether a window of the program is the active one, as the backend last said (SetActive);
+    // true until it says otherwise.
+    bool Active() const { return active_; }
+    // The backend's word that a window of the program has become the active one (true), or
+    // that none is any more (false: another program's window, the desktop, a locked screen).
+    // OnActivate or OnDeactivate runs through Dispatch, once for each change; going from one of
+    // the program's windows to another (a screen to the next, a message) is no change.
+    void SetActive(bool active);
+    TNotifyEvent OnActivate;
+    TNotifyEvent OnDeactivate;
+
     // Runs an event handler. A failure that leaves it is shown in the default error report
     // (its text and a full stop) and goes no further: nothing crosses into the toolkit.
     void Dispatch(const TNotifyEvent& handler, TObject* sender);
@@ -349,6 +360,7 @@ class TApplication {
     std::vector<std::unique_ptr<TForm>> forms_;
     bool terminated_ = false;
     int modalDepth_ = 0;
+    bool active_ = true;
 };
 
 }  // namespace vcl
