@@ -17,7 +17,7 @@ int RunSession::Start(const Registration& who) {
     SetClock(std::string(kClockStart));
     State = {"1", clockText_, std::string(kNoteEarly)};
     Journal.Start(who, State, clockText_);
-    if (!focused_) BeginAway();
+    if (!focused_) BeginAway(time_.Now());
     return 0;
 }
 
@@ -28,7 +28,7 @@ void RunSession::Continue(const JournalRecord& record) {
     away_ = record.away;
     awaySince_.reset();
     returnedAt_.reset();
-    if (!focused_) BeginAway();
+    if (!focused_) BeginAway(time_.Now());
 }
 
 void RunSession::SetClock(const std::string& clock) {
@@ -76,37 +76,36 @@ void RunSession::UseRiddleSet(std::string name) {
     Journal.SetRiddleSet(riddleSetName_);
 }
 
-void RunSession::Focus(bool active) {
+void RunSession::Focus(bool active, std::chrono::milliseconds at) {
     focused_ = active;
     if (!active && !awaySince_ && InPlay())
-        BeginAway();
+        BeginAway(at);
     else if (active && awaySince_)
-        EndAway();
+        EndAway(at);
 }
 
 void RunSession::CloseAway() {
-    if (awaySince_) EndAway();
+    if (awaySince_) EndAway(time_.Now());
 }
 
-void RunSession::BeginAway() {
+void RunSession::BeginAway(std::chrono::milliseconds at) {
     using namespace std::chrono_literals;
-    const std::chrono::milliseconds now = time_.Now();
-    if (returnedAt_ && now - *returnedAt_ < 1s && !away_.empty()) {
+    if (returnedAt_ && at - *returnedAt_ < 1s && !away_.empty()) {
         // Back for less than a second: the last time away goes on.
         awaySince_ = lastSince_;
         awayStart_ = away_.back().start;
         away_.pop_back();
         return;
     }
-    awaySince_ = now;
+    awaySince_ = at;
     awayStart_ = clock_.Seconds();
 }
 
-void RunSession::EndAway() {
-    const std::chrono::milliseconds now = time_.Now();
-    const std::chrono::milliseconds lasted = now - *awaySince_;
+void RunSession::EndAway(std::chrono::milliseconds at) {
+    const std::chrono::milliseconds lasted =
+        std::max(at - *awaySince_, std::chrono::milliseconds(0));
     lastSince_ = *std::exchange(awaySince_, std::nullopt);
-    returnedAt_ = now;
+    returnedAt_ = at;
     // Ended after the run was over (its line saved, or the run gone elsewhere): not the run's.
     if (!InPlay()) return;
     const int seconds = std::max<int>(1, static_cast<int>((lasted.count() + 500) / 1000));

@@ -66,14 +66,16 @@ class RunSession {
     const std::string& RiddleSetName() const { return riddleSetName_; }
 
     // The quiz's windows have lost the focus (false: no window of the quiz is the active one) or
-    // have it again (true): the application's OnDeactivate and OnActivate. While the run is in
+    // have it again (true), at `at` on the session's monotonic time (without it, now): the
+    // application's OnDeactivate and OnActivate. While the run is in
     // play (from its start or continuation until its line is saved or it goes to another PC),
     // each time away is kept: from the second the clock showed when it began, for the whole
     // seconds it lasted by the monotonic time (rounded, and at least one), and the journal is
     // told as soon as it ends. A loss less than a second after the return from the last one goes
     // on with that one: a focus that flickers away and back is one time away, however often it
     // flickers. A run that starts, or goes on, while the quiz has no focus is away from then on.
-    void Focus(bool active);
+    void Focus(bool active, std::chrono::milliseconds at);
+    void Focus(bool active) { Focus(active, time_.Now()); }
     // The times away so far, in order: a continued run's from its journal, then this program's.
     const std::vector<AwayInterval>& Away() const { return away_; }
     // The run's line is about to be saved: a time away that has not ended ends now, so that the
@@ -92,8 +94,8 @@ class RunSession {
 
     // The run is in play: started or continued, its line not saved, not gone to another PC.
     bool InPlay() const { return Journal.Started() && !Journal.Finished(); }
-    void BeginAway();
-    void EndAway();
+    void BeginAway(std::chrono::milliseconds at);
+    void EndAway(std::chrono::milliseconds at);
 
     std::optional<Registration> who_;
     RunClock clock_;

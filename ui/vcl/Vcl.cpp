@@ -246,9 +246,10 @@ void TApplication::ShowModal(const std::string& text, bool error) {
     --modalDepth_;
 }
 
-void TApplication::SetActive(bool active) {
+void TApplication::SetActive(bool active, std::chrono::milliseconds at) {
     if (active == active_) return;
     active_ = active;
+    activeChangedAt_ = at;
     Dispatch(active ? OnActivate : OnDeactivate, nullptr);
 }
 

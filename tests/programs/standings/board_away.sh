@@ -30,7 +30,6 @@ pass_stage() {
     type_text "$(keyword "$2")"
     click "$1" 785 624
 }
-active_is() { [ "$(xdotool getactivewindow 2>/dev/null)" = "$1" ]; }
 now_ms() { echo $((${EPOCHREALTIME/[.,]/} / 1000)); }
 
 # ---- 1. On stage 3, never away.
@@ -54,14 +53,9 @@ other_pid=$!
 pids+=($other_pid)
 other_window() { other=$(xdotool search --onlyvisible --classname '^awaytest$' 2>/dev/null | head -n 1) && [ -n "$other" ]; }
 until_ok "$window_wait" other_window || fail "xmessage's window did not show"
-xdotool windowactivate --sync "$other"
-until_ok 10 active_is "$other" || fail "xmessage did not become the active window"
-left=$(now_ms)
-sleep 5
-xdotool windowactivate --sync "$w"
-until_ok 10 active_is "$w" || fail "the quiz did not become the active window again"
+front_for "$other" "$w" 5
 back=$(now_ms)
-echo "away for $((back - left)) ms by the test's clock"
+echo "away for $away_ms ms by the test's clock"
 away_once() { r=$(row "Команда А") && [ "$(field 4 "$r")" = 1 ]; }
 until_ok 8 away_once || fail "no time away on the board within 8 s of the return: '$(row "Команда А")'"
 echo "on the board $(($(now_ms) - back)) ms after the return"

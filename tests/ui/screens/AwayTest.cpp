@@ -212,5 +212,18 @@ TEST_F(AwayAlone, AwayFromTheStartAndRoundedToTheSecond) {
     EXPECT_EQ(session.Away(), (Away{{0, 2}, {5, 2}}));
 }
 
+// A backend that makes sure of a loss before it tells of it (Qt's: a moment without a focus
+// window may be a screen giving way to the next) says when it began: the time away counts from
+// then.
+TEST_F(AwayAlone, CountsFromTheMomentTheLossBegan) {
+    ASSERT_EQ(session.Start(kTeam), 0);
+    Pass(4);
+    time.Advance(std::chrono::milliseconds(600));
+    session.Focus(false, std::chrono::seconds(4));
+    time.Advance(std::chrono::milliseconds(3400));
+    session.Focus(true);
+    EXPECT_EQ(session.Away(), (Away{{4, 4}}));
+}
+
 }  // namespace
 }  // namespace erudion::testing_support

@@ -8,7 +8,6 @@ source "$SOURCE_DIR/tests/store/journal/journal-lib.sh"
 start_desktop
 dir=$scratch/shared
 
-active_is() { [ "$(xdotool getactivewindow 2>/dev/null)" = "$1" ]; }
 now_ms() { echo $((${EPOCHREALTIME/[.,]/} / 1000)); }
 
 start_erudion "$dir"
@@ -26,14 +25,9 @@ notepad_window() {
         [ -n "$other" ]
 }
 until_ok "$window_wait" notepad_window || fail "Notepad's window did not show"
-xdotool windowactivate --sync "$other"
-until_ok 10 active_is "$other" || fail "Notepad did not come to the front"
-left=$(now_ms)
-sleep 5
-xdotool windowactivate --sync "$w"
-until_ok 10 active_is "$w" || fail "the quiz did not come to the front again"
+front_for "$other" "$w" 5
 back=$(now_ms)
-echo "Notepad in front for $((back - left)) ms by the test's clock"
+echo "Notepad in front for $away_ms ms by the test's clock"
 away_written() { away=$(journal_field "$dir" away) && [ -n "$away" ]; }
 until_ok 8 away_written || fail "no time away in the journal within 8 s of the return"
 echo "in the journal $(($(now_ms) - back)) ms after the return: away=$away"
