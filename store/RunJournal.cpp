@@ -24,7 +24,8 @@ std::optional<TakeoverMark> ReadMark(const std::string& runStem) {
     for (int reading = 1;; ++reading) {
         std::string text;
         const int failure = step::ReadSmallFile(path, kMaxJournalBytes, &text);
-        if (failure == kFileNotFound || (failure != 0 && !step::FileExists(path))) return std::nullopt;
+        if (failure == kFileNotFound || (failure != 0 && !step::FileExists(path)))
+            return std::nullopt;
         if (failure == 0)
             if (std::optional<TakeoverMark> mark = ParseMark(text)) return mark;
         if (reading == kReadings) return TakeoverMark{};
@@ -169,6 +170,7 @@ void RunJournal::Adopt(const std::string& stem, FileLock lock, const JournalReco
     }
     lock_ = std::move(lock);
     who_ = record.who;
+    away_ = record.away;
     StartWriter();
     Queue(record.run, record.clock, false);
 }
@@ -185,12 +187,14 @@ TakeoverResult RunJournal::TakeOver(const std::string& stem, const JournalRecord
     const std::string results =
         folder_ + "/" + ResultsFileName(SavableSchoolNumber(record.who.School));
     who_ = record.who;
+    away_ = record.away;
     auto undo = [&](TakeoverResult::Outcome outcome) {
         result.outcome = outcome;
         // Names this program never got are another run's: nothing of them is touched.
         if (lock_.Held() && step::RemoveFile(Path()) == 0) step::RemoveFile(TempPath());
         step::UnlockFile(&lock_, true);
         from_.clear();
+        away_.clear();
         return result;
     };
     // Where the run's line would be, should it be written before the mark: after the results
@@ -260,6 +264,13 @@ void RunJournal::Tick(const RunState& run, const std::string& clock) {
     Queue(run, clock, false);
 }
 
+void RunJournal::UpdateAway(std::vector<AwayInterval> away, const RunState& run,
+                            const std::string& clock) {
+    away_ = std::move(away);
+    if (!started_ || finished_) return;
+    Queue(run, clock, false);
+}
+
 bool RunJournal::BeforeSave(const Registration& who, const RunState& run) {
     if (!started_ || finished_) return true;
     if (!marked_) {
@@ -295,6 +306,7 @@ JournalRecord RunJournal::Record(const RunState& run, const std::string& clock) 
     JournalRecord record{who_, run, clock, UtcNow(), appendingAt_};
     record.riddleSet = riddleSet_;
     record.host = host_;
+    record.away = away_;
     return record;
 }
 

@@ -21,6 +21,7 @@
 #include <string>
 #include <string_view>
 #include <thread>
+#include <vector>
 
 #include "core/formats/Journal.h"
 #include "core/quiz/RunState.h"
@@ -127,6 +128,11 @@ class RunJournal {
     void Update(const RunState& run, const std::string& clock);
     // A clock tick: queued once every kJournalRefreshTicks ticks.
     void Tick(const RunState& run, const std::string& clock);
+    // The run's times away from the quiz, for every record from now on (a continued run's come
+    // with its record): queued at once, so the board shows a time away as soon as it ends.
+    void UpdateAway(std::vector<AwayInterval> away, const RunState& run, const std::string& clock);
+    // The run's line is written, or the run went to another PC: nothing more is written.
+    bool Finished() const { return finished_; }
     // The results line is about to be appended: the run claims its line (the mark, above) and
     // records the results file's size, and waits until that is on disk, so a start after a
     // crash in between can tell whether the line made it (and never writes a second). False,
@@ -176,6 +182,7 @@ class RunJournal {
     int ticks_ = 0;
     bool marked_ = false;  // this run left the mark naming itself (its line is being saved)
     std::string from_;     // the stem of the run this one took over; empty for a run of its own
+    std::vector<AwayInterval> away_;
 
     // Shared with the writer thread.
     mutable std::mutex mutex_;

@@ -13,6 +13,8 @@ constexpr std::string_view kMarkHeader = "erudion-taken 1";
 constexpr std::string_view kEnd = "end";
 // The optional line of the riddle set's name (JournalRecord::riddleSet).
 constexpr std::string_view kRiddleSetKey = "riddles";
+// The optional line of the times away (JournalRecord::away).
+constexpr std::string_view kAwayKey = "away";
 
 // One value a line: backslash, CR and LF escaped so that any typed text fits on one line.
 std::string Escape(std::string_view value) {
@@ -113,7 +115,52 @@ std::optional<std::uint64_t> ParseOffset(std::string_view digits) {
     return value;
 }
 
+// A number of up to nine digits (a clock of 100 hours has six), no sign.
+std::optional<int> ParseCount(std::string_view digits) {
+    if (digits.empty() || digits.size() > 9) return std::nullopt;
+    int value = 0;
+    for (char c : digits) {
+        if (c < '0' || c > '9') return std::nullopt;
+        value = value * 10 + (c - '0');
+    }
+    return value;
+}
+
+std::string FormatAway(const std::vector<AwayInterval>& away) {
+    std::string text;
+    for (const AwayInterval& interval : away) {
+        if (!text.empty()) text += ' ';
+        text += std::to_string(interval.start) + "+" + std::to_string(interval.seconds);
+    }
+    return text;
+}
+
+// "<start>+<seconds>" separated by single spaces; nothing when any of it is not so, or empty.
+std::optional<std::vector<AwayInterval>> ParseAway(std::string_view text) {
+    std::vector<AwayInterval> away;
+    while (true) {
+        const size_t space = text.find(' ');
+        const std::string_view item = text.substr(0, space);
+        const size_t plus = item.find('+');
+        if (plus == std::string_view::npos) return std::nullopt;
+        const std::optional<int> start = ParseCount(item.substr(0, plus));
+        const std::optional<int> seconds = ParseCount(item.substr(plus + 1));
+        if (!start || !seconds || *seconds == 0) return std::nullopt;
+        away.push_back({*start, *seconds});
+        if (space == std::string_view::npos) return away;
+        text.remove_prefix(space + 1);
+    }
+}
+
 }  // namespace
+
+int AwayCount(const JournalRecord& record) { return static_cast<int>(record.away.size()); }
+
+int AwaySeconds(const JournalRecord& record) {
+    int total = 0;
+    for (const AwayInterval& interval : record.away) total += interval.seconds;
+    return total;
+}
 
 std::string FormatJournal(const JournalRecord& record) {
     std::string text(kHeader);
@@ -129,6 +176,8 @@ std::string FormatJournal(const JournalRecord& record) {
     if (record.resultsBefore) text += "before=" + std::to_string(*record.resultsBefore) + "\n";
     if (!record.riddleSet.empty())
         text += std::string(kRiddleSetKey) + "=" + Escape(record.riddleSet) + "\n";
+    if (!record.away.empty())
+        text.append(kAwayKey).append("=").append(FormatAway(record.away)).append("\n");
     text.append(kEnd).append("\n");
     return text;
 }
@@ -157,6 +206,12 @@ std::optional<JournalRecord> ParseJournal(std::string_view text) {
             std::optional<std::string> name = Unescape(value);
             if (!record.riddleSet.empty() || !name || name->empty()) return std::nullopt;
             record.riddleSet = std::move(*name);
+            continue;
+        }
+        if (key == kAwayKey) {
+            std::optional<std::vector<AwayInterval>> away = ParseAway(value);
+            if (!record.away.empty() || !away) return std::nullopt;
+            record.away = std::move(*away);
             continue;
         }
         bool known = false;

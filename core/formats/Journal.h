@@ -22,10 +22,20 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "core/quiz/RunState.h"
 
 namespace erudion {
+
+// A time when no window of the quiz was the active one while the run was in play (another
+// program had the focus, the desktop was clicked, the screen was locked): from `start`, the run's
+// clock in seconds, for `seconds` (whole seconds, at least one).
+struct AwayInterval {
+    int start = 0;
+    int seconds = 0;
+    bool operator==(const AwayInterval&) const = default;
+};
 
 // One journal's content.
 struct JournalRecord {
@@ -50,9 +60,16 @@ struct JournalRecord {
     // the take-over, is at or after it. An older journal lacks it: then the whole file is looked
     // at.
     std::optional<std::uint64_t> resultsBefore = {};
+    // The times the run was away from the quiz, in order. Written only when there are any
+    // ("away=<start>+<seconds> ..."), so a journal without the line is a run never away.
+    std::vector<AwayInterval> away = {};
 
     bool operator==(const JournalRecord&) const = default;
 };
+
+// How many times the run was away, and for how many seconds in all.
+int AwayCount(const JournalRecord& record);
+int AwaySeconds(const JournalRecord& record);
 
 std::string FormatJournal(const JournalRecord& record);
 // Nothing when the text is not a whole journal (cut short, altered, another format).

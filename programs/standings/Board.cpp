@@ -105,6 +105,8 @@ void MakeBoard(const std::vector<ResultEntry>& lines, const std::vector<SeenJour
         BoardRow& row = inPlay[j];
         row.State = StateOfJournal(run);
         row.Seconds = run.Seconds;
+        row.AwayCount = AwayCount(journal.Record);
+        row.AwaySeconds = AwaySeconds(journal.Record);
         if (row.State == BoardState::Playing) {
             const int journaled =
                 ClockSeconds(journal.Record.clock).value_or(std::max(run.Seconds, 0));

@@ -55,6 +55,10 @@ struct BoardRow {
     // The time the row is ranked by: the recorded time of its last stage (of a run that ended,
     // the same as Seconds); -1 when there is none. A run in play shows it beside its clock.
     int Recorded = -1;
+    // For a run in play: how many times it was away from the quiz and for how many seconds in
+    // all, as its journal says; 0 for a run that ended (its line keeps no such thing).
+    int AwayCount = 0;
+    int AwaySeconds = 0;
 };
 
 struct Board {

@@ -37,7 +37,7 @@ th { font-size: 0.85rem; font-weight: normal; text-align: left; color: #ccc; hei
 td { height: 1.3rem; padding: 0 0.4rem; line-height: 1.2rem; border-bottom: 1px solid #444;
      white-space: nowrap; overflow: hidden; text-overflow: ellipsis; }
 col.place { width: 3.6rem; } col.class { width: 5rem; } col.stage { width: 16.4rem; }
-col.time, col.clock { width: 6.4rem; } col.state { width: 9.4rem; }
+col.time, col.clock { width: 6.4rem; } col.state { width: 15.4rem; }
 col.school { width: 14%; }
 table.no-names col.school { width: auto; }
 td.place { text-align: right; font-weight: bold; }
@@ -62,6 +62,7 @@ tr[data-state="lost"] td.state { color: #fff; background: #c00; font-weight: bol
 tr[data-frozen="1"] td { color: #bcd; }
 tr[data-hidden] { display: none; }
 tr.landed td { background: #124; }
+.away { color: #000; background: #ff0; font-weight: bold; padding: 0 0.3rem; margin-left: 0.4rem; }
 section.problems { margin-top: 0.8rem; font-size: 0.8rem; color: #fc3; }
 section.problems h2 { font-size: 0.9rem; margin: 0; }
 section.problems ul { margin: 0.2rem 0; padding-left: 1.2rem; }
@@ -225,6 +226,20 @@ void AppendStage(std::string& text, int stage) {
     text.append("</span>");
 }
 
+// The times a run was away from the quiz, beside its state: «⚠ 3 × 1:25», the count and the
+// total in minutes and seconds.
+void AppendAway(std::string& text, int count, int seconds) {
+    const std::string secondsText = std::to_string(seconds % 60);
+    text.append("<span class=\"away\">⚠ ")
+        .append(std::to_string(count))
+        .append(" × ")
+        .append(std::to_string(seconds / 60))
+        .append(":")
+        .append(secondsText.size() < 2 ? "0" : "")
+        .append(secondsText)
+        .append("</span>");
+}
+
 // The attributes of a row of the awards' page: its real result, to land on it when revealed.
 struct RealResult {
     const BoardRow* Row = nullptr;
@@ -251,6 +266,10 @@ void AppendRow(std::string& text, const BoardRow& row, const PageOptions& option
         .append(std::to_string(row.Stage))
         .append("\" data-state=\"")
         .append(StateName(row.State))
+        .append("\" data-away=\"")
+        .append(std::to_string(row.AwayCount))
+        .append("\" data-away-seconds=\"")
+        .append(std::to_string(row.AwaySeconds))
         .append("\"");
     if (!options.FrozenAt.empty()) text.append(" data-frozen=\"1\"");
     if (real) {
@@ -288,7 +307,9 @@ void AppendRow(std::string& text, const BoardRow& row, const PageOptions& option
     if (row.ClockMs && !options.Stopped)
         text.append(" data-clock=\"").append(std::to_string(*row.ClockMs)).append("\"");
     text.append(">").append(ClockCellText(row));
-    text.append("</td><td class=\"state\">").append(StateText(row.State)).append("</td></tr>\n");
+    text.append("</td><td class=\"state\">").append(StateText(row.State));
+    if (row.AwayCount > 0) AppendAway(text, row.AwayCount, row.AwaySeconds);
+    text.append("</td></tr>\n");
 }
 
 // The page around its rows: `rows(text)` appends them; `script` is the page's own.

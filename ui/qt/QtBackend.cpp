@@ -351,14 +351,41 @@ QtBackend::QtBackend()
 QtBackend::QtBackend(PictureSource pictures) : pictures_(std::move(pictures)) {}
 
 QtBackend::~QtBackend() {
+    activation_.reset();
     notice_.reset();
     // Owned screens first, the main window last.
     while (!forms_.empty()) forms_.pop_back();
 }
 
 void QtBackend::FormCreated(TForm& form) {
+    if (forms_.empty()) WatchActivation(form.Application());
     forms_.push_back(
         std::make_unique<FormPeer>(*this, form, forms_.empty() ? nullptr : forms_.front().get()));
+}
+
+// Whether a window of the program is the active one, as Qt tells it: its application state.
+// When a screen gives way to the next (hidden, then the next shown), Qt may have no focus window
+// for a moment, and say so: a loss is told only once it has lasted kPassingLoss, as having begun
+// when Qt said it; one that ends sooner was the focus passing between the program's windows.
+void QtBackend::WatchActivation(TApplication& application) {
+    if (!qApp) return;
+    activation_ = std::make_unique<QTimer>();
+    activation_->setSingleShot(true);
+    activation_->setInterval(kPassingLoss);
+    QObject::connect(activation_.get(), &QTimer::timeout, activation_.get(),
+                     [this, &application] { application.SetActive(false, lostAt_); });
+    QObject::connect(qApp, &QGuiApplication::applicationStateChanged, activation_.get(),
+                     [this, &application](Qt::ApplicationState state) {
+                         if (state == Qt::ApplicationActive) {
+                             if (activation_->isActive())
+                                 activation_->stop();
+                             else
+                                 application.SetActive(true);
+                         } else if (application.Active() && !activation_->isActive()) {
+                             lostAt_ = application.Time().Now();
+                             activation_->start();
+                         }
+                     });
 }
 
 void QtBackend::Run() {

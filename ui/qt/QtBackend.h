@@ -7,6 +7,7 @@
 #include <QImage>
 #include <QMargins>
 #include <QString>
+#include <chrono>
 #include <functional>
 #include <memory>
 #include <vector>
@@ -79,12 +80,19 @@ class QtBackend : public TBackend {
     class Notice;
 
     FormPeer* PeerOf(const TForm& form) const;
+    // TApplication::SetActive told of every change of Qt's application state that lasts.
+    void WatchActivation(TApplication& application);
+    // How long Qt's word that no window of the program is active must stand to be a loss.
+    static constexpr int kPassingLoss = 300;  // milliseconds
 
     std::unique_ptr<erudion::PictureStore> store_;
     PictureSource pictures_;
     // In the order of creation; the first is the main window, which owns the others' windows.
     std::vector<std::unique_ptr<FormPeer>> forms_;
     std::unique_ptr<Notice> notice_;
+    // A loss of the focus not yet told (WatchActivation): when it began, and its wait.
+    std::unique_ptr<QTimer> activation_;
+    std::chrono::milliseconds lostAt_{0};
     // The frame the window system last put round a screen's window (none known yet: empty).
     QMargins knownFrame_;
 };

@@ -13,7 +13,15 @@ Erudion::Erudion(vcl::TApplication& application, AnswerCheck answers)
       Answers(std::move(answers)),
       Session(application.Time()),
       Exit(application, Session, [this] { return Form2->Typed(); }),
-      Offers(application, Session, *this) {}
+      Offers(application, Session, *this) {
+    // The away watch: the run session counts every time no window of the quiz is the active one.
+    application.OnDeactivate = [this](vcl::TObject*) {
+        Session.Focus(false, Application.ActiveChangedAt());
+    };
+    application.OnActivate = [this](vcl::TObject*) {
+        Session.Focus(true, Application.ActiveChangedAt());
+    };
+}
 
 void Erudion::CreateForms() { ScreenRegistry::CreateForms(Application, *this); }
 

@@ -29,6 +29,7 @@ void Leaving::FinishRun() {
 
 bool Leaving::SaveLine() {
     const Registration who = LineRegistration();
+    session_.CloseAway();
     if (!session_.Journal.BeforeSave(who, session_.State)) return false;
     SaveResult(who, session_.State);
     lineSaved_ = true;

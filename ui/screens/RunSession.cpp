@@ -1,5 +1,8 @@
 #include "ui/screens/RunSession.h"
 
+#include <algorithm>
+#include <utility>
+
 #include "core/quiz/Stages.h"
 #include "core/quiz/Texts.h"
 #include "store/ResultsFile.h"
@@ -14,6 +17,7 @@ int RunSession::Start(const Registration& who) {
     SetClock(std::string(kClockStart));
     State = {"1", clockText_, std::string(kNoteEarly)};
     Journal.Start(who, State, clockText_);
+    if (!focused_) BeginAway(time_.Now());
     return 0;
 }
 
@@ -21,6 +25,10 @@ void RunSession::Continue(const JournalRecord& record) {
     who_ = record.who;
     State = record.run;
     SetClock(record.clock);
+    away_ = record.away;
+    awaySince_.reset();
+    returnedAt_.reset();
+    if (!focused_) BeginAway(time_.Now());
 }
 
 void RunSession::SetClock(const std::string& clock) {
@@ -66,6 +74,43 @@ void RunSession::StrikeHour() {
 void RunSession::UseRiddleSet(std::string name) {
     riddleSetName_ = std::move(name);
     Journal.SetRiddleSet(riddleSetName_);
+}
+
+void RunSession::Focus(bool active, std::chrono::milliseconds at) {
+    focused_ = active;
+    if (!active && !awaySince_ && InPlay())
+        BeginAway(at);
+    else if (active && awaySince_)
+        EndAway(at);
+}
+
+void RunSession::CloseAway() {
+    if (awaySince_) EndAway(time_.Now());
+}
+
+void RunSession::BeginAway(std::chrono::milliseconds at) {
+    using namespace std::chrono_literals;
+    if (returnedAt_ && at - *returnedAt_ < 1s && !away_.empty()) {
+        // Back for less than a second: the last time away goes on.
+        awaySince_ = lastSince_;
+        awayStart_ = away_.back().start;
+        away_.pop_back();
+        return;
+    }
+    awaySince_ = at;
+    awayStart_ = clock_.Seconds();
+}
+
+void RunSession::EndAway(std::chrono::milliseconds at) {
+    const std::chrono::milliseconds lasted =
+        std::max(at - *awaySince_, std::chrono::milliseconds(0));
+    lastSince_ = *std::exchange(awaySince_, std::nullopt);
+    returnedAt_ = at;
+    // Ended after the run was over (its line saved, or the run gone elsewhere): not the run's.
+    if (!InPlay()) return;
+    const int seconds = std::max<int>(1, static_cast<int>((lasted.count() + 500) / 1000));
+    away_.push_back({awayStart_, seconds});
+    Journal.UpdateAway(away_, State, clockText_);
 }
 
 void RunSession::SaveJournalNow() {

@@ -4,8 +4,10 @@
 // set's name, and the journal that follows all of them. The screens change the run only through
 // here; what they show (the title bars, the final screen's time) they take from here. Nothing
 // here shows, asks or ends anything.
+#include <chrono>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "core/quiz/Clock.h"
 #include "core/quiz/RunState.h"
@@ -16,7 +18,7 @@ namespace erudion {
 class RunSession {
   public:
     // The clock's elapsed time is read from `time` (the window layer's: TApplication::Time).
-    explicit RunSession(const MonotonicTime& time = SteadyTime()) : clock_(time) {}
+    explicit RunSession(const MonotonicTime& time = SteadyTime()) : clock_(time), time_(time) {}
     RunSession(const RunSession&) = delete;
     RunSession& operator=(const RunSession&) = delete;
 
@@ -63,6 +65,23 @@ class RunSession {
     void UseRiddleSet(std::string name);
     const std::string& RiddleSetName() const { return riddleSetName_; }
 
+    // The quiz's windows have lost the focus (false: no window of the quiz is the active one) or
+    // have it again (true), at `at` on the session's monotonic time (without it, now): the
+    // application's OnDeactivate and OnActivate. While the run is in
+    // play (from its start or continuation until its line is saved or it goes to another PC),
+    // each time away is kept: from the second the clock showed when it began, for the whole
+    // seconds it lasted by the monotonic time (rounded, and at least one), and the journal is
+    // told as soon as it ends. A loss less than a second after the return from the last one goes
+    // on with that one: a focus that flickers away and back is one time away, however often it
+    // flickers. A run that starts, or goes on, while the quiz has no focus is away from then on.
+    void Focus(bool active, std::chrono::milliseconds at);
+    void Focus(bool active) { Focus(active, time_.Now()); }
+    // The times away so far, in order: a continued run's from its journal, then this program's.
+    const std::vector<AwayInterval>& Away() const { return away_; }
+    // The run's line is about to be saved: a time away that has not ended ends now, so that the
+    // run's last journal carries it. Nothing is counted after the line.
+    void CloseAway();
+
     // The journal brought up to date with the run and the clock of this moment, and on disk
     // when this returns (the desktop session is ending).
     void SaveJournalNow();
@@ -73,11 +92,26 @@ class RunSession {
     void CatchUp();
     void ShowClock() { clockText_ = ClockText(clock_.Seconds()); }
 
+    // The run is in play: started or continued, its line not saved, not gone to another PC.
+    bool InPlay() const { return Journal.Started() && !Journal.Finished(); }
+    void BeginAway(std::chrono::milliseconds at);
+    void EndAway(std::chrono::milliseconds at);
+
     std::optional<Registration> who_;
     RunClock clock_;
     std::string clockText_{kClockStart};
     bool hourOver_ = false;
     std::string riddleSetName_;
+    // The away watch: the focus as last told, the time away not yet ended (since when on the
+    // monotonic time, and its start on the clock), and the last one's ends, which a flicker
+    // continues.
+    const MonotonicTime& time_;
+    bool focused_ = true;
+    std::optional<std::chrono::milliseconds> awaySince_;
+    int awayStart_ = 0;
+    std::chrono::milliseconds lastSince_{0};
+    std::optional<std::chrono::milliseconds> returnedAt_;
+    std::vector<AwayInterval> away_;
 };
 
 }  // namespace erudion

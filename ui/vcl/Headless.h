@@ -55,6 +55,13 @@ class HeadlessBackend : public TBackend {
     // One event to every running timer, in order of creation, with no time passing.
     void FireTimers();
 
+    // Another program's window takes the focus (false), or a window of the program gets it back
+    // (true), at this moment of virtual time: TApplication::SetActive. Whether or not the
+    // program still runs.
+    void SetActive(bool active) {
+        if (application_) application_->SetActive(active);
+    }
+
     std::vector<std::string> MessageTexts() const;
 
     // Every notice shown so far, in order (title and text; never an error).

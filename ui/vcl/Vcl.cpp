@@ -246,6 +246,13 @@ void TApplication::ShowModal(const std::string& text, bool error) {
     --modalDepth_;
 }
 
+void TApplication::SetActive(bool active, std::chrono::milliseconds at) {
+    if (active == active_) return;
+    active_ = active;
+    activeChangedAt_ = at;
+    Dispatch(active ? OnActivate : OnDeactivate, nullptr);
+}
+
 void TApplication::Dispatch(const TNotifyEvent& handler, TObject* sender) {
     // Once the loop has been asked to end, nothing more is handled.
     if (!handler || terminated_) return;

@@ -9,6 +9,7 @@
 // a display, or drives it in a test, is a TBackend: a toolkit backend gives each object a
 // native control as its peer; the headless backend (Headless.h) lets a test click, type, tick
 // timers and answer messages. This layer does no drawing and knows no toolkit.
+#include <chrono>
 #include <functional>
 #include <memory>
 #include <string>
@@ -335,6 +336,22 @@ class TApplication {
     // through Dispatch once its OK button has been clicked.
     void ShowNotice(const std::string& text, TNotifyEvent closed = {});
 
+    // Whether a window of the program is the active one, as the backend last said (SetActive);
+    // true until it says otherwise.
+    bool Active() const { return active_; }
+    // The backend's word that a window of the program has become the active one (true), or
+    // that none is any more (false: another program's window, the desktop, a locked screen),
+    // at `at` on Time() (a backend that makes sure of a loss before it tells of it gives the
+    // moment it began); without `at`, now. OnActivate or OnDeactivate runs through Dispatch,
+    // once for each change; going from one of the program's windows to another (a screen to the
+    // next, a message) is no change.
+    void SetActive(bool active, std::chrono::milliseconds at);
+    void SetActive(bool active) { SetActive(active, Time().Now()); }
+    // When the last change told by SetActive happened, on Time().
+    std::chrono::milliseconds ActiveChangedAt() const { return activeChangedAt_; }
+    TNotifyEvent OnActivate;
+    TNotifyEvent OnDeactivate;
+
     // Runs an event handler. A failure that leaves it is shown in the default error report
     // (its text and a full stop) and goes no further: nothing crosses into the toolkit.
     void Dispatch(const TNotifyEvent& handler, TObject* sender);
@@ -349,6 +366,8 @@ class TApplication {
     std::vector<std::unique_ptr<TForm>> forms_;
     bool terminated_ = false;
     int modalDepth_ = 0;
+    bool active_ = true;
+    std::chrono::milliseconds activeChangedAt_{0};
 };
 
 }  // namespace vcl

@@ -263,6 +263,11 @@ LRESULT FormPeer::Handle(HWND window, UINT message, WPARAM wParam, LPARAM lParam
         case WM_SETFOCUS:
             RestoreFocus();
             return 0;
+        case WM_ACTIVATEAPP:
+            // Sent to each of the program's top-level windows when the activation passes to or
+            // from another program's window; never between the program's own windows.
+            if (TApplication* app = backend_.Application()) app->SetActive(wParam != FALSE);
+            return 0;
         case WM_ERASEBKGND: {
             RECT client;
             GetClientRect(window, &client);

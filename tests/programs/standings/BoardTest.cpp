@@ -4,10 +4,12 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <sstream>
 #include <variant>
 
 #include "core/quiz/Texts.h"
 #include "programs/standings/Board.h"
+#include "programs/standings/BoardPage.h"
 #include "programs/standings/LiveBoard.h"
 #include "store/RunJournal.h"
 
@@ -209,6 +211,41 @@ TEST(Board, AJournalWhoseLineIsWrittenIsLeftOut) {
     EXPECT_EQ(Make({line}, {markedOtherStage}).Rows.size(), 2u);
     // Marked, and its line not written yet (or not readable yet): it is still shown.
     EXPECT_EQ(Make({}, {marked}).Rows.size(), 1u);
+}
+
+// A run in play carries its journal's times away: their count and total on the row and its
+// <tr>, and beside its state «⚠ count × m:ss» in a mark of its own; a run never away, or one that
+// ended (a line keeps none), has no mark and zeros.
+TEST(Board, ARunInPlayShowsItsTimesAway) {
+    SeenJournal away = Journal("Ли", "5", "00:10:00", "00:12:00", 2s);
+    away.Record.away = {{100, 3}, {200, 70}, {400, 12}};
+    SeenJournal lost = Journal("Ким", "4", "00:10:00", "00:12:00", 5min);
+    lost.Record.away = {{600, 9}};
+    Board board = Make({LineEntry("Ян  8  27  Этап №3  Время:00:10:00   досрочно")},
+                       {away, lost, Journal("Ао", "2", "00:05:00", "00:06:00", 2s)});
+    ASSERT_EQ(board.Rows.size(), 4u);
+    struct Seen {
+        std::string names;
+        int count, seconds;
+        bool operator==(const Seen&) const = default;
+    };
+    std::vector<Seen> seen;
+    for (const BoardRow& row : board.Rows)
+        seen.push_back({row.Who.Names, row.AwayCount, row.AwaySeconds});
+    EXPECT_EQ(seen, (std::vector<Seen>{{"Ли", 3, 85}, {"Ким", 1, 9}, {"Ян", 0, 0}, {"Ао", 0, 0}}));
+
+    std::ostringstream page;
+    WriteBoardPage(page, board, {});
+    const std::string text = page.str();
+    for (const char* expected :
+         {"data-state=\"playing\" data-away=\"3\" data-away-seconds=\"85\"",
+          "<td class=\"state\">в игре<span class=\"away\">⚠ 3 × 1:25</span></td>",
+          "data-state=\"lost\" data-away=\"1\" data-away-seconds=\"9\"",
+          "<td class=\"state\">нет связи<span class=\"away\">⚠ 1 × 0:09</span></td>",
+          "data-state=\"early\" data-away=\"0\" data-away-seconds=\"0\"",
+          "<td class=\"state\">досрочно</td>"})
+        EXPECT_NE(text.find(expected), std::string::npos) << expected;
+    EXPECT_EQ(text.find("⚠ 0"), std::string::npos);
 }
 
 TEST(Board, AJournalWithARunNoQuizWritesIsAProblemNotARow) {

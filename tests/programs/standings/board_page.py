@@ -3,7 +3,8 @@
 of its one table with their cells and attributes, the problems listed, the header.
 
 As a program, for the shell tests: board_page.py PAGE prints one row a line,
-NAMES<TAB>data-stage<TAB>data-state<TAB>TIME (and nothing while the page is not there).
+NAMES<TAB>data-stage<TAB>data-state<TAB>TIME<TAB>data-away<TAB>data-away-seconds<TAB>the state
+cell's text (and nothing while the page is not there).
 """
 import html.parser
 import sys
@@ -75,7 +76,8 @@ def read_page(path):
                      "bar": [i.cls() for i in cells["stage"].all("i")],
                      "time": cells["time"].text(), "clock": cells["clock"].attrs.get("data-clock"),
                      "clock_text": cells["clock"].text(), "frozen": tr.attrs.get("data-frozen"),
-                     "count": len(list(tr.all("td")))})
+                     "count": len(list(tr.all("td"))),
+                     "away": [tr.attrs.get("data-away"), tr.attrs.get("data-away-seconds")]})
     problems = [li.text() for s in tree.all("section") if s.cls() == "problems" for li in s.all("li")]
     header = [h for h in tree.all("header")][0]
     return {"tree": tree, "rows": rows, "problems": problems,
@@ -91,4 +93,5 @@ if __name__ == "__main__":
     if page.exists():
         for row in read_page(page)["rows"]:
             cells = row["cells"]
-            print("\t".join([cells[1] or "", cells[5], cells[7], row["time"]]))
+            print("\t".join([cells[1] or "", cells[5], cells[7], row["time"], *row["away"],
+                             cells[6]]))

@@ -46,11 +46,14 @@ TEST(JournalText, KeepsEveryValueAsItWas) {
     takeover.resultsBefore = 4294967296123u;
     JournalRecord oldTakeover = takeover;
     oldTakeover.resultsBefore.reset();
+    JournalRecord away = ownSet;
+    away.away = {{0, 1}, {125, 5}, {359999, 100000}};
     for (const Row& row : {Row{"plain", Sample()}, Row{"escapes and empty values", odd},
                            Row{"appending mark", appending}, Row{"completed", finished},
                            Row{"a riddle set's name", ownSet},
                            Row{"a take-over with the results file's size", takeover},
-                           Row{"a take-over without it, as older ones were", oldTakeover}}) {
+                           Row{"a take-over without it, as older ones were", oldTakeover},
+                           Row{"times away", away}}) {
         SCOPED_TRACE(row.name);
         const std::string text = FormatJournal(row.record);
         EXPECT_EQ(text.find('\r'), std::string::npos);
@@ -76,11 +79,30 @@ TEST(JournalText, TheRiddleSetsNameIsALineOfItsOwnOnlyWhenASetIsInPlay) {
     EXPECT_EQ(FormatJournal(own), withSet);
 }
 
+// The times away are one line, only when there are any: each its start on the run's clock and
+// its length, in seconds; the count and the total are read from them.
+TEST(JournalText, TheTimesAwayAreALineOfTheirOwnOnlyWhenThereAreAny) {
+    const std::string never = FormatJournal(Sample());
+    EXPECT_EQ(never.find("away="), std::string::npos);
+    EXPECT_EQ(AwayCount(Sample()), 0);
+    EXPECT_EQ(AwaySeconds(Sample()), 0);
+    JournalRecord away = Sample();
+    away.away = {{75, 3}, {610, 82}};
+    std::string expected = never;
+    expected.insert(expected.size() - 4, "away=75+3 610+82\n");
+    EXPECT_EQ(FormatJournal(away), expected);
+    const std::optional<JournalRecord> back = ParseJournal(expected);
+    ASSERT_TRUE(back);
+    EXPECT_EQ(AwayCount(*back), 2);
+    EXPECT_EQ(AwaySeconds(*back), 85);
+}
+
 // What a power cut may leave of a write: any first part of the text.
 TEST(JournalText, RefusesEveryTextCutShort) {
     JournalRecord r = Sample();
     r.appendingAt = 1234;
     r.riddleSet = "Осенний тур";
+    r.away = {{12, 4}, {300, 61}};
     const std::string text = FormatJournal(r);
     for (size_t cut = 0; cut < text.size(); ++cut)
         EXPECT_FALSE(ParseJournal(text.substr(0, cut))) << "cut at byte " << cut;
@@ -108,6 +130,14 @@ TEST(JournalText, RefusesAlteredTexts) {
              Row{"size before a take-over twice", replaced("end\n", "before=1\nbefore=2\nend\n")},
              Row{"riddle set twice", replaced("end\n", "riddles=a\nriddles=b\nend\n")},
              Row{"riddle set without a name", replaced("end\n", "riddles=\nend\n")},
+             Row{"times away twice", replaced("end\n", "away=1+2\naway=5+1\nend\n")},
+             Row{"times away empty", replaced("end\n", "away=\nend\n")},
+             Row{"a time away of no seconds", replaced("end\n", "away=4+0\nend\n")},
+             Row{"a time away without its length", replaced("end\n", "away=1+2 5\nend\n")},
+             Row{"a negative time away", replaced("end\n", "away=1+-2\nend\n")},
+             Row{"times away two spaces apart", replaced("end\n", "away=1+2  5+1\nend\n")},
+             Row{"a time away ending in a space", replaced("end\n", "away=1+2 \nend\n")},
+             Row{"a time away past any clock", replaced("end\n", "away=1234567890+1\nend\n")},
              Row{"no end line", replaced("end\n", "")},
              Row{"garbage after end", good + "x\n"},
              Row{"empty", ""},

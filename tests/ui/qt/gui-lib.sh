@@ -220,6 +220,21 @@ press() { xdotool key --clearmodifiers "$@"; }
 # The keyword of stage k, from the stage table.
 keyword() { "$KEYWORDS" "$1"; }
 
+# Whether window $1 is the active one.
+active_is() { [ "$(xdotool getactivewindow 2>/dev/null)" = "$1" ]; }
+# Makes window $1 (another program's) the active one for $3 seconds, then window $2 again (the
+# quiz's); in $away_ms how long, by this shell's clock, $2 was not active.
+front_for() {
+    local left
+    xdotool windowactivate --sync "$1"
+    until_ok 10 active_is "$1" || fail "window $1 did not become the active one"
+    left=${EPOCHREALTIME/[.,]/}
+    sleep "$3"
+    xdotool windowactivate --sync "$2"
+    until_ok 10 active_is "$2" || fail "window $2 did not become the active one again"
+    away_ms=$(((${EPOCHREALTIME/[.,]/} - left) / 1000))
+}
+
 # Passes stages FROM..TO with the master answer, as an organiser stepping through would (the
 # focus starts in the answer box on every stage).
 pass_stages_with_master() {
