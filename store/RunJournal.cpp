@@ -24,7 +24,8 @@ std::optional<TakeoverMark> ReadMark(const std::string& runStem) {
     for (int reading = 1;; ++reading) {
         std::string text;
         const int failure = step::ReadSmallFile(path, kMaxJournalBytes, &text);
-        if (failure == kFileNotFound || (failure != 0 && !step::FileExists(path))) return std::nullopt;
+        if (failure == kFileNotFound || (failure != 0 && !step::FileExists(path)))
+            return std::nullopt;
         if (failure == 0)
             if (std::optional<TakeoverMark> mark = ParseMark(text)) return mark;
         if (reading == kReadings) return TakeoverMark{};
@@ -295,6 +296,8 @@ JournalRecord RunJournal::Record(const RunState& run, const std::string& clock) 
     JournalRecord record{who_, run, clock, UtcNow(), appendingAt_};
     record.riddleSet = riddleSet_;
     record.host = host_;
+    record.exam = exam_;
+    record.examEnded = examEnded_;
     return record;
 }
 

@@ -13,6 +13,9 @@ constexpr std::string_view kMarkHeader = "erudion-taken 1";
 constexpr std::string_view kEnd = "end";
 // The optional line of the riddle set's name (JournalRecord::riddleSet).
 constexpr std::string_view kRiddleSetKey = "riddles";
+// The optional lines of exam mode (JournalRecord::exam, JournalRecord::examEnded).
+constexpr std::string_view kExamKey = "exam";
+constexpr std::string_view kExamEndedKey = "exam-ended";
 
 // One value a line: backslash, CR and LF escaped so that any typed text fits on one line.
 std::string Escape(std::string_view value) {
@@ -129,6 +132,9 @@ std::string FormatJournal(const JournalRecord& record) {
     if (record.resultsBefore) text += "before=" + std::to_string(*record.resultsBefore) + "\n";
     if (!record.riddleSet.empty())
         text += std::string(kRiddleSetKey) + "=" + Escape(record.riddleSet) + "\n";
+    if (record.exam) text += std::string(kExamKey) + "=1\n";
+    if (!record.examEnded.empty())
+        text += std::string(kExamEndedKey) + "=" + Escape(record.examEnded) + "\n";
     text.append(kEnd).append("\n");
     return text;
 }
@@ -157,6 +163,17 @@ std::optional<JournalRecord> ParseJournal(std::string_view text) {
             std::optional<std::string> name = Unescape(value);
             if (!record.riddleSet.empty() || !name || name->empty()) return std::nullopt;
             record.riddleSet = std::move(*name);
+            continue;
+        }
+        if (key == kExamKey) {
+            if (record.exam || value != "1") return std::nullopt;
+            record.exam = true;
+            continue;
+        }
+        if (key == kExamEndedKey) {
+            std::optional<std::string> clock = Unescape(value);
+            if (!record.examEnded.empty() || !clock || clock->empty()) return std::nullopt;
+            record.examEnded = std::move(*clock);
             continue;
         }
         bool known = false;

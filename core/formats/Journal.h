@@ -51,6 +51,11 @@ struct JournalRecord {
     // at.
     std::optional<std::uint64_t> resultsBefore = {};
 
+    // Exam mode: whether the run was played in it ("exam=1", written only when true), and the
+    // run's clock when the organiser's key ended it ("exam-ended=<clock>", only when not empty).
+    bool exam = false;
+    std::string examEnded = {};
+
     bool operator==(const JournalRecord&) const = default;
 };
 

@@ -45,6 +45,10 @@ class QtBackend : public TBackend {
     // The notice's window while it is showing (tests look at it); null when none is.
     QWidget* NoticeWindow() const;
     void Prepare(TForm& form) override { WindowOf(form); }
+    void HoldScreen(std::function<void()> emergencyKey) override;
+    void ReleaseScreen() override;
+    // Exam mode's backdrop while the screen is held (tests look at it); null otherwise.
+    QWidget* BackdropWindow() const;
 
     // What stands for a screen, a control or a timer (tests look at them); a screen's window
     // and widgets are built if they are not yet.
@@ -77,14 +81,18 @@ class QtBackend : public TBackend {
     class TimerPeer;
     class SessionWatch;
     class Notice;
+    class Hold;
 
     FormPeer* PeerOf(const TForm& form) const;
+    // A window of the program's kept above exam mode's backdrop, while the screen is held.
+    void KeepAboveBackdrop(QWidget& window);
 
     std::unique_ptr<erudion::PictureStore> store_;
     PictureSource pictures_;
     // In the order of creation; the first is the main window, which owns the others' windows.
     std::vector<std::unique_ptr<FormPeer>> forms_;
     std::unique_ptr<Notice> notice_;
+    std::unique_ptr<Hold> hold_;  // exam mode's, while the screen is held
     // The frame the window system last put round a screen's window (none known yet: empty).
     QMargins knownFrame_;
 };

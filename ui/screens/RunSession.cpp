@@ -21,6 +21,10 @@ void RunSession::Continue(const JournalRecord& record) {
     who_ = record.who;
     State = record.run;
     SetClock(record.clock);
+    if (!record.examEnded.empty()) {
+        examEnded_ = record.examEnded;
+        Journal.SetExamEnded(examEnded_);
+    }
 }
 
 void RunSession::SetClock(const std::string& clock) {
@@ -66,6 +70,19 @@ void RunSession::StrikeHour() {
 void RunSession::UseRiddleSet(std::string name) {
     riddleSetName_ = std::move(name);
     Journal.SetRiddleSet(riddleSetName_);
+}
+
+void RunSession::StartExam() {
+    exam_ = true;
+    Journal.SetExam(true);
+}
+
+void RunSession::EndExam() {
+    if (!exam_ || !examEnded_.empty()) return;
+    CatchUp();
+    examEnded_ = clockText_;
+    Journal.SetExamEnded(examEnded_);
+    if (Journal.Started()) Journal.Update(State, clockText_);
 }
 
 void RunSession::SaveJournalNow() {

@@ -63,6 +63,15 @@ class RunSession {
     void UseRiddleSet(std::string name);
     const std::string& RiddleSetName() const { return riddleSetName_; }
 
+    // Exam mode, as the journal notes it: on for the program (the organiser's setting), until
+    // the organiser's key ends it for this run at the clock of that moment, which the journal
+    // then carries (at once, if the run has begun). A continued run keeps the moment its
+    // journal says the key ended it.
+    void StartExam();
+    void EndExam();
+    bool Exam() const { return exam_; }
+    const std::string& ExamEnded() const { return examEnded_; }
+
     // The journal brought up to date with the run and the clock of this moment, and on disk
     // when this returns (the desktop session is ending).
     void SaveJournalNow();
@@ -78,6 +87,8 @@ class RunSession {
     std::string clockText_{kClockStart};
     bool hourOver_ = false;
     std::string riddleSetName_;
+    bool exam_ = false;
+    std::string examEnded_;
 };
 
 }  // namespace erudion
