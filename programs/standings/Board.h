@@ -52,7 +52,14 @@ struct BoardRow {
     // For a run in play whose clock goes on: its clock at the board's time in milliseconds,
     // from which the page counts on.
     std::optional<std::int64_t> ClockMs;
+
+    // For a run in play in exam mode whose exam mode the organiser's key ended: the run's clock
+    // then (JournalRecord::examEnded); empty otherwise.
+    std::string ExamEnded;
 };
+
+// What the board says beside the state of a run whose exam mode was ended.
+inline constexpr std::string_view kExamEndedText = "экзамен снят";
 
 struct Board {
     std::vector<BoardRow> Rows;

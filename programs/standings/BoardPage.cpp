@@ -51,6 +51,7 @@ tr[data-state="timeout"] td.state { color: #f93; }
 tr[data-state="early"] td.state { color: #ccc; }
 tr[data-state="interrupted"] td.state { color: #f6c; }
 tr[data-state="lost"] td.state { color: #fff; background: #c00; font-weight: bold; }
+td.state span.exam-ended { color: #000; background: #ff0; font-weight: bold; padding: 0 0.2em; }
 section.problems { margin-top: 0.8rem; font-size: 0.8rem; color: #fc3; }
 section.problems h2 { font-size: 0.9rem; margin: 0; }
 section.problems ul { margin: 0.2rem 0; padding-left: 1.2rem; }
@@ -199,6 +200,11 @@ void WriteBoardPage(std::ostream& out, const Board& board, const PageOptions& op
             .append("\" data-state=\"")
             .append(StateName(row.State))
             .append("\"");
+        if (!row.ExamEnded.empty()) {
+            text.append(" data-exam-ended=\"");
+            AppendXml(text, row.ExamEnded);
+            text.append("\"");
+        }
         if (row.Place <= 3) text.append(" class=\"place-").append(place).append("\"");
         text.append("><td class=\"place\">").append(place).append("</td>");
         if (options.Names) {
@@ -220,9 +226,10 @@ void WriteBoardPage(std::ostream& out, const Board& board, const PageOptions& op
             text.append(" data-clock=\"").append(std::to_string(*row.ClockMs)).append("\"");
         text.append(">");
         if (row.Seconds >= 0) text.append(ClockText(row.Seconds));
-        text.append("</td><td class=\"state\">")
-            .append(StateText(row.State))
-            .append("</td></tr>\n");
+        text.append("</td><td class=\"state\">").append(StateText(row.State));
+        if (!row.ExamEnded.empty())
+            text.append(" <span class=\"exam-ended\">").append(kExamEndedText).append("</span>");
+        text.append("</td></tr>\n");
     }
     text.append("</tbody>\n</table>\n");
 
