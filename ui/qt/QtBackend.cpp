@@ -117,6 +117,8 @@ class QtBackend::FormPeer : public TPeer {
             return;
         }
         window_->Present();
+        // Qt names the owner the window had when it maps it; exam mode's is named again.
+        backend_.KeepAboveBackdrop(*window_);
         window_->raise();
         window_->activateWindow();
         if (TControl* first = form_.ActiveControl())
@@ -374,9 +376,10 @@ class QtBackend::Hold : public QObject {
     }
 
     // A window of the program's, kept above the backdrop from now on.
+    // Called again once it is mapped: Qt names its own owner then.
     void Own(QWidget& window) {
-        if (std::find(owned_.begin(), owned_.end(), &window) != owned_.end()) return;
-        owned_.emplace_back(&window);
+        if (std::find(owned_.begin(), owned_.end(), &window) == owned_.end())
+            owned_.emplace_back(&window);
         window.winId();  // its native window made, to carry the owner
         window.windowHandle()->setTransientParent(backdrop_.windowHandle());
         SetOwner(window, &backdrop_);
@@ -523,8 +526,8 @@ void QtBackend::ShowNotice(const std::string& title, const std::string& text,
         if (QWidget* window = form->ShowingWindow()) front = window;
     if (!notice_)
         notice_ = std::make_unique<Notice>(forms_.empty() ? nullptr : forms_.front()->Window());
-    KeepAboveBackdrop(*notice_);
     notice_->Show(ToQt(title), ToQt(text), std::move(closed), front);
+    KeepAboveBackdrop(*notice_);
 }
 
 void QtBackend::HoldScreen(std::function<void()> emergencyKey) {
