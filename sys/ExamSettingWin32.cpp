@@ -5,12 +5,16 @@
 namespace erudion {
 
 bool ExamSettingOn(const std::string&) {
-    // The 64-bit view: the installer writes there, and a 32-bit program reads the same value.
+    // The 64-bit view, where the installer writes, for the 32-bit program on 64-bit Windows too.
+    HKEY key = nullptr;
+    if (RegOpenKeyExW(HKEY_LOCAL_MACHINE, L"Software\\Erudion", 0,
+                      KEY_QUERY_VALUE | KEY_WOW64_64KEY, &key) != ERROR_SUCCESS)
+        return false;
     DWORD value = 0;
     DWORD size = sizeof value;
     const LSTATUS status =
-        RegGetValueW(HKEY_LOCAL_MACHINE, L"Software\\Erudion", L"Exam",
-                     RRF_RT_REG_DWORD | RRF_SUBKEY_WOW6464KEY, nullptr, &value, &size);
+        RegGetValueW(key, nullptr, L"Exam", RRF_RT_REG_DWORD, nullptr, &value, &size);
+    RegCloseKey(key);
     return status == ERROR_SUCCESS && value == 1;
 }
 
