@@ -28,6 +28,18 @@ constexpr int kNoticeMargin = 12;
 constexpr int kNoticeButtonWidth = 75;
 constexpr int kNoticeButtonHeight = 23;
 
+// A window class of the program's own: the arrow cursor over it, `background` behind it.
+bool RegisterWindowClass(const wchar_t* name, WNDPROC proc, HBRUSH background) {
+    WNDCLASSEXW windows{};
+    windows.cbSize = sizeof windows;
+    windows.lpfnWndProc = proc;
+    windows.hInstance = GetModuleHandleW(nullptr);
+    windows.hCursor = LoadCursorW(nullptr, IDC_ARROW);
+    windows.hbrBackground = background;
+    windows.lpszClassName = name;
+    return RegisterClassExW(&windows) != 0;
+}
+
 }  // namespace
 
 // A timer of a screen. Its events are counted for each whole interval since its start, on the
@@ -94,16 +106,8 @@ class TimerPeer : public TPeer {
 class Notice {
   public:
     explicit Notice(Win32Backend& backend) : backend_(backend) {
-        static const bool registered = [] {
-            WNDCLASSEXW notice{};
-            notice.cbSize = sizeof notice;
-            notice.lpfnWndProc = Notice::Proc;
-            notice.hInstance = GetModuleHandleW(nullptr);
-            notice.hCursor = LoadCursorW(nullptr, IDC_ARROW);
-            notice.hbrBackground = GetSysColorBrush(COLOR_BTNFACE);
-            notice.lpszClassName = kNoticeClass;
-            return RegisterClassExW(&notice) != 0;
-        }();
+        static const bool registered =
+            RegisterWindowClass(kNoticeClass, Notice::Proc, GetSysColorBrush(COLOR_BTNFACE));
         (void)registered;
     }
     ~Notice() {
@@ -276,16 +280,8 @@ class Hold {
   public:
     Hold(Win32Backend& backend, std::function<void()> emergencyKey)
         : backend_(backend), emergencyKey_(std::move(emergencyKey)) {
-        static const bool registered = [] {
-            WNDCLASSEXW backdrop{};
-            backdrop.cbSize = sizeof backdrop;
-            backdrop.lpfnWndProc = Proc;
-            backdrop.hInstance = GetModuleHandleW(nullptr);
-            backdrop.hCursor = LoadCursorW(nullptr, IDC_ARROW);
-            backdrop.hbrBackground = CreateSolidBrush(kBackdropColour);
-            backdrop.lpszClassName = kBackdropClass;
-            return RegisterClassExW(&backdrop) != 0;
-        }();
+        static const bool registered =
+            RegisterWindowClass(kBackdropClass, Proc, CreateSolidBrush(kBackdropColour));
         (void)registered;
         const int left = GetSystemMetrics(SM_XVIRTUALSCREEN);
         const int top = GetSystemMetrics(SM_YVIRTUALSCREEN);
