@@ -176,7 +176,7 @@ FunctionEnd
 ; The checkbox of exam mode, under the folder's box on the results folder's page.
 Function ResultsPageShow
   FindWindow $0 "#32770" "" $HWNDPARENT
-  System::Call 'user32::CreateWindowExW(i 0, w "BUTTON", w "Режим экзамена: викторина закрывает весь экран, клавиши переключения программ не действуют (снять: Ctrl+Shift+F12 и мастер-ответ)", i ${WS_CHILD}|${WS_VISIBLE}|${WS_TABSTOP}|${BS_AUTOCHECKBOX}|${BS_MULTILINE}, i 0, i 150, i 440, i 36, p r0, p 0, p 0, p 0) p .s'
+  System::Call 'user32::CreateWindowExW(i 0, w "BUTTON", w "Режим экзамена: викторина закрывает весь экран, клавиши переключения программ не действуют (снять: Ctrl+Shift+F12 и мастер-ответ)", i ${WS_CHILD}|${WS_VISIBLE}|${WS_TABSTOP}|${BS_AUTOCHECKBOX}|${BS_MULTILINE}, i 0, i 62, i 440, i 36, p r0, p 0, p 0, p 0) p .s'
   Pop $ExamBox
   SendMessage $0 ${WM_GETFONT} 0 0 $1
   SendMessage $ExamBox ${WM_SETFONT} $1 1
