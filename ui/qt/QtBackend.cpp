@@ -357,10 +357,9 @@ class QtBackend::Hold : public QObject {
         backdrop_.setGeometry(desktop);
         // One monitor: the window manager's full screen, which it never shrinks to the work
         // area. Several: one window over them all, frameless, where the window manager puts it.
-        if (screens.size() == 1)
-            backdrop_.showFullScreen();
-        else
-            backdrop_.show();
+        // (showFullScreen would also ask for the focus the backdrop never takes.)
+        if (screens.size() == 1) backdrop_.setWindowState(Qt::WindowFullScreen);
+        backdrop_.show();
         qApp->installEventFilter(this);
         QObject::connect(&timer_, &QTimer::timeout, this, [this] { Keep(); });
         timer_.start(kKeepInterval);
