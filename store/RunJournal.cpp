@@ -307,6 +307,8 @@ JournalRecord RunJournal::Record(const RunState& run, const std::string& clock) 
     record.riddleSet = riddleSet_;
     record.host = host_;
     record.away = away_;
+    record.exam = exam_;
+    record.examEnded = examEnded_;
     return record;
 }
 

@@ -107,6 +107,10 @@ class RunJournal {
     // The name of the riddle set in play, for every record from the start on; empty (the
     // default) for the built-in set.
     void SetRiddleSet(std::string name) { riddleSet_ = std::move(name); }
+    // Exam mode, for every record from now on: whether the run is played in it, and the run's
+    // clock when the organiser's key ended it (empty while it holds).
+    void SetExam(bool exam) { exam_ = exam; }
+    void SetExamEnded(std::string clock) { examEnded_ = std::move(clock); }
     // The run has started: the lock is taken and the first journal written (on the writer).
     void Start(const Registration& who, const RunState& run, const std::string& clock);
     // A dead run of this PC goes on under its own names: `stem` (without the folder) and its lock,
@@ -177,6 +181,8 @@ class RunJournal {
     bool finished_ = false;
     Registration who_;
     std::string riddleSet_;
+    bool exam_ = false;
+    std::string examEnded_;
     std::string clock_;
     std::optional<std::uint64_t> appendingAt_;
     int ticks_ = 0;

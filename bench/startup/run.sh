@@ -15,7 +15,7 @@
 #   --instructions: also runs each program once under callgrind (valgrind) until the end of its
 #   first paint and prints the instructions it executed by then, all threads: the same count
 #   whatever else loads the machine, where times vary with it. The program runs some 50 times
-#   slower meanwhile.
+#   slower meanwhile. erudion in exam mode (--exam) is counted too, against erudion.
 #   --drift M: registers with empty boxes, starts stage 1 and watches its title-bar clock for M
 #   minutes against the monotonic wall clock, with a busy loop keeping another core busy.
 set -euo pipefail
@@ -114,7 +114,7 @@ if ((instructions)); then
     count() {
         "$probe" paint "Эрудион 2012" 80 56 0 -- valgrind --tool=callgrind \
             --callgrind-out-file="$scratch/$1.%p" \
-            --dump-after='QWidgetRepaintManager::paintAndFlush*' "$2" >/dev/null 2>"$scratch/$1.log" ||
+            --dump-after='QWidgetRepaintManager::paintAndFlush*' "${@:2}" >/dev/null 2>"$scratch/$1.log" ||
             { echo "$1 never showed the title picture under callgrind" >&2; exit 1; }
         awk '/^summary:/ {print $2; exit}' "$scratch/$1".*.1
     }
@@ -122,6 +122,10 @@ if ((instructions)); then
     ours_ir=$(count erudion "$erudion")
     printf 'instructions until the first paint: floor %d, erudion %d: %.3f x\n' \
         "$floor_ir" "$ours_ir" "$(echo "$ours_ir / $floor_ir" | bc -l)"
+    # Exam mode's backdrop comes after the title's first paint: it costs the paint nothing.
+    exam_ir=$(count exam "$erudion" --exam)
+    printf 'instructions until the first paint: erudion --exam %d: %.3f x erudion\n' \
+        "$exam_ir" "$(echo "$exam_ir / $ours_ir" | bc -l)"
 fi
 
 if ((drift > 0)); then

@@ -15,6 +15,9 @@ constexpr std::string_view kEnd = "end";
 constexpr std::string_view kRiddleSetKey = "riddles";
 // The optional line of the times away (JournalRecord::away).
 constexpr std::string_view kAwayKey = "away";
+// The optional lines of exam mode (JournalRecord::exam, JournalRecord::examEnded).
+constexpr std::string_view kExamKey = "exam";
+constexpr std::string_view kExamEndedKey = "exam-ended";
 
 // One value a line: backslash, CR and LF escaped so that any typed text fits on one line.
 std::string Escape(std::string_view value) {
@@ -178,6 +181,9 @@ std::string FormatJournal(const JournalRecord& record) {
         text += std::string(kRiddleSetKey) + "=" + Escape(record.riddleSet) + "\n";
     if (!record.away.empty())
         text.append(kAwayKey).append("=").append(FormatAway(record.away)).append("\n");
+    if (record.exam) text += std::string(kExamKey) + "=1\n";
+    if (!record.examEnded.empty())
+        text += std::string(kExamEndedKey) + "=" + Escape(record.examEnded) + "\n";
     text.append(kEnd).append("\n");
     return text;
 }
@@ -212,6 +218,17 @@ std::optional<JournalRecord> ParseJournal(std::string_view text) {
             std::optional<std::vector<AwayInterval>> away = ParseAway(value);
             if (!record.away.empty() || !away) return std::nullopt;
             record.away = std::move(*away);
+            continue;
+        }
+        if (key == kExamKey) {
+            if (record.exam || value != "1") return std::nullopt;
+            record.exam = true;
+            continue;
+        }
+        if (key == kExamEndedKey) {
+            std::optional<std::string> clock = Unescape(value);
+            if (!record.examEnded.empty() || !clock || clock->empty()) return std::nullopt;
+            record.examEnded = std::move(*clock);
             continue;
         }
         bool known = false;

@@ -64,6 +64,11 @@ struct JournalRecord {
     // ("away=<start>+<seconds> ..."), so a journal without the line is a run never away.
     std::vector<AwayInterval> away = {};
 
+    // Exam mode: whether the run was played in it ("exam=1", written only when true), and the
+    // run's clock when the organiser's key ended it ("exam-ended=<clock>", only when not empty).
+    bool exam = false;
+    std::string examEnded = {};
+
     bool operator==(const JournalRecord&) const = default;
 };
 

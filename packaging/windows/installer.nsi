@@ -6,7 +6,9 @@
 ; shortcuts «Эрудион» in the Start menu and on the desktop with that folder as their working
 ; folder, so the quiz writes its results files there. The uninstaller removes the programs and
 ; shortcuts and never touches the results folder.
-; Silent install: setup.exe /S [/RESULTS=<folder>] [/D=<program folder>]  (/D must come last).
+; Silent install: setup.exe /S [/RESULTS=<folder>] [/EXAM] [/D=<program folder>]  (/D must come
+; last). Exam mode (the quiz holds the screen: HKLM\Software\Erudion\Exam = 1) is the checkbox
+; under the results folder, or /EXAM; without either an earlier installation's choice stays.
 ; Nothing is changed until the results folder is there and takes a file, the program folder
 ; takes a file and no program of an earlier installation is running; the shortcuts, registry keys
 ; and the uninstaller come only after every program file has landed. An installation that cannot
@@ -54,6 +56,8 @@ Var MadeResults  ; 1 when this installation created the results folder
 Var MadeInstDir  ; 1 when it created the program folder
 Var Fresh        ; 1 when no earlier installation's quiz is in the program folder
 Var Copied       ; 1 once the new files are being written
+Var Exam         ; 1: exam mode for every start of the quiz on this PC
+Var ExamBox      ; the checkbox of exam mode on the results folder's page
 
 !ifdef ICON
   !define MUI_ICON "${ICON}"
@@ -71,6 +75,7 @@ Var Copied       ; 1 once the new files are being written
 !define MUI_DIRECTORYPAGE_TEXT_DESTINATION "Папка результатов"
 !define MUI_DIRECTORYPAGE_VARIABLE $ResultsDir
 !define MUI_DIRECTORYPAGE_VERIFYONLEAVE
+!define MUI_PAGE_CUSTOMFUNCTION_SHOW ResultsPageShow
 !define MUI_PAGE_CUSTOMFUNCTION_LEAVE ResultsPageLeave
 !insertmacro MUI_PAGE_DIRECTORY
 
@@ -98,7 +103,17 @@ Function .onInit
   ${If} $ResultsDir == ""
     StrCpy $ResultsDir "$DOCUMENTS\${PRODUCT}"
   ${EndIf}
+  ; Exam mode as an earlier installation left it, else off; /EXAM switches it on.
+  ReadRegDWORD $Exam HKLM "${REGKEY}" "Exam"
+  ${If} $Exam != 1
+    StrCpy $Exam 0
+  ${EndIf}
   ${GetParameters} $0
+  ClearErrors
+  ${GetOptions} $0 "/EXAM" $1
+  ${IfNot} ${Errors}
+    StrCpy $Exam 1
+  ${EndIf}
   ClearErrors
   ${GetOptions} $0 "/RESULTS=" $1
   ${IfNot} ${Errors}
@@ -158,7 +173,25 @@ Function UndoResultsDir
   ${EndIf}
 FunctionEnd
 
+; The checkbox of exam mode, under the folder's box on the results folder's page.
+Function ResultsPageShow
+  FindWindow $0 "#32770" "" $HWNDPARENT
+  System::Call 'user32::CreateWindowExW(i 0, w "BUTTON", w "Режим экзамена: викторина закрывает весь экран, клавиши переключения программ не действуют (снять: Ctrl+Shift+F12 и мастер-ответ)", i ${WS_CHILD}|${WS_VISIBLE}|${WS_TABSTOP}|${BS_AUTOCHECKBOX}|${BS_MULTILINE}, i 0, i 62, i 440, i 36, p r0, p 0, p 0, p 0) p .s'
+  Pop $ExamBox
+  SendMessage $0 ${WM_GETFONT} 0 0 $1
+  SendMessage $ExamBox ${WM_SETFONT} $1 1
+  ${If} $Exam == 1
+    SendMessage $ExamBox ${BM_SETCHECK} ${BST_CHECKED} 0
+  ${EndIf}
+FunctionEnd
+
 Function ResultsPageLeave
+  SendMessage $ExamBox ${BM_GETCHECK} 0 0 $0
+  ${If} $0 == ${BST_CHECKED}
+    StrCpy $Exam 1
+  ${Else}
+    StrCpy $Exam 0
+  ${EndIf}
   Call PrepareResultsDir
   ${If} $Failure != ""
     MessageBox MB_OK|MB_ICONEXCLAMATION "$Failure$\r$\n$\r$\nУкажите другую папку."
@@ -318,6 +351,8 @@ Section "Эрудион"
   ClearErrors
   WriteRegStr HKLM "${REGKEY}" "ResultsDir" "$ResultsDir"
   WriteRegStr HKLM "${REGKEY}" "InstallDir" "$INSTDIR"
+  WriteRegDWORD HKLM "${REGKEY}" "Exam" $Exam
+  !insertmacro Note "Режим экзамена: $Exam."
 
   ; A shortcut's working folder is the output folder at the time it is made.
   SetOutPath "$ResultsDir"

@@ -6,6 +6,7 @@ namespace erudion {
 
 inline constexpr std::string_view kRiddlesOption = "--riddles";
 inline constexpr std::string_view kResultsOption = "--results-folder";
+inline constexpr std::string_view kExamOption = "--exam";
 
 const help::Page& QuizHelpPage();
 

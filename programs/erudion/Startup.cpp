@@ -11,6 +11,7 @@
 #include "programs/erudion/MasterAnswerSetup.h"
 #include "store/MasterKeyFile.h"
 #include "store/Resume.h"
+#include "sys/ExamSetting.h"
 #include "sys/Files.h"
 #include "ui/screens/Erudion.h"
 #include "ui/screens/Unit1.h"
@@ -26,6 +27,7 @@ struct Command {
     std::optional<std::string> riddles;
     std::optional<std::string> results;
     std::string problem;
+    bool exam = false;
 };
 
 Command Refused(std::string problem) {
@@ -57,6 +59,10 @@ Command ReadCommandLine(const std::vector<std::string>& arguments) {
             if (arguments.size() > 1)
                 return Refused(std::string(argument) + " задаётся без других параметров");
             command.kind = Command::kSetMasterAnswer;
+            continue;
+        }
+        if (argument == kExamOption) {
+            command.exam = true;
             continue;
         }
         struct FolderOption {
@@ -196,10 +202,13 @@ int RunStartup(StartupSystem& system) {
         if (!program.UseRiddleSet(*riddles, pictureProblem)) return 1;
     }
     program.CreateForms();
+    const bool exam = command.exam || ExamSettingOn();
     program.RecoverInterruptedRuns();
     windows->AfterFirstPaint(*program.Form1, [&] {
         system.AfterTitlePainted([&windows] { windows->DecodeRest(); });
         program.ReportRecoveredRuns();
+        // Exam mode holds the screen from the title's first paint on, which it never delays.
+        if (exam) program.StartExam();
     });
     // The end of the desktop session: the run's journal brought up to date when the session
     // asks, the run's line saved when the program is to end.

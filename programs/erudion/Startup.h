@@ -24,7 +24,8 @@
 //  6. the program: the set checked whole (a damaged one ends it with its message, said on
 //     stderr too), the screens
 //     built, interrupted runs recovered; once the title screen has painted, the other pictures
-//     as the system has them decoded and the offers; the session's end led to the program.
+//     as the system has them decoded and the offers, then exam mode if `--exam` or the system's
+//     setting (sys/ExamSetting.h) asks for it; the session's end led to the program.
 #include <functional>
 #include <memory>
 #include <optional>

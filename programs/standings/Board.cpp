@@ -104,6 +104,7 @@ void MakeBoard(const std::vector<ResultEntry>& lines, const std::vector<SeenJour
 
         BoardRow& row = inPlay[j];
         row.State = StateOfJournal(run);
+        row.ExamEnded = journal.Record.examEnded;
         row.Seconds = run.Seconds;
         row.AwayCount = AwayCount(journal.Record);
         row.AwaySeconds = AwaySeconds(journal.Record);

@@ -59,7 +59,14 @@ struct BoardRow {
     // all, as its journal says; 0 for a run that ended (its line keeps no such thing).
     int AwayCount = 0;
     int AwaySeconds = 0;
+
+    // For a run in play in exam mode whose exam mode the organiser's key ended: the run's clock
+    // then (JournalRecord::examEnded); empty otherwise.
+    std::string ExamEnded;
 };
+
+// What the board says beside the state of a run whose exam mode was ended.
+inline constexpr std::string_view kExamEndedText = "экзамен снят";
 
 struct Board {
     std::vector<BoardRow> Rows;

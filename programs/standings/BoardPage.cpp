@@ -63,6 +63,7 @@ tr[data-frozen="1"] td { color: #bcd; }
 tr[data-hidden] { display: none; }
 tr.landed td { background: #124; }
 .away { color: #000; background: #ff0; font-weight: bold; padding: 0 0.3rem; margin-left: 0.4rem; }
+td.state span.exam-ended { color: #000; background: #ff0; font-weight: bold; padding: 0 0.2em; }
 section.problems { margin-top: 0.8rem; font-size: 0.8rem; color: #fc3; }
 section.problems h2 { font-size: 0.9rem; margin: 0; }
 section.problems ul { margin: 0.2rem 0; padding-left: 1.2rem; }
@@ -271,6 +272,11 @@ void AppendRow(std::string& text, const BoardRow& row, const PageOptions& option
         .append("\" data-away-seconds=\"")
         .append(std::to_string(row.AwaySeconds))
         .append("\"");
+    if (!row.ExamEnded.empty()) {
+        text.append(" data-exam-ended=\"");
+        AppendXml(text, row.ExamEnded);
+        text.append("\"");
+    }
     if (!options.FrozenAt.empty()) text.append(" data-frozen=\"1\"");
     if (real) {
         const BoardRow& to = *real->Row;
@@ -309,6 +315,8 @@ void AppendRow(std::string& text, const BoardRow& row, const PageOptions& option
     text.append(">").append(ClockCellText(row));
     text.append("</td><td class=\"state\">").append(StateText(row.State));
     if (row.AwayCount > 0) AppendAway(text, row.AwayCount, row.AwaySeconds);
+    if (!row.ExamEnded.empty())
+        text.append(" <span class=\"exam-ended\">").append(kExamEndedText).append("</span>");
     text.append("</td></tr>\n");
 }
 

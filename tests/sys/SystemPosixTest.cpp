@@ -18,6 +18,7 @@
 
 #include "ErrorMapTesting.h"
 #include "support/TempDir.h"
+#include "sys/ExamSetting.h"
 #include "sys/Files.h"
 #include "sys/IoError.h"
 #include "sys/SystemFile.h"
@@ -280,6 +281,33 @@ TEST(WriteWholeFile, DeviceIsWrittenIntoAsItIs) {
     ASSERT_EQ(lstat("/dev/full", &info), 0);
     EXPECT_TRUE(S_ISCHR(info.st_mode));
 }
+
+// Exam mode's setting on Linux: any name at the setting's path switches it on (root alone can
+// put one in /etc/erudion); none, or a link that leads nowhere, leaves it off.
+struct ExamSettingCase {
+    const char* name;
+    std::function<void()> plant;  // in the scratch folder, at "exam"
+    bool on;
+};
+
+void PrintTo(const ExamSettingCase& row, std::ostream* out) { *out << row.name; }
+
+class ExamSetting : public testing::TestWithParam<ExamSettingCase> {};
+
+TEST_P(ExamSetting, IsOnWhenTheNameIsThere) {
+    ScratchDir dir;
+    GetParam().plant();
+    EXPECT_EQ(ExamSettingOn("exam"), GetParam().on);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Names, ExamSetting,
+    testing::Values(ExamSettingCase{"None", [] {}, false},
+                    ExamSettingCase{"EmptyFile", [] { WriteBytes("exam", ""); }, true},
+                    ExamSettingCase{"Folder", [] { ASSERT_EQ(mkdir("exam", 0755), 0); }, true},
+                    ExamSettingCase{"DanglingLink",
+                                    [] { ASSERT_EQ(symlink("nowhere", "exam"), 0); }, false}),
+    [](const testing::TestParamInfo<ExamSettingCase>& info) { return info.param.name; });
 
 }  // namespace
 }  // namespace erudion

@@ -6,8 +6,10 @@
 #include <QFile>
 #include <QFontDatabase>
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QMessageBox>
+#include <QPointer>
 #include <QPushButton>
 #include <QScreen>
 #include <QSessionManager>
@@ -15,6 +17,7 @@
 #include <QTimer>
 #include <QVBoxLayout>
 #include <QWidget>
+#include <QWindow>
 #include <algorithm>
 #include <cstdlib>
 #include <optional>
@@ -23,6 +26,7 @@
 #include "ui/qt/ControlPeers.h"
 #include "ui/qt/ScreenWindow.h"
 #include "ui/qt/SignalWatch.h"
+#include "ui/qt/WindowSystem.h"
 
 namespace vcl {
 
@@ -83,6 +87,8 @@ class QtBackend::FormPeer : public TPeer {
         Build();
         return window_.get();
     }
+    // The window if it is built; null if not yet.
+    QWidget* BuiltWindow() const { return window_.get(); }
     // The window if it is built and showing.
     QWidget* ShowingWindow() const {
         return window_ && window_->isVisible() ? window_.get() : nullptr;
@@ -113,6 +119,8 @@ class QtBackend::FormPeer : public TPeer {
             return;
         }
         window_->Present();
+        // Qt names the owner the window had when it maps it; exam mode's is named again.
+        backend_.KeepAboveBackdrop(*window_);
         window_->raise();
         window_->activateWindow();
         if (TControl* first = form_.ActiveControl())
@@ -130,6 +138,7 @@ class QtBackend::FormPeer : public TPeer {
         window_->setWindowRole(ToQt(form_.Name()));
         window_->setAutoFillBackground(true);
         window_->OnFrame = [this](QMargins frame) { Fit(frame); };
+        backend_.KeepAboveBackdrop(*window_);
         // Sized for the frame screens had so far before the window is made: a window system's
         // window, once made, takes a new size less readily (Qt's offscreen platform says so).
         scale_ = FittingScale(backend_.knownFrame_);
@@ -318,6 +327,128 @@ class QtBackend::Notice : public QWidget {
     std::function<void()> closed_;
 };
 
+// Exam mode's hold (TBackend::HoldScreen). A backdrop covers the whole desktop, every monitor
+// and its panels; the program's windows are its own (WM_TRANSIENT_FOR), so the window manager
+// keeps them above it and raises them with it, and with them in front it stands in the
+// full-screen layer, over every panel. The keyboard is held (HoldKeyboard): the window manager
+// never hears Alt+Tab and the like, and what still comes to the program of them is swallowed
+// here. Twice a second the backdrop is raised again, the keyboard held again (a drop-down list
+// takes it for as long as it is open; it is left alone then) and, when another program has
+// taken the focus, the screen in front given it back. Everything goes with the hold, and with
+// the process: the X server lets go of a dead client's grab and windows.
+class QtBackend::Hold : public QObject {
+  public:
+    Hold(QtBackend& backend, std::function<void()> emergencyKey)
+        : backend_(backend),
+          emergencyKey_(std::move(emergencyKey)),
+          backdrop_(nullptr, Qt::Window | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint |
+                                 Qt::WindowDoesNotAcceptFocus) {
+        backdrop_.setObjectName("Backdrop");
+        backdrop_.setWindowRole("Backdrop");
+        backdrop_.setWindowTitle(QStringLiteral("Эрудион"));
+        backdrop_.setAttribute(Qt::WA_ShowWithoutActivating);
+        backdrop_.setFocusPolicy(Qt::NoFocus);
+        backdrop_.setAutoFillBackground(true);
+        QPalette palette = backdrop_.palette();
+        palette.setColor(QPalette::Window, kBackdropColour);
+        backdrop_.setPalette(palette);
+        SkipTaskbar(backdrop_);
+        const QList<QScreen*> screens = QGuiApplication::screens();
+        QRect desktop;
+        for (QScreen* screen : screens) desktop = desktop.united(screen->geometry());
+        backdrop_.setGeometry(desktop);
+        // One monitor: the window manager's full screen, which it never shrinks to the work
+        // area. Several: one window over them all, frameless, where the window manager puts it.
+        // (showFullScreen would also ask for the focus the backdrop never takes.)
+        if (screens.size() == 1) backdrop_.setWindowState(Qt::WindowFullScreen);
+        backdrop_.show();
+        qApp->installEventFilter(this);
+        QObject::connect(&timer_, &QTimer::timeout, this, [this] { Keep(); });
+        timer_.start(kKeepInterval);
+        Keep();
+    }
+
+    ~Hold() override {
+        timer_.stop();
+        qApp->removeEventFilter(this);
+        ReleaseKeyboard();
+        for (const QPointer<QWidget>& window : owned_)
+            if (window) Disown(*window);
+    }
+
+    // A window of the program's, kept above the backdrop from now on.
+    // Called again once it is mapped: Qt names its own owner then.
+    void Own(QWidget& window) {
+        if (std::find(owned_.begin(), owned_.end(), &window) == owned_.end())
+            owned_.emplace_back(&window);
+        window.winId();  // its native window made, to carry the owner
+        window.windowHandle()->setTransientParent(backdrop_.windowHandle());
+        SetOwner(window, &backdrop_);
+        if (window.isVisible()) window.raise();
+    }
+
+    QWidget* Backdrop() { return &backdrop_; }
+
+    static constexpr QColor kBackdropColour{0x1f, 0x3a, 0x5f};
+    static constexpr int kKeepInterval = 500;  // ms
+
+  protected:
+    bool eventFilter(QObject*, QEvent* event) override {
+        if (event->type() != QEvent::KeyPress && event->type() != QEvent::KeyRelease &&
+            event->type() != QEvent::ShortcutOverride)
+            return false;
+        const auto* key = static_cast<const QKeyEvent*>(event);
+        const Qt::KeyboardModifiers mods = key->modifiers();
+        const int k = key->key();
+        if (k == Qt::Key_F12 && (mods & Qt::ControlModifier) && (mods & Qt::ShiftModifier) &&
+            !(mods & Qt::AltModifier)) {
+            // Called after the event has gone: the window it opens is shown from the loop.
+            if (event->type() == QEvent::KeyPress && !key->isAutoRepeat())
+                QTimer::singleShot(0, this, [this] { emergencyKey_(); });
+            return true;
+        }
+        return Taken(k, mods);
+    }
+
+  private:
+    // The keys that switch programs or open the system's menus.
+    static bool Taken(int k, Qt::KeyboardModifiers mods) {
+        if (k == Qt::Key_Meta || k == Qt::Key_Super_L || k == Qt::Key_Super_R ||
+            k == Qt::Key_Hyper_L || k == Qt::Key_Hyper_R || (mods & Qt::MetaModifier))
+            return true;
+        if ((mods & Qt::AltModifier) &&
+            (k == Qt::Key_Tab || k == Qt::Key_Backtab || k == Qt::Key_Escape || k == Qt::Key_F4))
+            return true;
+        return (mods & Qt::ControlModifier) && k == Qt::Key_Escape;
+    }
+
+    void Disown(QWidget& window) {
+        QWidget* owner = window.parentWidget();
+        window.windowHandle()->setTransientParent(owner ? owner->windowHandle() : nullptr);
+        SetOwner(window, owner);
+    }
+
+    void Keep() {
+        // A drop-down list holds the keyboard and lies over everything while it is open.
+        if (QApplication::activePopupWidget()) return;
+        backdrop_.raise();
+        QWidget* front = nullptr;
+        for (const auto& form : backend_.forms_)
+            if (QWidget* window = form->ShowingWindow()) front = window;
+        if (QWidget* modal = QApplication::activeModalWidget()) front = modal;
+        if (front) front->raise();
+        if (QWidget* notice = backend_.NoticeWindow()) notice->raise();
+        if (front && !QApplication::activeWindow()) front->activateWindow();
+        HoldKeyboard(backdrop_);
+    }
+
+    QtBackend& backend_;
+    std::function<void()> emergencyKey_;
+    QWidget backdrop_;
+    QTimer timer_;
+    std::vector<QPointer<QWidget>> owned_;
+};
+
 namespace {
 
 // Runs `then` once on the event loop after its window's first paint; deletes itself.
@@ -352,6 +483,7 @@ QtBackend::QtBackend(PictureSource pictures) : pictures_(std::move(pictures)) {}
 
 QtBackend::~QtBackend() {
     activation_.reset();
+    hold_.reset();
     notice_.reset();
     // Owned screens first, the main window last.
     while (!forms_.empty()) forms_.pop_back();
@@ -432,7 +564,24 @@ void QtBackend::ShowNotice(const std::string& title, const std::string& text,
     if (!notice_)
         notice_ = std::make_unique<Notice>(forms_.empty() ? nullptr : forms_.front()->Window());
     notice_->Show(ToQt(title), ToQt(text), std::move(closed), front);
+    KeepAboveBackdrop(*notice_);
 }
+
+void QtBackend::HoldScreen(std::function<void()> emergencyKey) {
+    if (!QCoreApplication::instance() || hold_) return;
+    hold_ = std::make_unique<Hold>(*this, std::move(emergencyKey));
+    for (const auto& form : forms_)
+        if (QWidget* window = form->BuiltWindow()) hold_->Own(*window);
+    if (notice_) hold_->Own(*notice_);
+}
+
+void QtBackend::ReleaseScreen() { hold_.reset(); }
+
+void QtBackend::KeepAboveBackdrop(QWidget& window) {
+    if (hold_) hold_->Own(window);
+}
+
+QWidget* QtBackend::BackdropWindow() const { return hold_ ? hold_->Backdrop() : nullptr; }
 
 QWidget* QtBackend::NoticeWindow() const {
     return notice_ && notice_->isVisible() ? notice_.get() : nullptr;

@@ -46,6 +46,10 @@ class QtBackend : public TBackend {
     // The notice's window while it is showing (tests look at it); null when none is.
     QWidget* NoticeWindow() const;
     void Prepare(TForm& form) override { WindowOf(form); }
+    void HoldScreen(std::function<void()> emergencyKey) override;
+    void ReleaseScreen() override;
+    // Exam mode's backdrop while the screen is held (tests look at it); null otherwise.
+    QWidget* BackdropWindow() const;
 
     // What stands for a screen, a control or a timer (tests look at them); a screen's window
     // and widgets are built if they are not yet.
@@ -78,12 +82,15 @@ class QtBackend : public TBackend {
     class TimerPeer;
     class SessionWatch;
     class Notice;
+    class Hold;
 
     FormPeer* PeerOf(const TForm& form) const;
     // TApplication::SetActive told of every change of Qt's application state that lasts.
     void WatchActivation(TApplication& application);
     // How long Qt's word that no window of the program is active must stand to be a loss.
     static constexpr int kPassingLoss = 300;  // milliseconds
+    // A window of the program's kept above exam mode's backdrop, while the screen is held.
+    void KeepAboveBackdrop(QWidget& window);
 
     std::unique_ptr<erudion::PictureStore> store_;
     PictureSource pictures_;
@@ -93,6 +100,7 @@ class QtBackend : public TBackend {
     // A loss of the focus not yet told (WatchActivation): when it began, and its wait.
     std::unique_ptr<QTimer> activation_;
     std::chrono::milliseconds lostAt_{0};
+    std::unique_ptr<Hold> hold_;  // exam mode's, while the screen is held
     // The frame the window system last put round a screen's window (none known yet: empty).
     QMargins knownFrame_;
 };

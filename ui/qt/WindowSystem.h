@@ -10,6 +10,18 @@ class QWidget;
 
 namespace vcl {
 
+// Exam mode's hold on the keyboard: every key goes to this program while it holds it (to the
+// window that has the focus, if it is one of the program's, else to `window`), none to the window
+// manager's shortcuts. Released by ReleaseKeyboard, by a grab of the program's own (a drop-down's),
+// or when `window` is unmapped; the X server releases it when the process ends, however it ends.
+// False where it cannot be held.
+bool HoldKeyboard(QWidget& window);
+void ReleaseKeyboard();
+
+// Tells the window manager that `window` belongs to `owner` (kept above it, raised with it);
+// `owner` null: to no window. For a window already mapped too.
+void SetOwner(QWidget& window, QWidget* owner);
+
 // Marks a top-level window, before it is mapped, as one the taskbar leaves out.
 void SkipTaskbar(QWidget& window);
 

@@ -2,6 +2,12 @@
 
 namespace vcl {
 
+bool HoldKeyboard(QWidget&) { return false; }
+
+void ReleaseKeyboard() {}
+
+void SetOwner(QWidget&, QWidget*) {}
+
 void SkipTaskbar(QWidget&) {}
 
 QMargins ExpectedFrame(QWidget&) { return {}; }

@@ -66,6 +66,40 @@ QMargins Logical(QMargins frame, const QWidget& window) {
 
 }  // namespace
 
+bool HoldKeyboard(QWidget& window) {
+    xcb_connection_t* connection = Connection();
+    if (!connection || !window.testAttribute(Qt::WA_WState_Created)) return false;
+    // owner_events: a key meant for a window of this program reaches it as it would, so typing
+    // goes on into the box with the focus; any other key comes to `window`.
+    const xcb_grab_keyboard_cookie_t cookie =
+        xcb_grab_keyboard(connection, true, xcb_window_t(window.winId()), XCB_CURRENT_TIME,
+                          XCB_GRAB_MODE_ASYNC, XCB_GRAB_MODE_ASYNC);
+    Reply<xcb_grab_keyboard_reply_t> reply(xcb_grab_keyboard_reply(connection, cookie, nullptr),
+                                           &std::free);
+    return reply && reply->status == XCB_GRAB_STATUS_SUCCESS;
+}
+
+void ReleaseKeyboard() {
+    xcb_connection_t* connection = Connection();
+    if (!connection) return;
+    xcb_ungrab_keyboard(connection, XCB_CURRENT_TIME);
+    xcb_flush(connection);
+}
+
+void SetOwner(QWidget& window, QWidget* owner) {
+    xcb_connection_t* connection = Connection();
+    if (!connection || !window.testAttribute(Qt::WA_WState_Created)) return;
+    const auto id = xcb_window_t(window.winId());
+    if (owner) {
+        const auto ownerId = xcb_window_t(owner->winId());
+        xcb_change_property(connection, XCB_PROP_MODE_REPLACE, id, XCB_ATOM_WM_TRANSIENT_FOR,
+                            XCB_ATOM_WINDOW, 32, 1, &ownerId);
+    } else {
+        xcb_delete_property(connection, id, XCB_ATOM_WM_TRANSIENT_FOR);
+    }
+    xcb_flush(connection);
+}
+
 void SkipTaskbar(QWidget& window) {
     xcb_connection_t* connection = Connection();
     if (!connection) return;

@@ -3,6 +3,7 @@
 #include <utility>
 
 #include "core/quiz/Texts.h"
+#include "ui/screens/ExamForm.h"
 #include "ui/screens/Unit2.h"
 #include "ui/screens/Unit23.h"
 
@@ -83,6 +84,16 @@ void Erudion::ReportJournalFailure() {
         const std::string path = Journal.Path();
         Application.ShowNotice(JournalFailureMessage(path.substr(path.rfind('/') + 1), *failure));
     }
+}
+
+void Erudion::StartExam() {
+    Session.StartExam();
+    Application.HoldScreen([this](vcl::TObject*) { FormExam->Ask(); });
+}
+
+void Erudion::EndExam() {
+    Application.ReleaseScreen();
+    Session.EndExam();
 }
 
 bool Erudion::EndFromOutside() {

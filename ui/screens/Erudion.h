@@ -91,6 +91,14 @@ class Erudion : public ScreenRegistry {
     // journal then stays, and the next start writes the line.
     bool EndFromOutside();
 
+    // Exam mode, switched on by the organiser (`--exam`, the system's setting): from now on the
+    // screen is held (vcl::TApplication::HoldScreen) and the run's journal says so; the
+    // emergency key shows the way out (ExamForm.h). Called once at start-up, after the title
+    // screen has painted.
+    void StartExam();
+    // The organiser's key was right: the screen is let go and the journal notes the moment.
+    void EndExam();
+
   private:
     // Shows the screen the run is on when no screen is showing.
     void ShowRunScreen();

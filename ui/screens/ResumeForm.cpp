@@ -1,6 +1,5 @@
 #include "ui/screens/ResumeForm.h"
 
-#include <algorithm>
 #include <string>
 
 #include "store/Resume.h"
@@ -21,13 +20,6 @@ vcl::TLabel* Line(vcl::TLabel* label, int top) {
 }
 
 }  // namespace
-
-int WrongKeyDelay(int wrongKeys) {
-    const int over = wrongKeys - kFreeWrongKeys;
-    if (over <= 0) return 0;
-    // 2^over, cut before the shift could overflow.
-    return over >= 6 ? kMaxWrongKeyDelay : std::min(1 << over, kMaxWrongKeyDelay);
-}
 
 TResumeForm::TResumeForm(vcl::TApplication& application, Erudion& program)
     : vcl::TForm(application, "FormResume"), program_(program) {
@@ -62,6 +54,7 @@ TResumeForm::TResumeForm(vcl::TApplication& application, Erudion& program)
     Timer1->SetInterval(1000);
     Timer1->SetEnabled(false);
     Timer1->OnTimer = Handler(this, &TResumeForm::Timer1Timer);
+    key_.emplace(program_.Answers, *Timer1, *Label7);
 
     SetActiveControl(Edit1);
 }
@@ -75,45 +68,15 @@ void TResumeForm::ShowRun(const InterruptedRun& run) {
     Label4->SetCaption("Часы при последней записи: " + r.clock);
     Label5->SetCaption(run.thisPc ? "Компьютер: этот" : "Компьютер: " + run.pc);
     Button2->SetCaption(run.thisPc ? "Записать результат" : "Оставить");
-    Label7->SetCaption("");
     Edit1->SetText("");
-    if (waitLeft_ > 0) ShowWait();
+    key_->Reset();
 }
 
 void TResumeForm::Button1Click(vcl::TObject*) {
-    // While a check waits, the key is not checked at all: the wait is not shortened by pressing.
-    if (waitLeft_ > 0) {
-        ShowWait();
-        return;
-    }
-    if (!program_.Answers.IsMasterAnswer(Edit1->Text())) {
-        ++wrongKeys_;
-        waitLeft_ = WrongKeyDelay(wrongKeys_);
-        if (waitLeft_ == 0) {
-            Label7->SetCaption(std::string(kWrongKey));
-            return;
-        }
-        Timer1->SetEnabled(true);
-        ShowWait();
-        return;
-    }
-    wrongKeys_ = 0;
-    Label7->SetCaption(program_.Offers.Continue());
+    if (key_->Check(Edit1->Text())) Label7->SetCaption(program_.Offers.Continue());
 }
 
-void TResumeForm::Timer1Timer(vcl::TObject*) {
-    if (--waitLeft_ > 0) {
-        ShowWait();
-        return;
-    }
-    Timer1->SetEnabled(false);
-    Label7->SetCaption(std::string(kWrongKey) + " Можно проверить снова.");
-}
-
-void TResumeForm::ShowWait() {
-    Label7->SetCaption(std::string(kWrongKey) + " Следующая проверка через " +
-                       std::to_string(waitLeft_) + " с.");
-}
+void TResumeForm::Timer1Timer(vcl::TObject*) { key_->Tick(); }
 
 void TResumeForm::Button2Click(vcl::TObject*) {
     Label7->SetCaption(thisPc_ ? program_.Offers.Write() : program_.Offers.Leave());

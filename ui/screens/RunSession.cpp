@@ -29,6 +29,10 @@ void RunSession::Continue(const JournalRecord& record) {
     awaySince_.reset();
     returnedAt_.reset();
     if (!focused_) BeginAway(time_.Now());
+    if (!record.examEnded.empty()) {
+        examEnded_ = record.examEnded;
+        Journal.SetExamEnded(examEnded_);
+    }
 }
 
 void RunSession::SetClock(const std::string& clock) {
@@ -111,6 +115,19 @@ void RunSession::EndAway(std::chrono::milliseconds at) {
     const int seconds = std::max<int>(1, static_cast<int>((lasted.count() + 500) / 1000));
     away_.push_back({awayStart_, seconds});
     Journal.UpdateAway(away_, State, clockText_);
+}
+
+void RunSession::StartExam() {
+    exam_ = true;
+    Journal.SetExam(true);
+}
+
+void RunSession::EndExam() {
+    if (!exam_ || !examEnded_.empty()) return;
+    CatchUp();
+    examEnded_ = clockText_;
+    Journal.SetExamEnded(examEnded_);
+    if (Journal.Started()) Journal.Update(State, clockText_);
 }
 
 void RunSession::SaveJournalNow() {

@@ -81,6 +81,14 @@ class RunSession {
     // The run's line is about to be saved: a time away that has not ended ends now, so that the
     // run's last journal carries it. Nothing is counted after the line.
     void CloseAway();
+    // Exam mode, as the journal notes it: on for the program (the organiser's setting), until
+    // the organiser's key ends it for this run at the clock of that moment, which the journal
+    // then carries (at once, if the run has begun). A continued run keeps the moment its
+    // journal says the key ended it.
+    void StartExam();
+    void EndExam();
+    bool Exam() const { return exam_; }
+    const std::string& ExamEnded() const { return examEnded_; }
 
     // The journal brought up to date with the run and the clock of this moment, and on disk
     // when this returns (the desktop session is ending).
@@ -112,6 +120,8 @@ class RunSession {
     std::chrono::milliseconds lastSince_{0};
     std::optional<std::chrono::milliseconds> returnedAt_;
     std::vector<AwayInterval> away_;
+    bool exam_ = false;
+    std::string examEnded_;
 };
 
 }  // namespace erudion

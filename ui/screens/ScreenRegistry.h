@@ -1,6 +1,7 @@
 #pragma once
 // The program's screens: the title screen (Form1), registration (Form2), the twenty stages
-// (Form3..Form22), the final screen (Form23) and «Прерванный забег», created once in that order
+// (Form3..Form22), the final screen (Form23), «Прерванный забег» and the way out of exam mode,
+// created once in that order
 // and found here by their names or by stage. Which screen a run is on is looked up here too;
 // this neither shows nor hides any of them.
 #include <array>
@@ -18,6 +19,7 @@ class TForm1;
 class TForm2;
 class TForm23;
 class TResumeForm;
+class TExamForm;
 
 class ScreenRegistry {
   public:
@@ -45,6 +47,7 @@ class ScreenRegistry {
     TForm22* Form22 = nullptr;
     TForm23* Form23 = nullptr;
     TResumeForm* FormResume = nullptr;  // «Прерванный забег», owned by the title screen
+    TExamForm* FormExam = nullptr;  // the way out of exam mode (ExamForm.h)
 
     // Every screen, each hidden, in the order above; their timers start here.
     void CreateForms(vcl::TApplication& application, Erudion& program);

@@ -29,6 +29,12 @@ bool HeadlessBackend::CloseNotice() {
     return true;
 }
 
+bool HeadlessBackend::PressEmergencyKey() {
+    if (!held_ || !running_ || (application_ && application_->Terminated())) return false;
+    emergencyKey_();
+    return true;
+}
+
 bool HeadlessBackend::Reachable(const TForm& form) const {
     return application_ && running_ && !application_->Terminated() && !application_->ModalOpen() &&
            form.Visible();

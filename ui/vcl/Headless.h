@@ -34,6 +34,16 @@ class HeadlessBackend : public TBackend {
     void ShowNotice(const std::string& title, const std::string& text,
                     std::function<void()> closed) override;
 
+    void HoldScreen(std::function<void()> emergencyKey) override {
+        emergencyKey_ = std::move(emergencyKey);
+        held_ = true;
+    }
+    void ReleaseScreen() override { held_ = false; }
+    // Exam mode holds the screen (HoldScreen, not yet released).
+    bool Held() const { return held_; }
+    // Ctrl+Shift+F12: false when the screen is not held (the keys are then the screens' own).
+    bool PressEmergencyKey();
+
     void Attach(TApplication& application) { application_ = &application; }
     bool Running() const { return running_; }
 
@@ -81,6 +91,8 @@ class HeadlessBackend : public TBackend {
     bool running_ = false;
     bool noticeOpen_ = false;
     std::function<void()> noticeClosed_;
+    bool held_ = false;
+    std::function<void()> emergencyKey_;
 };
 
 }  // namespace vcl

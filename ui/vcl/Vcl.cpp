@@ -229,6 +229,19 @@ void TApplication::Terminate() {
 
 void TApplication::ShowMessage(const std::string& text) { ShowModal(text, false); }
 
+void TApplication::HoldScreen(TNotifyEvent emergencyKey) {
+    screenHeld_ = true;
+    backend_.HoldScreen([this, emergencyKey = std::move(emergencyKey)] {
+        if (screenHeld_) Dispatch(emergencyKey, nullptr);
+    });
+}
+
+void TApplication::ReleaseScreen() {
+    if (!screenHeld_) return;
+    screenHeld_ = false;
+    backend_.ReleaseScreen();
+}
+
 void TApplication::ShowNotice(const std::string& text, TNotifyEvent closed) {
     backend_.ShowNotice(MessageTitle(), text, [this, closed = std::move(closed)] {
         if (closed) Dispatch(closed, nullptr);

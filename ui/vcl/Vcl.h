@@ -292,6 +292,15 @@ class TBackend {
     // A hidden screen is likely to be shown soon: its window may be built now, so that showing
     // it costs no more than putting it up. Nothing changes for the program.
     virtual void Prepare(TForm&) {}
+    // Exam mode: the screens held in front of a backdrop that covers every monitor whole, above
+    // every other program's windows; the keys that switch programs or open the system's menus
+    // taken while the program is in front; the backdrop and the screen raised again within a
+    // second when another window comes over them. Ctrl+Shift+F12 calls `emergencyKey`. Held
+    // until ReleaseScreen or the program's end, and not a moment longer (nothing outlives the
+    // process). What the system will not let a program take is left to it. A backend that can
+    // hold nothing does nothing.
+    virtual void HoldScreen(std::function<void()> emergencyKey) { (void)emergencyKey; }
+    virtual void ReleaseScreen() {}
     // The time the program's clock is read from: the system's steady clock, but for a backend
     // whose time is virtual.
     virtual const erudion::MonotonicTime& Time() const { return erudion::SteadyTime(); }
@@ -325,6 +334,10 @@ class TApplication {
 
     // See TBackend::Prepare.
     void Prepare(TForm& form) { backend_.Prepare(form); }
+    // Exam mode (TBackend::HoldScreen): `emergencyKey` runs through Dispatch at Ctrl+Shift+F12.
+    void HoldScreen(TNotifyEvent emergencyKey);
+    void ReleaseScreen();
+    bool ScreenHeld() const { return screenHeld_; }
     // See TBackend::Time.
     const erudion::MonotonicTime& Time() const { return backend_.Time(); }
 
@@ -368,6 +381,7 @@ class TApplication {
     int modalDepth_ = 0;
     bool active_ = true;
     std::chrono::milliseconds activeChangedAt_{0};
+    bool screenHeld_ = false;
 };
 
 }  // namespace vcl

@@ -170,6 +170,7 @@ void FormPeer::StateChanged() {
     if (!shownBefore_) CentreOnWorkArea();  // later showings keep the place
     shownBefore_ = true;
     ShowWindow(window_, SW_SHOW);
+    backend_.KeepAboveBackdrop(window_);
     SetForegroundWindow(window_);
     if (GetActiveWindow() == window_) RestoreFocus();
 }

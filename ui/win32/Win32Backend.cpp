@@ -28,6 +28,18 @@ constexpr int kNoticeMargin = 12;
 constexpr int kNoticeButtonWidth = 75;
 constexpr int kNoticeButtonHeight = 23;
 
+// A window class of the program's own: the arrow cursor over it, `background` behind it.
+bool RegisterWindowClass(const wchar_t* name, WNDPROC proc, HBRUSH background) {
+    WNDCLASSEXW windows{};
+    windows.cbSize = sizeof windows;
+    windows.lpfnWndProc = proc;
+    windows.hInstance = GetModuleHandleW(nullptr);
+    windows.hCursor = LoadCursorW(nullptr, IDC_ARROW);
+    windows.hbrBackground = background;
+    windows.lpszClassName = name;
+    return RegisterClassExW(&windows) != 0;
+}
+
 }  // namespace
 
 // A timer of a screen. Its events are counted for each whole interval since its start, on the
@@ -94,16 +106,8 @@ class TimerPeer : public TPeer {
 class Notice {
   public:
     explicit Notice(Win32Backend& backend) : backend_(backend) {
-        static const bool registered = [] {
-            WNDCLASSEXW notice{};
-            notice.cbSize = sizeof notice;
-            notice.lpfnWndProc = Notice::Proc;
-            notice.hInstance = GetModuleHandleW(nullptr);
-            notice.hCursor = LoadCursorW(nullptr, IDC_ARROW);
-            notice.hbrBackground = GetSysColorBrush(COLOR_BTNFACE);
-            notice.lpszClassName = kNoticeClass;
-            return RegisterClassExW(&notice) != 0;
-        }();
+        static const bool registered =
+            RegisterWindowClass(kNoticeClass, Notice::Proc, GetSysColorBrush(COLOR_BTNFACE));
         (void)registered;
     }
     ~Notice() {
@@ -263,7 +267,146 @@ Win32Backend::Win32Backend(PictureSource pictures)
     SetWindowLongPtrW(timerWindow_, GWLP_USERDATA, LONG_PTR(this));
 }
 
+namespace win32 {
+
+// Exam mode's hold (TBackend::HoldScreen). A topmost backdrop covers the whole virtual screen,
+// every monitor and the taskbar; the screen in front is kept topmost above it. A low-level
+// keyboard hook, set here and removed with the hold (the system removes it with the process
+// too), swallows the keys that switch programs or open the Start menu while a window of this
+// program is in front, and turns Ctrl+Shift+F12 into the emergency key. Twice a second, when
+// another program's window has come in front, the backdrop and the screen are raised again and
+// the screen asked to be in front. Ctrl+Alt+Del and the secure desktop are the system's.
+class Hold {
+  public:
+    Hold(Win32Backend& backend, std::function<void()> emergencyKey)
+        : backend_(backend), emergencyKey_(std::move(emergencyKey)) {
+        static const bool registered =
+            RegisterWindowClass(kBackdropClass, Proc, CreateSolidBrush(kBackdropColour));
+        (void)registered;
+        const int left = GetSystemMetrics(SM_XVIRTUALSCREEN);
+        const int top = GetSystemMetrics(SM_YVIRTUALSCREEN);
+        window_ = CreateWindowExW(
+            WS_EX_TOPMOST | WS_EX_TOOLWINDOW | WS_EX_NOACTIVATE, kBackdropClass, L"", WS_POPUP,
+            left, top, GetSystemMetrics(SM_CXVIRTUALSCREEN), GetSystemMetrics(SM_CYVIRTUALSCREEN),
+            nullptr, nullptr, GetModuleHandleW(nullptr), nullptr);
+        SetWindowLongPtrW(window_, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(this));
+        ShowWindow(window_, SW_SHOWNOACTIVATE);
+        running_ = this;
+        hook_ = SetWindowsHookExW(WH_KEYBOARD_LL, KeyHook, GetModuleHandleW(nullptr), 0);
+        SetTimer(window_, kKeepTimer, kKeepInterval, nullptr);
+        Keep();
+    }
+    ~Hold() {
+        if (hook_) UnhookWindowsHookEx(hook_);
+        running_ = nullptr;
+        KillTimer(window_, kKeepTimer);
+        // The screens are no longer kept above everything.
+        for (const auto& form : backend_.forms_)
+            if (HWND screen = form->ShowingWindow())
+                SetWindowPos(screen, HWND_NOTOPMOST, 0, 0, 0, 0,
+                             SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
+        SetWindowLongPtrW(window_, GWLP_USERDATA, 0);
+        DestroyWindow(window_);
+    }
+    Hold(const Hold&) = delete;
+    Hold& operator=(const Hold&) = delete;
+
+    HWND Backdrop() const { return window_; }
+    bool Hooked() const { return hook_ != nullptr; }
+
+  private:
+    static constexpr wchar_t kBackdropClass[] = L"ErudionBackdrop";
+    static constexpr COLORREF kBackdropColour = RGB(0x1f, 0x3a, 0x5f);
+    static constexpr UINT_PTR kKeepTimer = 1;
+    static constexpr UINT kKeepInterval = 500;  // ms
+    static constexpr UINT kEmergencyMessage = WM_APP + 1;
+
+    // Whether the window in front is one of this program's.
+    static bool OursInFront() {
+        DWORD process = 0;
+        GetWindowThreadProcessId(GetForegroundWindow(), &process);
+        return process == GetCurrentProcessId();
+    }
+
+    static LRESULT CALLBACK KeyHook(int code, WPARAM wParam, LPARAM lParam) {
+        Hold* hold = running_;
+        if (code == HC_ACTION && hold && OursInFront()) {
+            const auto& key = *reinterpret_cast<const KBDLLHOOKSTRUCT*>(lParam);
+            const bool down = wParam == WM_KEYDOWN || wParam == WM_SYSKEYDOWN;
+            const bool alt = (key.flags & LLKHF_ALTDOWN) != 0;
+            const bool ctrl = GetAsyncKeyState(VK_CONTROL) < 0;
+            const bool shift = GetAsyncKeyState(VK_SHIFT) < 0;
+            if (key.vkCode == VK_F12 && ctrl && shift && !alt) {
+                if (down) PostMessageW(hold->window_, kEmergencyMessage, 0, 0);
+                return 1;
+            }
+            const bool taken =
+                key.vkCode == VK_LWIN || key.vkCode == VK_RWIN || key.vkCode == VK_APPS ||
+                (alt && (key.vkCode == VK_TAB || key.vkCode == VK_ESCAPE || key.vkCode == VK_F4)) ||
+                (ctrl && key.vkCode == VK_ESCAPE);
+            if (taken) return 1;
+        }
+        return CallNextHookEx(nullptr, code, wParam, lParam);
+    }
+
+    static LRESULT CALLBACK Proc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+        auto* hold = reinterpret_cast<Hold*>(GetWindowLongPtrW(window, GWLP_USERDATA));
+        if (hold && message == WM_TIMER && wParam == kKeepTimer) {
+            hold->Keep();
+            return 0;
+        }
+        if (hold && message == kEmergencyMessage) {
+            hold->emergencyKey_();
+            return 0;
+        }
+        // A click on the backdrop leaves the screen in front.
+        if (message == WM_MOUSEACTIVATE) return MA_NOACTIVATE;
+        return DefWindowProcW(window, message, wParam, lParam);
+    }
+
+    void Keep() {
+        HWND front = nullptr;
+        for (const auto& form : backend_.forms_)
+            if (HWND screen = form->ShowingWindow()) front = screen;
+        const bool ours = OursInFront();
+        if (!ours)
+            SetWindowPos(window_, HWND_TOPMOST, 0, 0, 0, 0,
+                         SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
+        if (front) {
+            SetWindowPos(front, HWND_TOPMOST, 0, 0, 0, 0,
+                         SWP_NOMOVE | SWP_NOSIZE | (ours ? SWP_NOACTIVATE : 0));
+            if (!ours) SetForegroundWindow(front);
+        }
+        if (HWND notice = backend_.NoticeWindow())
+            SetWindowPos(notice, HWND_TOPMOST, 0, 0, 0, 0,
+                         SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
+    }
+
+    static inline Hold* running_ = nullptr;
+    Win32Backend& backend_;
+    std::function<void()> emergencyKey_;
+    HWND window_ = nullptr;
+    HHOOK hook_ = nullptr;
+};
+
+}  // namespace win32
+
+void Win32Backend::HoldScreen(std::function<void()> emergencyKey) {
+    if (!hold_) hold_ = std::make_unique<win32::Hold>(*this, std::move(emergencyKey));
+}
+
+void Win32Backend::ReleaseScreen() { hold_.reset(); }
+
+HWND Win32Backend::BackdropWindow() const { return hold_ ? hold_->Backdrop() : nullptr; }
+
+void Win32Backend::KeepAboveBackdrop(HWND window) {
+    if (hold_)
+        SetWindowPos(window, HWND_TOPMOST, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
+}
+
+bool Win32Backend::KeyboardHooked() const { return hold_ && hold_->Hooked(); }
 Win32Backend::~Win32Backend() {
+    hold_.reset();
     notice_.reset();
     timers_.clear();
     // Owned screens first, the main window last.

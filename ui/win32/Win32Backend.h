@@ -30,6 +30,7 @@ class WicPictures;
 class FormPeer;
 class TimerPeer;
 class Notice;
+class Hold;
 }  // namespace win32
 
 class Win32Backend : public TBackend {
@@ -60,6 +61,12 @@ class Win32Backend : public TBackend {
     HWND NoticeWindow() const;
     RECT NoticeButton() const;
     void Prepare(TForm& form) override { WindowOf(form); }
+    void HoldScreen(std::function<void()> emergencyKey) override;
+    void ReleaseScreen() override;
+    // Exam mode's backdrop and whether its keyboard hook is set, while the screen is held
+    // (tests look at them); null and false otherwise.
+    HWND BackdropWindow() const;
+    bool KeyboardHooked() const;
 
     // Handles the keys this layer takes over (Tab, Enter, Esc on the screens); true when the
     // message was used up. Every message loop that serves the screens calls it first.
@@ -89,6 +96,7 @@ class Win32Backend : public TBackend {
     friend class win32::FormPeer;
     friend class win32::TimerPeer;
     friend class win32::Notice;
+    friend class win32::Hold;
     static LRESULT CALLBACK TimerProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
     // Handles every timer due now, in the order of creation, after setting the window timer
     // for the next one due (ArmTimers).
@@ -97,6 +105,8 @@ class Win32Backend : public TBackend {
     win32::FormPeer* PeerOf(const TForm& form) const;
     win32::FormPeer* PeerOfWindow(HWND window) const;
     HWND MessageOwner() const;
+    // A screen just shown, above exam mode's backdrop while the screen is held.
+    void KeepAboveBackdrop(HWND window);
 
     TApplication* application_ = nullptr;
     std::unique_ptr<win32::WicPictures> pictures_;
@@ -105,6 +115,7 @@ class Win32Backend : public TBackend {
     // In the order of creation; the first is the main window, which owns the others' windows.
     std::vector<std::unique_ptr<win32::FormPeer>> forms_;
     std::unique_ptr<win32::Notice> notice_;
+    std::unique_ptr<win32::Hold> hold_;  // exam mode's, while the screen is held
     struct FontKey {
         std::string name;
         int pixels;

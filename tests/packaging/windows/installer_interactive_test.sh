@@ -2,7 +2,8 @@
 # The installer under Wine as an organiser goes through its pages with Enter:
 #  1. a results folder on a drive the PC does not have, on the folder page: a message, and the
 #     page stays (nothing installed, no installation started);
-#  2. a results folder that can be made: installed, exit code 0;
+#  2. a results folder that can be made: installed, exit code 0, exam mode left off (the
+#     checkbox on the folder page as it first shows);
 #  3. a reinstall while the installed quiz runs: the message «Установка не выполнена», exit
 #     code 2, the reason in the log and the installed files as they were.
 #   installer_interactive_test.sh SETUP.exe PREFIX
@@ -74,7 +75,11 @@ wait_exit_code
     fail "installed: the log ends with $(iconv -f UTF-16 -t UTF-8 "$log" | tail -1)"
 [ -d "$drive_c/Results" ] || fail "no results folder C:\\Results"
 [ -f "$start_menu/Эрудион.lnk" ] || fail "no shortcut"
-echo "a results folder that can be made: installed, exit code 0"
+# Exam mode's checkbox on the folder page, left as it first shows: off.
+wine reg query 'HKLM\Software\Erudion' /v Exam /reg:64 2>/dev/null | tr -d '\r' |
+    grep -qE 'Exam[[:space:]]+REG_DWORD[[:space:]]+0x0$' ||
+    fail "installed: exam mode not off: $(wine reg query 'HKLM\Software\Erudion' /reg:64 2>&1)"
+echo "a results folder that can be made: installed, exit code 0, exam mode off"
 
 # ---- 3. A reinstall while the installed quiz runs (`--set-master-answer`, waiting for its
 # line on a pipe this script holds open).

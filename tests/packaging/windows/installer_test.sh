@@ -1,12 +1,12 @@
 #!/usr/bin/env bash
 # The installer under Wine, as an organiser would use it on a school PC:
-#  1. a silent install (/S) puts both programs and the guide under Program Files, and the
+#  1. a silent install (/S /EXAM) sets exam mode (HKLM\Software\Erudion\Exam = 1), puts both programs and the guide under Program Files, and the
 #     shortcuts «Эрудион» in the Start menu and on the desktop and the board's «Эрудион - табло»
 #     (erudion-standings.exe --live), working in the results folder (by default "Эрудион" in the
 #     public documents);
-#  2. the installed quiz, started as the shortcut starts it, shows its title screen; registering and
-#     leaving by «Выход» on the registration screen writes the not-started line into the results
-#     folder, and the program ends;
+#  2. the installed quiz, started as the shortcut starts it, shows its title screen in exam mode
+#     (its backdrop); registering and leaving by «Выход» on the registration screen writes the
+#     not-started line into the results folder, and the program ends;
 #  3. a silent uninstall removes the programs and the shortcuts and leaves the results folder and
 #     its files as they were.
 #   installer_test.sh SETUP.exe PREFIX
@@ -18,8 +18,11 @@ source "$(dirname "$0")/installer-desktop.sh"
 utf16() { printf '%s' "$1" | iconv -f UTF-8 -t UTF-16LE | od -An -tx1 | tr -d ' \n' | sed 's/../\\x&/g'; }
 holds() { LC_ALL=C grep -qaP "$(utf16 "$2")" "$1"; }
 
-# ---- 1. Silent install.
-wine "$SETUP" /S >"$scratch/setup.log" 2>&1 || fail "setup /S failed: $(cat "$scratch/setup.log")"
+# ---- 1. Silent install, in exam mode (/EXAM).
+wine "$SETUP" /S /EXAM >"$scratch/setup.log" 2>&1 || fail "setup /S failed: $(cat "$scratch/setup.log")"
+wine reg query 'HKLM\Software\Erudion' /v Exam /reg:64 2>/dev/null | tr -d '\r' |
+    grep -qE 'Exam[[:space:]]+REG_DWORD[[:space:]]+0x1$' ||
+    fail "/EXAM did not set exam mode: $(wine reg query 'HKLM\Software\Erudion' /reg:64 2>&1)"
 for f in erudion.exe erudion-standings.exe erudion-riddles.exe README-ru.txt uninstall.exe; do
     [ -f "$program_dir/$f" ] || fail "not installed: $f"
 done
@@ -50,6 +53,17 @@ erudion_pid=$!
 pids+=($erudion_pid)
 title=$(wait_screen Form1)
 check_normal "$title"
+# Exam mode's backdrop: a window of the quiz as large as the whole screen.
+screen_size=$(xwininfo -root | awk '/^  Width/ {w = $NF} /^  Height/ {h = $NF} END {print w "x" h}')
+backdrop_shown() {
+    local w
+    for w in $(xdotool search --onlyvisible --classname '^erudion\.exe$' 2>/dev/null || true); do
+        [ "$(xwininfo -id "$w" | awk '/^  Width/ {w = $NF} /^  Height/ {h = $NF}
+            END {print w "x" h}')" = "$screen_size" ] && return 0
+    done
+    return 1
+}
+until_ok 30 backdrop_shown || fail "the quiz started as its shortcut does is not in exam mode"
 click "$title" 291 545  # "Регистрация"
 form2=$(wait_screen Form2)
 type_text "Иванова Дарья"

@@ -110,7 +110,7 @@ class RedirectedOutput(unittest.TestCase):
         self.check("a start-up error line",
                    lambda _: [QUIZ, "--set-master-answer", "лишнее"], 2, b"",
                    oem("erudion: --set-master-answer задаётся без других параметров\n"
-                       "Использование: erudion [--riddles ПАПКА] [--results-folder ПАПКА]\n"
+                       "Использование: erudion [--riddles ПАПКА] [--results-folder ПАПКА] [--exam]\n"
                        "               erudion --set-master-answer\n"
                        "               erudion --help | --version\n"
                        "Справка: erudion --help\n"))

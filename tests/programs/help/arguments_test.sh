@@ -23,7 +23,7 @@ cleanup() {
 trap cleanup EXIT
 cd "$dir"
 
-quiz_usage="Использование: erudion [--riddles ПАПКА] [--results-folder ПАПКА]"
+quiz_usage="Использование: erudion [--riddles ПАПКА] [--results-folder ПАПКА] [--exam]"
 standings_usage="Использование: erudion-standings [ПАРАМЕТРЫ] ФАЙЛ_ИЛИ_ПАПКА..."
 riddles_usage="Использование: erudion-riddles make ИСХОДНАЯ_ПАПКА [ПАПКА_НАБОРА] [--name ИМЯ]"
 # program | status | stream | first line | arguments (tab-separated)

@@ -196,6 +196,32 @@ TEST(Board, RanksLinesAndRunsInPlayAsTheStandingsDo) {
     EXPECT_EQ(order, expected);
 }
 
+// A run whose exam mode the organiser's key ended says so beside its state, on the page and in
+// its row's data; a run in exam mode that still holds, or one without, says nothing of it.
+TEST(Board, ARunWhoseExamModeWasEndedSaysSoBesideItsState) {
+    SeenJournal ended = Journal("Снят", "4", "00:06:00", "00:07:00", 2s);
+    ended.Record.exam = true;
+    ended.Record.examEnded = "00:06:30";
+    SeenJournal held = Journal("Держит", "3", "00:05:00", "00:07:00", 2s);
+    held.Record.exam = true;
+    const Board board = Make({}, {ended, held, Journal("Без", "2", "00:04:00", "00:07:00", 2s)});
+    ASSERT_EQ(board.Rows.size(), 3u);
+    EXPECT_EQ(board.Rows[0].ExamEnded, "00:06:30");
+    EXPECT_EQ(board.Rows[1].ExamEnded, "");
+    EXPECT_EQ(board.Rows[2].ExamEnded, "");
+    std::ostringstream page;
+    WriteBoardPage(page, board, {});
+    const std::string html = page.str();
+    EXPECT_NE(html.find("data-state=\"playing\" data-exam-ended=\"00:06:30\" class=\"place-1\">"),
+              std::string::npos)
+        << html;
+    EXPECT_NE(html.find("<td class=\"state\">в игре <span class=\"exam-ended\">экзамен снят</span>"
+                        "</td></tr>\n<tr data-stage=\"3\""),
+              std::string::npos)
+        << html;
+    EXPECT_EQ(html.find("exam-ended", html.find("data-stage=\"3\"")), std::string::npos);
+}
+
 TEST(Board, AJournalWhoseLineIsWrittenIsLeftOut) {
     const ResultEntry line = LineEntry("Ли  8  27  Этап №5  Время:00:10:00   прервано");
     SeenJournal marked = Journal("Ли", "5", "00:10:00", "00:12:00", 2s);

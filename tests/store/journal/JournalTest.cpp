@@ -48,12 +48,17 @@ TEST(JournalText, KeepsEveryValueAsItWas) {
     oldTakeover.resultsBefore.reset();
     JournalRecord away = ownSet;
     away.away = {{0, 1}, {125, 5}, {359999, 100000}};
-    for (const Row& row : {Row{"plain", Sample()}, Row{"escapes and empty values", odd},
-                           Row{"appending mark", appending}, Row{"completed", finished},
-                           Row{"a riddle set's name", ownSet},
-                           Row{"a take-over with the results file's size", takeover},
-                           Row{"a take-over without it, as older ones were", oldTakeover},
-                           Row{"times away", away}}) {
+    JournalRecord exam = Sample();
+    exam.exam = true;
+    JournalRecord examEnded = exam;
+    examEnded.examEnded = "00:17:42";
+    for (const Row& row :
+         {Row{"plain", Sample()}, Row{"escapes and empty values", odd},
+          Row{"appending mark", appending}, Row{"completed", finished},
+          Row{"a riddle set's name", ownSet},
+          Row{"a take-over with the results file's size", takeover},
+          Row{"a take-over without it, as older ones were", oldTakeover}, Row{"times away", away},
+          Row{"in exam mode", exam}, Row{"exam mode ended by the organiser", examEnded}}) {
         SCOPED_TRACE(row.name);
         const std::string text = FormatJournal(row.record);
         EXPECT_EQ(text.find('\r'), std::string::npos);
@@ -97,12 +102,25 @@ TEST(JournalText, TheTimesAwayAreALineOfTheirOwnOnlyWhenThereAreAny) {
     EXPECT_EQ(AwaySeconds(*back), 85);
 }
 
+// Exam mode adds its lines before "end" only when it was on, and when the organiser ended it.
+TEST(JournalText, ExamModesLinesComeOnlyWhenItWasOn) {
+    JournalRecord exam = Sample();
+    exam.exam = true;
+    exam.examEnded = "00:17:42";
+    const std::string text = FormatJournal(exam);
+    EXPECT_EQ(text.substr(text.find("updated=")),
+              "updated=2026-12-15T09:20:00Z\nexam=1\nexam-ended=00:17:42\nend\n");
+    EXPECT_EQ(FormatJournal(Sample()).find("exam"), std::string::npos);
+}
+
 // What a power cut may leave of a write: any first part of the text.
 TEST(JournalText, RefusesEveryTextCutShort) {
     JournalRecord r = Sample();
     r.appendingAt = 1234;
     r.riddleSet = "Осенний тур";
     r.away = {{12, 4}, {300, 61}};
+    r.exam = true;
+    r.examEnded = "00:17:42";
     const std::string text = FormatJournal(r);
     for (size_t cut = 0; cut < text.size(); ++cut)
         EXPECT_FALSE(ParseJournal(text.substr(0, cut))) << "cut at byte " << cut;
@@ -138,6 +156,11 @@ TEST(JournalText, RefusesAlteredTexts) {
              Row{"times away two spaces apart", replaced("end\n", "away=1+2  5+1\nend\n")},
              Row{"a time away ending in a space", replaced("end\n", "away=1+2 \nend\n")},
              Row{"a time away past any clock", replaced("end\n", "away=1234567890+1\nend\n")},
+             Row{"exam mode other than 1", replaced("end\n", "exam=0\nend\n")},
+             Row{"exam mode twice", replaced("end\n", "exam=1\nexam=1\nend\n")},
+             Row{"exam ended without a clock", replaced("end\n", "exam-ended=\nend\n")},
+             Row{"exam ended twice",
+                 replaced("end\n", "exam-ended=00:01:00\nexam-ended=00:02:00\nend\n")},
              Row{"no end line", replaced("end\n", "")},
              Row{"garbage after end", good + "x\n"},
              Row{"empty", ""},

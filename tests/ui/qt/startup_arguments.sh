@@ -14,7 +14,7 @@ dir=$(mktemp -d)
 trap 'rm -rf "$dir"' EXIT
 cd "$dir"
 
-usage="Использование: erudion [--riddles ПАПКА] [--results-folder ПАПКА]"
+usage="Использование: erudion [--riddles ПАПКА] [--results-folder ПАПКА] [--exam]"
 no_folder="erudion: после --riddles нужна папка набора загадок"
 no_display="erudion: нет дисплея (переменная DISPLAY не задана); запустите программу в сеансе рабочего стола"
 takes_none="erudion: --set-master-answer задаётся без других параметров"
