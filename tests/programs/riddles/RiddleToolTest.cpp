@@ -1057,28 +1057,33 @@ TEST(SeveralAnswers, EachPassesItsStageAndNoneAnother) {
     ASSERT_EQ(made.status, kExitOk) << made.err;
     EXPECT_EQ(ReadBytes(source.Out() / "riddles.txt").rfind("erudion-riddles 2 any-case\r\n", 0),
               0u);
+    // Each passes its stage (a derivation, and one for the rule it needed), and shows as that
+    // stage's keyword on another (a derivation for each stage).
     for (const std::string answer :
-         {"журавль", "Журавль белый", "стерх", "Grus", "журавлик", "СТЕРХ", "grus"}) {
+         {"журавль", "Журавль белый", "стерх", "Grus", "журавлик", "СТЕРХ"}) {
         const Outcome run = Riddles({"try", Utf8Path(source.Out()), "10", answer});
         EXPECT_EQ(run.status, kExitOk) << answer << run.out;
+    }
+    for (const std::string answer : {"стерх", "Журавль белый"}) {
         const Outcome other = Riddles({"try", Utf8Path(source.Out()), "3", answer});
         EXPECT_EQ(other.out,
                   "Этап 3: «" + answer + "» не подходит.\nЭто ключевое слово этапа 10.\n");
     }
-    for (const std::string answer : {"квадрат", "РОМБ"})
-        EXPECT_EQ(Riddles({"try", Utf8Path(source.Out()), "3", answer}).status, kExitOk) << answer;
-    for (const std::string answer : {"журавль | стерх", "журавль белый стерх", "белый"})
-        EXPECT_EQ(Riddles({"try", Utf8Path(source.Out()), "10", answer}).status, kExitNo) << answer;
+    EXPECT_EQ(Riddles({"try", Utf8Path(source.Out()), "3", "РОМБ"}).status, kExitOk);
     // The quiz reads the set as try does.
-    const RiddleFolderRead read = ReadRiddleFolder(source.Out());
+    const RiddleFolderRead read = ReadRiddleFolder(Utf8Path(source.Out()));
     ASSERT_TRUE(std::holds_alternative<RiddleFolder>(read));
     AnswerCheck check = AnswerCheck::BuiltInDefault();
     const RiddleSetText& set = std::get<RiddleFolder>(read).description;
     check.UseKeywords(set.keywords);
     check.UseAnswerRules(set.rules, set.moreKeywords);
     EXPECT_TRUE(check.Accepts(10, "ЖУРАВЛЬ БЕЛЫЙ"));
+    EXPECT_TRUE(check.Accepts(10, "grus"));
+    EXPECT_TRUE(check.Accepts(3, "квадрат"));
     EXPECT_TRUE(check.Accepts(3, "Ромб"));
     EXPECT_FALSE(check.Accepts(9, "ромб"));
+    for (const char* answer : {"журавль | стерх", "журавль белый стерх", "белый"})
+        EXPECT_FALSE(check.Accepts(10, answer)) << answer;
     // No answer in the clear in the set's folder.
     for (const auto& entry : fs::directory_iterator(source.Out()))
         for (const char* answer : {"стерх", "Grus", "журавлик", "ромб"})
