@@ -1,17 +1,18 @@
 #pragma once
-// Letter case, from the system: Unicode's simple case folding (one character for one, as
-// CaseFolding.txt has it with its statuses C and S), through ICU here (CaseFoldPosix.cpp) and
-// through LCMapStringEx on Windows (CaseFoldWin32.cpp), which maps each character to its upper
-// case and that to its lower case: so the micro sign folds to the Greek mu and the long s to s,
-// as ICU has them. For every character of Windows-1251, the alphabet of a riddle set's
-// keywords, both give the same text (tests/sys/CaseFoldTest.cpp, under Wine too): a set made on
+// Letter case, from the system: each character's simple lower case (one character for one),
+// through ICU here (u_tolower, CaseFoldPosix.cpp) and LCMapStringEx on Windows
+// (CaseFoldWin32.cpp). For every letter of Windows-1251, the alphabet of a riddle set's
+// keywords (Russian, Latin, the other Cyrillic ones), that is Unicode's simple case folding too;
+// the one character of Windows-1251 where the two part is the micro sign, which folding turns
+// into the Greek mu and lower case, on both systems, leaves as it is. Both systems give the same
+// text for the whole of Windows-1251 (tests/sys/CaseFoldTest.cpp, under Wine too): a set made on
 // Linux plays on Windows.
 #include <string>
 #include <string_view>
 
 namespace erudion {
 
-// `utf8` with each character replaced by its simple case folding. A byte that is not part of
+// `utf8` with each character replaced by its simple lower case. A byte that is not part of
 // well-formed UTF-8 becomes U+FFFD, as the Windows conversion has it.
 std::string FoldCase(std::string_view utf8);
 

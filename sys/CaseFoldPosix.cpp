@@ -14,7 +14,7 @@ std::string FoldCase(std::string_view utf8) {
         UChar32 c;
         U8_NEXT(bytes, i, length, c);
         if (c < 0) c = 0xFFFD;
-        c = u_foldCase(c, U_FOLD_CASE_DEFAULT);
+        c = u_tolower(c);
         char out[U8_MAX_LENGTH];
         std::int32_t n = 0;
         U8_APPEND_UNSAFE(out, n, c);

@@ -7,8 +7,7 @@ namespace erudion {
 
 namespace {
 
-// One of LCMapStringEx's case maps over the whole text: simple mappings only, so the length
-// stays.
+// LCMapStringEx's map over the whole text: simple mappings only, so the length stays.
 std::wstring Mapped(const std::wstring& text, DWORD flags) {
     if (text.empty()) return text;
     std::wstring out(text.size(), L'\0');
@@ -20,8 +19,6 @@ std::wstring Mapped(const std::wstring& text, DWORD flags) {
 
 }  // namespace
 
-std::string FoldCase(std::string_view utf8) {
-    return Utf8(Mapped(Mapped(Wide(utf8), LCMAP_UPPERCASE), LCMAP_LOWERCASE));
-}
+std::string FoldCase(std::string_view utf8) { return Utf8(Mapped(Wide(utf8), LCMAP_LOWERCASE)); }
 
 }  // namespace erudion

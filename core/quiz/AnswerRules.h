@@ -4,8 +4,9 @@
 // digest is made (erudion-riddles make) and to the typed answer before it is checked, so the
 // two meet in the same text and the keyword is never kept in the clear. In the order applied:
 //
-//   anyCase  letters in either case match: Unicode's simple case folding (sys/CaseFold.h),
-//            Russian and Latin alike ("МОСКВА", "москва", "Москва" are one answer);
+//   anyCase  letters in either case match: each character's simple lower case, which for
+//            Russian and Latin letters is Unicode's simple case folding (sys/CaseFold.h):
+//            "МОСКВА", "москва", "Москва" are one answer;
 //   yo       ё matches е, Ё matches Е ("Пётр" and "Петр" are one answer);
 //   spaces   a space, a tab and a no-break space (U+00A0) count as a space; those at the ends
 //            are ignored and each run of them inside counts as one space (" Лев  Толстой " is

@@ -1,4 +1,4 @@
-// Letter case from the system: named cases of simple case folding, and the whole of
+// Letter case from the system: named cases of simple lower case, and the whole of
 // Windows-1251 (a riddle set's keywords' alphabet) folded to one and the same text here (ICU)
 // and on Windows (LCMapStringEx, this test under Wine): a set made on one plays on the other.
 #include <gtest/gtest.h>
@@ -20,7 +20,7 @@ void PrintTo(const FoldCase_& row, std::ostream* out) { *out << row.name; }
 
 class Folding : public testing::TestWithParam<FoldCase_> {};
 
-TEST_P(Folding, GivesTheSimpleCaseFolding) {
+TEST_P(Folding, GivesTheSimpleLowerCase) {
     EXPECT_EQ(FoldCase(GetParam().text), GetParam().folded);
 }
 
@@ -30,7 +30,7 @@ INSTANTIATE_TEST_SUITE_P(
                     FoldCase_{"Latin", "Pythagoras XIV", "pythagoras xiv"},
                     FoldCase_{"OtherCyrillic", "ЂЃЉЊЌЋЏЎЈҐЄЇІЅ", "ђѓљњќћџўјґєїіѕ"},
                     FoldCase_{"DigitsAndSigns", "№ 3,14 — «да»!", "№ 3,14 — «да»!"},
-                    FoldCase_{"MicroSignIsMu", "5 µм", "5 \u03bcм"},
+                    FoldCase_{"MicroSignStaysItself", "5 µм", "5 µм"},
                     FoldCase_{"GreekCapital", "ΣΩ", "\u03c3\u03c9"},
                     FoldCase_{"SharpSStaysOne", "Straße", "straße"},
                     FoldCase_{"BrokenByte", "a\xFFz", "a\uFFFDz"}),
@@ -39,7 +39,8 @@ INSTANTIATE_TEST_SUITE_P(
 // Every character of Windows-1251 from the space up (its one empty byte, 0x98, left out), as
 // one text, folded. What it must give is written out: ICU gives it on Linux, and the Windows
 // program must give the same.
-// What ICU gives for them.
+// What ICU gives for them: the micro sign (µ) stays, the one character that simple case
+// folding would change and lower case does not.
 constexpr const char* kFoldedWindows1251 =
     " !\"#$%&'()*+,-./0123456789:;<=>?@abcdefghijklmnopqrstuvwxyz[\\]^_`abc"
     "defghijklmnopqrstuvwxyz{|}~\x7f"
@@ -48,7 +49,7 @@ constexpr const char* kFoldedWindows1251 =
     "\u2018\u2019\u201c\u201d\u2022\u2013\u2014\u2122\u0459\u203a\u045a"
     "\u045c\u045b\u045f\u00a0\u045e\u045e\u0458\u00a4\u0491\u00a6\u00a7ё"
     "\u00a9\u0454\u00ab\u00ac\u00ad\u00ae\u0457\u00b0\u00b1\u0456\u0456"
-    "\u0491\u03bc\u00b6\u00b7ё\u2116\u0454\u00bb\u0458\u0455\u0455\u0457абв"
+    "\u0491\u00b5\u00b6\u00b7ё\u2116\u0454\u00bb\u0458\u0455\u0455\u0457абв"
     "гдежзийклмнопрстуфхцчшщъыьэюяабвгдежзийклмнопрстуфхцчшщъыьэюя";
 
 TEST(Folding, IsTheSameOnEverySystemForWindows1251) {
