@@ -11,14 +11,14 @@
 namespace erudion {
 namespace {
 
-struct FoldCase_ {
+struct FoldRow {
     const char* name;
     const char* text;
     const char* folded;
 };
-void PrintTo(const FoldCase_& row, std::ostream* out) { *out << row.name; }
+void PrintTo(const FoldRow& row, std::ostream* out) { *out << row.name; }
 
-class Folding : public testing::TestWithParam<FoldCase_> {};
+class Folding : public testing::TestWithParam<FoldRow> {};
 
 TEST_P(Folding, GivesTheSimpleLowerCase) {
     EXPECT_EQ(FoldCase(GetParam().text), GetParam().folded);
@@ -26,14 +26,14 @@ TEST_P(Folding, GivesTheSimpleLowerCase) {
 
 INSTANTIATE_TEST_SUITE_P(
     Table, Folding,
-    testing::Values(FoldCase_{"Empty", "", ""}, FoldCase_{"Russian", "МоСКВА Ёлка", "москва ёлка"},
-                    FoldCase_{"Latin", "Pythagoras XIV", "pythagoras xiv"},
-                    FoldCase_{"OtherCyrillic", "ЂЃЉЊЌЋЏЎЈҐЄЇІЅ", "ђѓљњќћџўјґєїіѕ"},
-                    FoldCase_{"DigitsAndSigns", "№ 3,14 — «да»!", "№ 3,14 — «да»!"},
-                    FoldCase_{"MicroSignStaysItself", "5 µм", "5 µм"},
-                    FoldCase_{"GreekCapital", "ΣΩ", "\u03c3\u03c9"},
-                    FoldCase_{"SharpSStaysOne", "Straße", "straße"},
-                    FoldCase_{"BrokenByte", "a\xFFz", "a\uFFFDz"}),
+    testing::Values(FoldRow{"Empty", "", ""}, FoldRow{"Russian", "МоСКВА Ёлка", "москва ёлка"},
+                    FoldRow{"Latin", "Pythagoras XIV", "pythagoras xiv"},
+                    FoldRow{"OtherCyrillic", "ЂЃЉЊЌЋЏЎЈҐЄЇІЅ", "ђѓљњќћџўјґєїіѕ"},
+                    FoldRow{"DigitsAndSigns", "№ 3,14 — «да»!", "№ 3,14 — «да»!"},
+                    FoldRow{"MicroSignStaysItself", "5 µм", "5 µм"},
+                    FoldRow{"GreekCapital", "ΣΩ", "\u03c3\u03c9"},
+                    FoldRow{"SharpSStaysOne", "Straße", "straße"},
+                    FoldRow{"BrokenByte", "a\xFFz", "a\uFFFDz"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 // Every character of Windows-1251 from the space up (its one empty byte, 0x98, left out), as
