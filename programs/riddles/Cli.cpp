@@ -94,6 +94,8 @@ int Check(const std::vector<std::string>& args, std::ostream& out, std::ostream&
     const fs::path dir = PathFromUtf8(args[0]);
     const SetCheck check = CheckSet(dir);
     if (check.text) out << "Набор «" << check.text->name << "»\n";
+    if (check.text && check.text->rules.Any())
+        out << "Правила ответов: " << AnswerRulesText(check.text->rules) << "\n";
     for (int stage = 1; stage <= kStageCount; ++stage)
         if (const auto& size = check.sizes[stage - 1])
             out << RiddlePictureName(stage) << "  " << SizeText(*size) << "\n";

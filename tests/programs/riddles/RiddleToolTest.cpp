@@ -975,10 +975,14 @@ TEST_P(TryUnderRules, AppliesTheSetsRulesAndSaysWhichMadeItPass) {
     Source source;
     const Outcome made = MakeWith(source, row.options);
     ASSERT_EQ(made.status, kExitOk) << made.err;
-    if (row.rulesLine.empty())
-        EXPECT_EQ(made.out.find("Правила ответов"), std::string::npos) << made.out;
-    else
-        EXPECT_NE(made.out.find("\n" + row.rulesLine + "\n"), std::string::npos) << made.out;
+    // make and check say which rules the set has.
+    const Outcome check = Riddles({"check", Utf8Path(source.Out())});
+    for (const Outcome* said : {&made, &check}) {
+        if (row.rulesLine.empty())
+            EXPECT_EQ(said->out.find("Правила ответов"), std::string::npos) << said->out;
+        else
+            EXPECT_NE(said->out.find("\n" + row.rulesLine + "\n"), std::string::npos) << said->out;
+    }
     for (const Tried& t : row.answers) {
         SCOPED_TRACE("«" + t.answer + "» on " + std::to_string(t.stage));
         const Outcome run =
