@@ -17,7 +17,7 @@ cd "$here"
 source scripts/lib/apt.sh
 
 packages=(
-  cmake g++ make pkg-config libssl-dev googletest ccache
+  cmake g++ make pkg-config libssl-dev libicu-dev googletest ccache
   g++-mingw-w64-x86-64-posix g++-mingw-w64-i686-posix binutils-mingw-w64-x86-64
   binutils-mingw-w64-i686 wine wine64 nsis 7zip python3
   xvfb xauth openbox xdotool x11-utils x11-xkb-utils fonts-wine locales imagemagick

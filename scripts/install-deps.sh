@@ -5,6 +5,7 @@ source "$(dirname "$0")/lib/apt.sh"
 packages=(
   cmake g++ make pkg-config
   qt6-base-dev qt6-svg-dev libjpeg-dev libssl-dev libgtest-dev
+  libicu-dev  # letter case of a riddle set's answers (sys/CaseFoldPosix.cpp)
   fonts-wine fonts-dejavu-core fonts-dejavu-extra
   xvfb xauth openbox xdotool wmctrl x11-xkb-utils x11-utils xclip
   # Wayland sessions: mutter (headless, on its own session bus) with Xwayland, weston, and Qt's

@@ -36,7 +36,10 @@ AnswerCheck AnswerCheck::FromEnvironment() {
 bool AnswerCheck::Accepts(int stage, std::string_view typed) const {
     if (stage < 1 || stage > kStageCount) return false;
     if (setKeywords_) {
-        if (!typed.empty() && SlowDigestMatches((*setKeywords_)[stage - 1], typed)) return true;
+        const std::string answer = ApplyAnswerRules(rules_, typed);
+        if (!answer.empty() &&
+            SlowDigestMatchIndex((*setKeywords_)[stage - 1], moreKeywords_[stage - 1], answer))
+            return true;
     } else if (SaltedDigest(stage, typed) == kDigests[stage]) {
         return true;
     }

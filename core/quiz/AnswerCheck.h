@@ -1,13 +1,17 @@
 #pragma once
 // Whether a typed answer passes a stage: the stage's keyword or the master answer, compared as
-// whole texts, byte for byte (through their salted digests, see KeywordDigest.h). Nothing is
-// trimmed or folded. It does not move the run on. The stages' keywords are the built-in ones, or
-// a riddle set's (its slow digests, RiddleSet.h); the master answer passes every stage of either.
+// whole texts, byte for byte (through their salted digests, see KeywordDigest.h). It does not
+// move the run on. The stages' keywords are the built-in ones, or a riddle set's (its slow
+// digests, RiddleSet.h); the master answer passes every stage of either, exactly as typed. A
+// set may accept several answers on a stage, and may have answer rules (AnswerRules.h), which
+// are applied to the typed answer before it is checked; nothing else is trimmed or folded.
 #include <array>
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
+#include "core/quiz/AnswerRules.h"
 #include "core/quiz/KeywordDigest.h"
 #include "core/quiz/SlowDigest.h"
 #include "core/quiz/Stages.h"
@@ -42,6 +46,14 @@ class AnswerCheck {
     void UseKeywords(const std::array<SlowDigest, kStageCount>& keywords) {
         setKeywords_ = keywords;
     }
+    // The set's answer rules, and each stage's answers after its first (made with the salt and
+    // count of the stage's keyword): one derivation checks a typed answer against all of them.
+    void UseAnswerRules(const AnswerRules& rules,
+                        const std::array<std::vector<SlowDigestBytes>, kStageCount>& more) {
+        rules_ = rules;
+        moreKeywords_ = more;
+    }
+    const AnswerRules& Rules() const { return rules_; }
 
   private:
     struct FromDigest {};
@@ -50,6 +62,8 @@ class AnswerCheck {
     std::optional<Digest> master_;
     std::optional<SlowDigest> masterKey_;
     std::optional<std::array<SlowDigest, kStageCount>> setKeywords_;
+    AnswerRules rules_;
+    std::array<std::vector<SlowDigestBytes>, kStageCount> moreKeywords_;
 };
 
 }  // namespace erudion

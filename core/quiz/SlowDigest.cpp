@@ -58,12 +58,31 @@ SlowDigest MakeSlowDigest(std::string_view secret, std::uint32_t iterations) {
     return SlowDigestWithSalt(secret, RandomBytes(kSlowDigestSaltBytes), iterations);
 }
 
+namespace {
+
+// Compared in time that does not depend on where they differ.
+bool SameBytes(const SlowDigestBytes& a, const SlowDigestBytes& b) {
+    std::uint8_t difference = 0;
+    for (std::size_t i = 0; i < a.size(); ++i) difference |= a[i] ^ b[i];
+    return difference == 0;
+}
+
+}  // namespace
+
 bool SlowDigestMatches(const SlowDigest& digest, std::string_view typed) {
     const SlowDigest other = SlowDigestWithSalt(typed, digest.salt, digest.iterations);
-    std::uint8_t difference = 0;
-    for (std::size_t i = 0; i < digest.digest.size(); ++i)
-        difference |= digest.digest[i] ^ other.digest[i];
-    return difference == 0;
+    return SameBytes(digest.digest, other.digest);
+}
+
+std::optional<std::size_t> SlowDigestMatchIndex(const SlowDigest& digest,
+                                                std::span<const SlowDigestBytes> more,
+                                                std::string_view typed) {
+    const SlowDigest other = SlowDigestWithSalt(typed, digest.salt, digest.iterations);
+    std::optional<std::size_t> found;
+    if (SameBytes(digest.digest, other.digest)) found = 0;
+    for (std::size_t k = 0; k < more.size(); ++k)
+        if (SameBytes(more[k], other.digest) && !found) found = k + 1;
+    return found;
 }
 
 std::string FormatSlowDigest(const SlowDigest& digest) {

@@ -42,6 +42,15 @@ SlowDigest SlowDigestWithSalt(std::string_view secret, std::span<const std::uint
 // in time that does not depend on where they differ).
 bool SlowDigestMatches(const SlowDigest& digest, std::string_view typed);
 
+// The digest bytes of a further secret made with the same salt and count as a SlowDigest's: a
+// riddle set's stage with several accepted answers keeps one salt and one digest per answer.
+using SlowDigestBytes = std::array<std::uint8_t, 32>;
+// Which of the secrets `typed` is: 0 for `digest`'s, k for more[k - 1]'s; nothing for none.
+// One derivation, whatever the number of secrets, each digest compared with it in full.
+std::optional<std::size_t> SlowDigestMatchIndex(const SlowDigest& digest,
+                                                std::span<const SlowDigestBytes> more,
+                                                std::string_view typed);
+
 std::string FormatSlowDigest(const SlowDigest& digest);
 // Nothing unless `text` is exactly one written digest (no line end), within the limits above.
 std::optional<SlowDigest> ParseSlowDigest(std::string_view text);

@@ -1,9 +1,12 @@
 #include "programs/riddles/Cli.h"
 
+#include <algorithm>
 #include <fstream>
+#include <iterator>
 #include <optional>
 
 #include "core/quiz/AnswerCheck.h"
+#include "core/quiz/AnswerRules.h"
 #include "core/quiz/SlowDigest.h"
 #include "programs/riddles/HelpPage.h"
 #include "programs/riddles/MakeSet.h"
@@ -30,8 +33,14 @@ void Report(const std::vector<Problem>& problems, std::ostream& err) {
 int Make(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
     std::vector<std::string> folders;
     std::optional<std::string> name;
+    AnswerRules rules;
     for (std::size_t i = 0; i < args.size(); ++i) {
-        if (args[i] == "--name") {
+        const auto rule = std::find_if(
+            std::begin(kAnswerRuleNames), std::end(kAnswerRuleNames),
+            [&](const AnswerRuleName& r) { return args[i] == "--" + std::string(r.word); });
+        if (rule != std::end(kAnswerRuleNames)) {
+            rules.*rule->rule = true;
+        } else if (args[i] == "--name") {
             if (i + 1 == args.size()) {
                 err << "erudion-riddles: после --name нужно название набора\n";
                 return kExitUsage;
@@ -53,7 +62,7 @@ int Make(const std::vector<std::string>& args, std::ostream& out, std::ostream& 
     }
     const fs::path source = PathFromUtf8(folders[0]);
     const fs::path target = PathFromUtf8(folders.size() > 1 ? folders[1] : "riddles");
-    const MakeResult made = MakeSet(source, target, name, kSetIterations);
+    const MakeResult made = MakeSet(source, target, name, kSetIterations, rules);
     Report(made.problems, err);
     if (!made.written) {
         err << "Набор не записан: исправьте ошибки выше и запустите make снова.\n";
@@ -62,6 +71,7 @@ int Make(const std::vector<std::string>& args, std::ostream& out, std::ostream& 
     out << "Набор «" << made.name << "»\n";
     out << kKeywordListName << ": " << kStageCount << " ключевых слов, кодировка "
         << made.keywordEncoding << "\n";
+    if (rules.Any()) out << "Правила ответов: " << AnswerRulesText(rules) << "\n";
     for (int stage = 1; stage <= kStageCount; ++stage) {
         const MadeStage& s = made.stages[stage - 1];
         out << RiddlePictureName(stage) << "  " << SizeText(s.written) << "  из " << s.source;
@@ -84,6 +94,8 @@ int Check(const std::vector<std::string>& args, std::ostream& out, std::ostream&
     const fs::path dir = PathFromUtf8(args[0]);
     const SetCheck check = CheckSet(dir);
     if (check.text) out << "Набор «" << check.text->name << "»\n";
+    if (check.text && check.text->rules.Any())
+        out << "Правила ответов: " << AnswerRulesText(check.text->rules) << "\n";
     for (int stage = 1; stage <= kStageCount; ++stage)
         if (const auto& size = check.sizes[stage - 1])
             out << RiddlePictureName(stage) << "  " << SizeText(*size) << "\n";
@@ -119,14 +131,26 @@ int Try(const std::vector<std::string>& args, std::ostream& out, std::ostream& e
     }
     const RiddleSetText& set = std::get<RiddleSetText>(text);
     const std::string& answer = args[2];
-    if (SlowDigestMatches(set.keywords[stage - 1], answer)) {
+    // Which of stage k's answers `typed` is, the set's rules applied, as the quiz checks it.
+    const auto match = [&set](int k, std::string_view typed) -> std::optional<std::size_t> {
+        const std::string applied = ApplyAnswerRules(set.rules, typed);
+        if (applied.empty()) return std::nullopt;
+        return SlowDigestMatchIndex(set.keywords[k - 1], set.moreKeywords[k - 1], applied);
+    };
+    if (const auto which = match(stage, answer)) {
         out << "Этап " << stage << ": «" << answer << "» подходит.\n";
+        const std::vector<std::string_view> needed = RulesNeeded(set, stage, *which, answer);
+        if (!needed.empty()) {
+            out << (needed.size() == 1 ? "Подходит по правилу «" : "Подходит по правилам «");
+            for (std::size_t i = 0; i < needed.size(); ++i) out << (i ? "», «" : "") << needed[i];
+            out << "».\n";
+        }
         return kExitOk;
     }
     out << "Этап " << stage << ": «" << answer << "» не подходит.\n";
     // What the answer is, if it is something: a shifted keyword list shows here.
     for (int other = 1; other <= kStageCount; ++other)
-        if (other != stage && SlowDigestMatches(set.keywords[other - 1], answer))
+        if (other != stage && match(other, answer))
             out << "Это ключевое слово этапа " << other << ".\n";
     if (AnswerCheck::FromEnvironment().IsMasterAnswer(answer))
         out << "Это ответ организатора: Эрудион примет его на любом этапе, но ключевым словом "

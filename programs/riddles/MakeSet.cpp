@@ -172,7 +172,23 @@ bool WriteFile(const fs::path& path, std::string_view bytes) {
 
 }  // namespace
 
-KeywordList ReadKeywordList(std::string_view bytes, const std::string& file) {
+namespace {
+
+// A line's answers, as written: the text between the separators.
+std::vector<std::string_view> AnswersOfLine(std::string_view line) {
+    std::vector<std::string_view> answers;
+    for (;;) {
+        const std::size_t at = line.find(kAnswerSeparator);
+        answers.push_back(line.substr(0, at));
+        if (at == std::string_view::npos) return answers;
+        line.remove_prefix(at + kAnswerSeparator.size());
+    }
+}
+
+}  // namespace
+
+KeywordList ReadKeywordList(std::string_view bytes, const std::string& file,
+                            const AnswerRules& rules) {
     KeywordList list;
     if (IsUtf16(bytes)) {
         list.problems.push_back({Kind::Utf16KeywordFile, file});
@@ -180,7 +196,8 @@ KeywordList ReadKeywordList(std::string_view bytes, const std::string& file) {
     }
     const std::string text = DecodedText(bytes, list.encoding);
     const std::vector<std::string_view> lines = SplitLines(text);
-    std::map<std::string_view, int> seen;
+    std::map<std::string, int> seen;        // each line's answers, the rules applied
+    std::map<std::string, int> seenAnswer;  // each answer, the rules applied
     for (std::size_t i = 0; i < lines.size(); ++i) {
         const int line = static_cast<int>(i) + 1;
         if (line > kStageCount) {
@@ -205,10 +222,35 @@ KeywordList ReadKeywordList(std::string_view bytes, const std::string& file) {
             list.problems.push_back({Kind::NotInCp1251, file, line, *outside});
             continue;
         }
-        if (const auto [at, fresh] = seen.emplace(word, line); !fresh)
+        const std::vector<std::string_view> written = AnswersOfLine(word);
+        list.answers.emplace_back(written.begin(), written.end());
+        std::vector<std::string> answers;  // the rules applied
+        std::string whole;
+        bool empty = false;
+        for (const std::string_view answer : written) {
+            answers.push_back(ApplyAnswerRules(rules, answer));
+            whole += answers.back() + "\n";
+            empty = empty || IsBlank(answer) || answers.back().empty();
+        }
+        if (empty) {
+            list.problems.push_back({Kind::EmptyAnswer, file, line});
+            continue;
+        }
+        if (const auto [at, fresh] = seen.emplace(whole, line); !fresh) {
             list.problems.push_back({Kind::SameKeyword, file, line, std::to_string(at->second)});
-        if (HasSpaceAtEnds(word))
-            list.problems.push_back({Kind::SpacesAroundKeyword, file, line, std::string(word)});
+            continue;
+        }
+        for (std::size_t k = 0; k < answers.size(); ++k) {
+            const std::string answer(written[k]);
+            if (const auto [at, fresh] = seenAnswer.emplace(answers[k], line); !fresh)
+                list.problems.push_back(
+                    at->second == line ? Problem{Kind::SameAnswerOnALine, file, line, {}, answer}
+                                       : Problem{Kind::SameAnswerOnTwoStages, file, line,
+                                                 std::to_string(at->second), answer});
+            // Spaces at an answer's ends are ignored under the spaces rule, and kept otherwise.
+            if (!rules.spaces && HasSpaceAtEnds(written[k]))
+                list.problems.push_back({Kind::SpacesAroundKeyword, file, line, answer});
+        }
     }
     if (lines.size() < static_cast<std::size_t>(kStageCount))
         list.problems.push_back({Kind::TooFewKeywords, file, 0, std::to_string(lines.size())});
@@ -216,7 +258,8 @@ KeywordList ReadKeywordList(std::string_view bytes, const std::string& file) {
 }
 
 MakeResult MakeSet(const fs::path& source, const fs::path& out,
-                   const std::optional<std::string>& name, std::uint32_t iterations) {
+                   const std::optional<std::string>& name, std::uint32_t iterations,
+                   const AnswerRules& rules) {
     MakeResult result;
     auto& problems = result.problems;
     std::error_code ec;
@@ -232,7 +275,7 @@ MakeResult MakeSet(const fs::path& source, const fs::path& out,
     if (!fs::exists(keywordFile, ec)) {
         problems.push_back({Kind::NoKeywordFile, Utf8Path(keywordFile)});
     } else if (const auto bytes = ReadWholeFile(keywordFile, error)) {
-        keywords = ReadKeywordList(*bytes, Utf8Path(keywordFile));
+        keywords = ReadKeywordList(*bytes, Utf8Path(keywordFile), rules);
         result.keywordEncoding = keywords.encoding;
         problems.insert(problems.end(), keywords.problems.begin(), keywords.problems.end());
     } else {
@@ -326,8 +369,19 @@ MakeResult MakeSet(const fs::path& source, const fs::path& out,
 
     RiddleSetText set;
     set.name = result.name;
-    for (int stage = 1; stage <= kStageCount; ++stage)
-        set.keywords[stage - 1] = MakeSlowDigest(keywords.words[stage - 1], iterations);
+    set.rules = rules;
+    // One salt per stage, one digest per answer: a typed answer costs one derivation whatever
+    // the number of the stage's answers.
+    for (int stage = 1; stage <= kStageCount; ++stage) {
+        const std::vector<std::string>& answers = keywords.answers[stage - 1];
+        const SlowDigest first = MakeSlowDigest(ApplyAnswerRules(rules, answers[0]), iterations);
+        set.keywords[stage - 1] = first;
+        for (std::size_t k = 1; k < answers.size(); ++k)
+            set.moreKeywords[stage - 1].push_back(
+                SlowDigestWithSalt(ApplyAnswerRules(rules, answers[k]), first.salt, iterations)
+                    .digest);
+        if (rules.Any()) set.ruleChecks[stage - 1] = MakeRuleChecks(rules, answers, iterations);
+    }
 
     // riddles.txt goes last, and an earlier one first: a make cut short leaves no set that
     // looks whole.

@@ -37,6 +37,13 @@ std::string What(const Problem& p) {
         case Kind::SameKeyword:
             return "то же ключевое слово, что в строке " + p.detail +
                    " (строка повторена или слова сдвинулись?)";
+        case Kind::EmptyAnswer:
+            return "пустой вариант ответа рядом с « | »";
+        case Kind::SameAnswerOnALine:
+            return "вариант «" + p.answer + "» повторён в этой строке";
+        case Kind::SameAnswerOnTwoStages:
+            return "вариант «" + p.answer + "» уже есть в строке " + p.detail +
+                   ": один ответ не может подходить к двум этапам";
         case Kind::SpacesAroundKeyword:
             return "предупреждение: пробел в начале или в конце ключевого слова «" + p.detail +
                    "»; ученик его не увидит, а без него ответ не пройдёт";

@@ -9,24 +9,27 @@ namespace erudion::riddles {
 struct Problem {
     enum class Kind {
         // The source folder (make)
-        NoFolder,             // file: the folder
-        NoKeywordFile,        // file: keywords.txt
-        UnreadableFile,       // file; detail: the system's words
-        Utf16KeywordFile,     // saved as "Unicode" by Notepad
-        TooFewKeywords,       // detail: how many there are
-        TooManyKeywords,      // line: the first one too many
-        EmptyKeyword,         // line
-        LineBreakInKeyword,   // line: a carriage return inside it
-        ControlCharacter,     // line: a tab or another character nobody can type in the box
-        NotInCp1251,          // line; detail: the character
-        SameKeyword,          // line; detail: the line that has it already
-        SpacesAroundKeyword,  // line (a warning: the set is still made)
-        NoPicture,            // file: the folder; detail: the stage's number ("05")
-        TwoPictures,          // file, detail: the two names
-        NotAPicture,          // file; detail: the decoder's words, if any
-        BrokenPicture,        // file; detail: the decoder's words
-        PictureTooLarge,      // file; detail: its size against the box
-        BadName,              // file: where the name came from; detail: why
+        NoFolder,               // file: the folder
+        NoKeywordFile,          // file: keywords.txt
+        UnreadableFile,         // file; detail: the system's words
+        Utf16KeywordFile,       // saved as "Unicode" by Notepad
+        TooFewKeywords,         // detail: how many there are
+        TooManyKeywords,        // line: the first one too many
+        EmptyKeyword,           // line
+        LineBreakInKeyword,     // line: a carriage return inside it
+        ControlCharacter,       // line: a tab or another character nobody can type in the box
+        NotInCp1251,            // line; detail: the character
+        SameKeyword,            // line; detail: the line that has it already
+        SpacesAroundKeyword,    // line (a warning: the set is still made)
+        EmptyAnswer,            // line: nothing between " | " and the next one or the line's end
+        SameAnswerOnALine,      // line; answer: the one given twice
+        SameAnswerOnTwoStages,  // line; answer; detail: the line that has it already
+        NoPicture,              // file: the folder; detail: the stage's number ("05")
+        TwoPictures,            // file, detail: the two names
+        NotAPicture,            // file; detail: the decoder's words, if any
+        BrokenPicture,          // file; detail: the decoder's words
+        PictureTooLarge,        // file; detail: its size against the box
+        BadName,                // file: where the name came from; detail: why
         // The set folder (make's output; check, try, sheet)
         OutputIsSource,     // file: the folder
         OutputNotASet,      // file: a folder that holds other things
@@ -41,6 +44,7 @@ struct Problem {
     std::string file = {};
     int line = 0;
     std::string detail = {};
+    std::string answer = {};  // one of a stage's answers, as written in keywords.txt
 };
 
 // A problem that leaves the set usable: reported, and the set made all the same.

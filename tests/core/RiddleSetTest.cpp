@@ -65,8 +65,47 @@ INSTANTIATE_TEST_SUITE_P(
     testing::Values(
         Broken{"Empty", [](std::string) { return std::string(); }, {Kind::NotASet, 1}},
         Broken{"LaterVersion",
-               [](std::string t) { return Replaced(t, "riddles 1", "riddles 2"); },
+               [](std::string t) { return Replaced(t, "riddles 1", "riddles 3"); },
                {Kind::NotASet, 1}},
+        Broken{"SecondVersionGluedToAWord",
+               [](std::string t) { return Replaced(t, "riddles 1", "riddles 2yo"); },
+               {Kind::NotASet, 1}},
+        Broken{"UnknownRule",
+               [](std::string t) { return Replaced(t, "riddles 1", "riddles 2 yo no-digits"); },
+               {Kind::BadRules, 1}},
+        Broken{"RulesOutOfOrder",
+               [](std::string t) { return Replaced(t, "riddles 1", "riddles 2 yo any-case"); },
+               {Kind::BadRules, 1}},
+        Broken{"RuleTwice",
+               [](std::string t) { return Replaced(t, "riddles 1", "riddles 2 yo yo"); },
+               {Kind::BadRules, 1}},
+        Broken{"SpaceAfterTheRules",
+               [](std::string t) { return Replaced(t, "riddles 1", "riddles 2 spaces "); },
+               {Kind::BadRules, 1}},
+        Broken{"FirstVersionWithASecondAnswer",
+               [](std::string t) {
+                   return Replaced(t,
+                                   "\r\nstage04: ", " " + std::string(64, 'a') + "\r\nstage04: ");
+               },
+               {Kind::BadStage, 5}},
+        Broken{"SecondAnswerCut",
+               [](std::string t) {
+                   return Replaced(Replaced(t, "riddles 1", "riddles 2"),
+                                   "\r\nstage04: ", " " + std::string(62, 'a') + "\r\nstage04: ");
+               },
+               {Kind::BadStage, 5}},
+        Broken{"TwoSpacesBeforeASecondAnswer",
+               [](std::string t) {
+                   return Replaced(Replaced(t, "riddles 1", "riddles 2"),
+                                   "\r\nstage04: ", "  " + std::string(64, 'a') + "\r\nstage04: ");
+               },
+               {Kind::BadStage, 5}},
+        Broken{"SpaceAfterTheLastAnswer",
+               [](std::string t) {
+                   return Replaced(Replaced(t, "riddles 1", "riddles 2"),
+                                   "\r\nstage04: ", " \r\nstage04: ");
+               },
+               {Kind::BadStage, 5}},
         Broken{
             "ByteOrderMark", [](std::string t) { return "\xEF\xBB\xBF" + t; }, {Kind::NotASet, 1}},
         Broken{"NoName",
@@ -97,6 +136,96 @@ INSTANTIATE_TEST_SUITE_P(
                [](std::string t) { return t + "keyword01: слово 1\r\n"; },
                {Kind::ExtraText, 23}}),
     [](const auto& info) { return std::string(info.param.name); });
+
+// The second version: the rules on the first line, a stage's further answers after its digest.
+RiddleSetText SetWithRulesAndAnswers(const AnswerRules& rules) {
+    RiddleSetText set = SmallSet();
+    set.rules = rules;
+    set.moreKeywords[7] = {
+        SlowDigestWithSalt("второе", set.keywords[7].salt, 10).digest,
+        SlowDigestWithSalt("третье", set.keywords[7].salt, 10).digest,
+    };
+    if (rules.Any())
+        for (int stage = 1; stage <= kStageCount; ++stage)
+            set.ruleChecks[stage - 1] = MakeRuleChecks(
+                rules,
+                stage == 8 ? std::vector<std::string>{"слово 8", "второе", "третье"}
+                           : std::vector<std::string>{"слово " + std::to_string(stage)},
+                10);
+    return set;
+}
+
+TEST(RiddleSetText, SecondVersionReadsBack) {
+    for (const auto& [rules, firstLine] :
+         {std::pair{AnswerRules{.anyCase = true, .yo = true, .spaces = true},
+                    "erudion-riddles 2 any-case yo spaces"},
+          std::pair{AnswerRules{.yo = true}, "erudion-riddles 2 yo"},
+          std::pair{AnswerRules{.anyCase = true, .spaces = true},
+                    "erudion-riddles 2 any-case spaces"},
+          std::pair{AnswerRules{}, "erudion-riddles 2"}}) {
+        SCOPED_TRACE(firstLine);
+        const RiddleSetText set = SetWithRulesAndAnswers(rules);
+        const std::string text = FormatRiddleSet(set);
+        EXPECT_EQ(text.rfind(std::string(firstLine) + "\r\nname: ", 0), 0u);
+        const std::string_view stage8 = TextLines(text)[9];
+        EXPECT_EQ(stage8, "stage08: " + FormatSlowDigest(set.keywords[7]) + " " +
+                              HexText(set.moreKeywords[7][0]) + " " +
+                              HexText(set.moreKeywords[7][1]));
+        const auto read = ParseRiddleSet(text);
+        ASSERT_TRUE(std::holds_alternative<RiddleSetText>(read));
+        EXPECT_EQ(std::get<RiddleSetText>(read), set);
+    }
+    // Rules alone make a second version too; neither, the first.
+    RiddleSetText rulesOnly = SmallSet();
+    rulesOnly.rules.spaces = true;
+    EXPECT_EQ(FormatRiddleSet(rulesOnly).rfind("erudion-riddles 2 spaces\r\n", 0), 0u);
+    EXPECT_EQ(FormatRiddleSet(SmallSet()).rfind("erudion-riddles 1\r\n", 0), 0u);
+}
+
+// With rules in force, twenty lines of rule checks follow the stages: a rule check per answer
+// and rule, each line there and whole.
+TEST(RiddleSetText, RuleChecksAreThereForEveryAnswerAndRule) {
+    const std::string text = FormatRiddleSet(SetWithRulesAndAnswers({.yo = true, .spaces = true}));
+    EXPECT_EQ(TextLines(text).size(), 42u);
+    EXPECT_EQ(TextLines(text)[41].substr(0, 9), "check20: ");
+    const auto error = [](const std::string& edited) {
+        const auto read = ParseRiddleSet(edited);
+        return std::holds_alternative<RiddleSetTextError>(read)
+                   ? RiddleSetTextErrorMessage(std::get<RiddleSetTextError>(read))
+                   : std::string("read");
+    };
+    EXPECT_EQ(error(text.substr(0, text.find("check05: "))),
+              "riddles.txt, строка 27: нет или испорчена запись check05");
+    // Stage 8 has three answers: six checks under two rules, not five.
+    const std::size_t line8 = text.find("check08: "), end8 = text.find("\r\n", line8);
+    EXPECT_EQ(error(text.substr(0, text.rfind(' ', end8)) + text.substr(end8)),
+              "riddles.txt, строка 30: нет или испорчена запись check08");
+    EXPECT_EQ(error(text + "check21: x\r\n"),
+              "riddles.txt, строка 43: лишний текст после записи check20");
+    EXPECT_EQ(error(Replaced(text, "check07: pbkdf2-sha256:10:", "check07: pbkdf2-sha256:170001:")),
+              "riddles.txt, строка 29: запись check07 вычислена за 170001 повторений, больше "
+              "допустимых 170000");
+}
+
+// The releases before the second version read the first line and compare it with theirs,
+// kRiddleSetFirstLine, whole; any other is refused at line 1 as not a set, with their one
+// message. A second version's stage lines would not read as the first's either.
+TEST(RiddleSetText, AReleaseOfTheFirstVersionRefusesTheSecond) {
+    for (const AnswerRules& rules : {AnswerRules{}, AnswerRules{.anyCase = true}}) {
+        const std::string text = FormatRiddleSet(SetWithRulesAndAnswers(rules));
+        EXPECT_NE(TextLines(text)[0], kRiddleSetFirstLine);
+        EXPECT_EQ(RiddleSetTextErrorMessage({Kind::NotASet, 1}),
+                  "riddles.txt, строка 1: это не описание набора загадок Эрудиона");
+        const std::string asFirst =
+            std::string(kRiddleSetFirstLine) + text.substr(text.find("\r\n"));
+        const auto read = ParseRiddleSet(asFirst);
+        ASSERT_TRUE(std::holds_alternative<RiddleSetTextError>(read));
+        EXPECT_EQ(std::get<RiddleSetTextError>(read), (RiddleSetTextError{Kind::BadStage, 10}));
+    }
+    EXPECT_EQ(RiddleSetTextErrorMessage({Kind::BadRules, 1}),
+              "riddles.txt, строка 1: неизвестные правила ответов (набор сделан более новой "
+              "версией Эрудиона?)");
+}
 
 // A stage's iteration count up to the bound is read; one more is refused at its line, with the
 // count, whatever the digest (the check it would cost is never made).

@@ -19,20 +19,30 @@ inline constexpr std::uint32_t kTestSetIterations = 1000;
 // The keyword of stage k in a test's set: Cyrillic, with a space, none of them a built-in one.
 inline std::string SetKeyword(int stage) { return "сова " + std::to_string(stage * 7); }
 
-inline std::string MakeRiddleSetText(const std::string& name) {
+// With answer rules, each keyword's digest is made of it with the rules applied, as the riddle
+// tool makes it.
+inline std::string MakeRiddleSetText(const std::string& name,
+                                     const erudion::AnswerRules& rules = {}) {
     erudion::RiddleSetText set;
     set.name = name;
-    for (int k = 1; k <= erudion::kStageCount; ++k)
-        set.keywords[k - 1] = erudion::MakeSlowDigest(SetKeyword(k), kTestSetIterations);
+    set.rules = rules;
+    for (int k = 1; k <= erudion::kStageCount; ++k) {
+        set.keywords[k - 1] = erudion::MakeSlowDigest(
+            erudion::ApplyAnswerRules(rules, SetKeyword(k)), kTestSetIterations);
+        if (rules.Any())
+            set.ruleChecks[k - 1] =
+                erudion::MakeRuleChecks(rules, {SetKeyword(k)}, kTestSetIterations);
+    }
     return erudion::FormatRiddleSet(set);
 }
 
-// A whole set in `folder` (created): riddles.txt named `name`, and stageNN.jpg holding
-// picture(k) for each stage.
+// A whole set in `folder` (created): riddles.txt named `name` (with `rules`), and stageNN.jpg
+// holding picture(k) for each stage.
 inline void MakeRiddleSet(const std::filesystem::path& folder, const std::string& name,
-                          const std::function<std::string(int)>& picture) {
+                          const std::function<std::string(int)>& picture,
+                          const erudion::AnswerRules& rules = {}) {
     std::filesystem::create_directories(folder);
-    WriteBytes(folder / "riddles.txt", MakeRiddleSetText(name));
+    WriteBytes(folder / "riddles.txt", MakeRiddleSetText(name, rules));
     for (int k = 1; k <= erudion::kStageCount; ++k) {
         char file[32];
         std::snprintf(file, sizeof file, "stage%02d.jpg", k);

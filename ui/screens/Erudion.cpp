@@ -35,6 +35,7 @@ bool Erudion::UseRiddleSet(const RiddleFolderRead& read,
     }
     const RiddleSetText& set = std::get<RiddleFolder>(read).description;
     Answers.UseKeywords(set.keywords);
+    Answers.UseAnswerRules(set.rules, set.moreKeywords);
     Session.UseRiddleSet(set.name);
     return true;
 }

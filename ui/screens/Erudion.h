@@ -26,8 +26,9 @@ class Erudion : public ScreenRegistry {
 
     // The riddle set read before the title screen (RiddleFolder.h), and `whyNot(stage)`, the
     // program's decoder's word on each of its pictures (empty: it shows). A whole set is put in
-    // play: its keywords pass the stages (the master answer still passes every one), its name
-    // shows on the registration screen and goes into the journal; true. A damaged set is
+    // play: its keywords pass the stages under its answer rules (the master answer still passes
+    // every one), its name and rules show on the registration screen and its name goes into
+    // the journal; true. A damaged set is
     // reported in one message, and false: the program then ends, having written nothing. Called
     // before CreateForms and RecoverInterruptedRuns; without it, the built-in set is in play.
     bool UseRiddleSet(const RiddleFolderRead& read, const std::function<std::string(int)>& whyNot);

@@ -37,7 +37,11 @@ TForm2::TForm2(vcl::TApplication& application, Erudion& program)
         // As wide as the names' box; a longer name is cut at the box's end.
         Label4 = Place(Add<vcl::TLabel>("Label4"), 16, 97, 401, 13);
         Label4->SetAutoSize(false);
-        Label4->SetCaption("Набор загадок: " + program.RiddleSetName());
+        // The set's answer rules after its name: what the pupils may type differently.
+        std::string caption = "Набор загадок: " + program.RiddleSetName();
+        if (const AnswerRules& rules = program.Answers.Rules(); rules.Any())
+            caption += " (" + AnswerRulesText(rules) + ")";
+        Label4->SetCaption(caption);
     }
 }
 

@@ -25,7 +25,7 @@ cd "$dir"
 
 quiz_usage="Использование: erudion [--riddles ПАПКА] [--results-folder ПАПКА] [--exam]"
 standings_usage="Использование: erudion-standings [ПАРАМЕТРЫ] ФАЙЛ_ИЛИ_ПАПКА..."
-riddles_usage="Использование: erudion-riddles make ИСХОДНАЯ_ПАПКА [ПАПКА_НАБОРА] [--name ИМЯ]"
+riddles_usage="Использование: erudion-riddles make ИСХОДНАЯ_ПАПКА [ПАПКА_НАБОРА] [ПАРАМЕТРЫ]"
 # program | status | stream | first line | arguments (tab-separated)
 rows=(
     "erudion	0	out	$quiz_usage	--help"

@@ -7,6 +7,7 @@
 #include <windows.h>
 #endif
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <functional>
@@ -17,6 +18,7 @@
 
 #include "core/formats/RiddleSet.h"
 #include "core/quiz/AnswerCheck.h"
+#include "core/quiz/AnswerRules.h"
 #include "programs/riddles/Cli.h"
 #include "programs/riddles/MakeSet.h"
 #include "programs/riddles/Picture.h"
@@ -935,6 +937,284 @@ TEST(Usage, UnknownOrMissingCommandShowsHowToUseIt) {
         EXPECT_NE(run.err.find("Использование:"), std::string::npos);
     }
     EXPECT_EQ(Riddles({"--help"}).status, kExitOk);
+}
+
+// ---- answer rules and several answers ----------------------------------------------------
+
+AnswerRules RulesOf(const std::vector<std::string>& options) {
+    const auto has = [&](const char* option) {
+        return std::find(options.begin(), options.end(), option) != options.end();
+    };
+    return {.anyCase = has("--any-case"), .yo = has("--yo"), .spaces = has("--spaces")};
+}
+
+Outcome MakeWith(const Source& source, const std::vector<std::string>& options) {
+    std::vector<std::string> args = {"make", Utf8Path(source.Dir()), Utf8Path(source.Out())};
+    args.insert(args.end(), options.begin(), options.end());
+    return Riddles(args);
+}
+
+// One answer tried on a stage, and what try says of it (exactly).
+struct Tried {
+    int stage;
+    std::string answer;
+    bool passes;
+    std::string said;  // after the first line: which rules made it pass, or what it is
+};
+struct RulesCase {
+    const char* name;
+    std::vector<std::string> options;
+    std::string rulesLine;  // what make says of the rules; empty: nothing
+    std::vector<Tried> answers;
+};
+void PrintTo(const RulesCase& row, std::ostream* out) { *out << row.name; }
+class TryUnderRules : public testing::TestWithParam<RulesCase> {};
+
+TEST_P(TryUnderRules, AppliesTheSetsRulesAndSaysWhichMadeItPass) {
+    const RulesCase& row = GetParam();
+    Source source;
+    const Outcome made = MakeWith(source, row.options);
+    ASSERT_EQ(made.status, kExitOk) << made.err;
+    // make and check say which rules the set has.
+    const Outcome check = Riddles({"check", Utf8Path(source.Out())});
+    for (const Outcome* said : {&made, &check}) {
+        if (row.rulesLine.empty())
+            EXPECT_EQ(said->out.find("Правила ответов"), std::string::npos) << said->out;
+        else
+            EXPECT_NE(said->out.find("\n" + row.rulesLine + "\n"), std::string::npos) << said->out;
+    }
+    for (const Tried& t : row.answers) {
+        SCOPED_TRACE("«" + t.answer + "» on " + std::to_string(t.stage));
+        const Outcome run =
+            Riddles({"try", Utf8Path(source.Out()), std::to_string(t.stage), t.answer});
+        EXPECT_EQ(run.status, t.passes ? kExitOk : kExitNo) << run.err;
+        EXPECT_EQ(run.out, "Этап " + std::to_string(t.stage) + ": «" + t.answer + "» " +
+                               (t.passes ? "подходит" : "не подходит") + ".\n" + t.said);
+    }
+}
+
+const std::string kByCase = "Подходит по правилу «любой регистр».\n";
+const std::string kByYo = "Подходит по правилу «ё = е».\n";
+const std::string kBySpaces = "Подходит по правилу «пробелы не в счёт».\n";
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, TryUnderRules,
+    testing::Values(RulesCase{"NoRules",
+                              {},
+                              "",
+                              {{4, "Pythagoras", true, ""},
+                               {4, "pythagoras", false, ""},
+                               {2, "Елка-2027", false, ""},
+                               {13, "ёжик  в тумане", false, ""},
+                               {13, "ёжик в тумане ", false, ""}}},
+                    RulesCase{"AnyCase",
+                              {"--any-case"},
+                              "Правила ответов: любой регистр",
+                              {{4, "pythagoras", true, kByCase},
+                               {4, "PYTHAGORAS", true, kByCase},
+                               {7, "листопад", true, kByCase},
+                               {7, "ЛИСТОПАД", true, ""},
+                               {2, "ЁЛКА-2027", true, kByCase},
+                               {2, "Елка-2027", false, ""},
+                               {4, "pythagoras ", false, ""},
+                               {5, "pythagoras", false, "Это ключевое слово этапа 4.\n"}}},
+                    RulesCase{"Yo",
+                              {"--yo"},
+                              "Правила ответов: ё = е",
+                              {{2, "Елка-2027", true, kByYo},
+                               {13, "ежик в тумане", true, kByYo},
+                               {13, "ёжик в тумане", true, ""},
+                               {2, "елка-2027", false, ""},
+                               {13, "Ежик в тумане", false, ""}}},
+                    RulesCase{"Spaces",
+                              {"--spaces"},
+                              "Правила ответов: пробелы не в счёт",
+                              {{13, " ёжик  в\tтумане ", true, kBySpaces},
+                               {13, "ёжик\u00A0в тумане", true, kBySpaces},
+                               {13, "\tёжик в тумане", true, kBySpaces},
+                               {13, "ёжик в тумане", true, ""},
+                               {13, "ёжик в\u2003тумане", false, ""},
+                               {13, "ёжикв тумане", false, ""},
+                               {13, "Ёжик в тумане", false, ""}}},
+                    RulesCase{
+                        "AllThree",
+                        {"--spaces", "--yo", "--any-case"},
+                        "Правила ответов: любой регистр, ё = е, пробелы не в счёт",
+                        {{13, "ЕЖИК  В ТУМАНЕ", true,
+                          "Подходит по правилам «любой регистр», «ё = е», «пробелы не в счёт».\n"},
+                         {2, "елка-2027", true, "Подходит по правилам «любой регистр», «ё = е».\n"},
+                         {5, "№  512", true, kBySpaces},
+                         {1, "подсолнух", true, ""},
+                         {11, "magnitude\u00A0", true,
+                          "Подходит по правилам «любой регистр», «пробелы не в счёт».\n"},
+                         {1, "подсолнухи", false, ""},
+                         {12, "ЁЛКА 2027", false, ""}}}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST(SeveralAnswers, EachPassesItsStageAndNoneAnother) {
+    Source source;
+    auto words = kKeywords;
+    words[2] = "квадрат | ромб";
+    words[9] = "журавль | Журавль белый | стерх | Grus | журавлик";
+    source.Keywords(Lines(words));
+    const Outcome made = MakeWith(source, {"--any-case"});
+    ASSERT_EQ(made.status, kExitOk) << made.err;
+    EXPECT_EQ(ReadBytes(source.Out() / "riddles.txt").rfind("erudion-riddles 2 any-case\r\n", 0),
+              0u);
+    // Each passes its stage (a derivation, and one for the rule it needed), and shows as that
+    // stage's keyword on another (a derivation for each stage).
+    for (const std::string answer :
+         {"журавль", "Журавль белый", "стерх", "Grus", "журавлик", "СТЕРХ"}) {
+        const Outcome run = Riddles({"try", Utf8Path(source.Out()), "10", answer});
+        EXPECT_EQ(run.status, kExitOk) << answer << run.out;
+    }
+    for (const std::string answer : {"стерх", "Журавль белый"}) {
+        const Outcome other = Riddles({"try", Utf8Path(source.Out()), "3", answer});
+        EXPECT_EQ(other.out,
+                  "Этап 3: «" + answer + "» не подходит.\nЭто ключевое слово этапа 10.\n");
+    }
+    EXPECT_EQ(Riddles({"try", Utf8Path(source.Out()), "3", "РОМБ"}).status, kExitOk);
+    // The quiz reads the set as try does.
+    const RiddleFolderRead read = ReadRiddleFolder(Utf8Path(source.Out()));
+    ASSERT_TRUE(std::holds_alternative<RiddleFolder>(read));
+    AnswerCheck check = AnswerCheck::BuiltInDefault();
+    const RiddleSetText& set = std::get<RiddleFolder>(read).description;
+    check.UseKeywords(set.keywords);
+    check.UseAnswerRules(set.rules, set.moreKeywords);
+    EXPECT_TRUE(check.Accepts(10, "ЖУРАВЛЬ БЕЛЫЙ"));
+    EXPECT_TRUE(check.Accepts(10, "grus"));
+    EXPECT_TRUE(check.Accepts(3, "квадрат"));
+    EXPECT_TRUE(check.Accepts(3, "Ромб"));
+    EXPECT_FALSE(check.Accepts(9, "ромб"));
+    for (const char* answer : {"журавль | стерх", "журавль белый стерх", "белый"})
+        EXPECT_FALSE(check.Accepts(10, answer)) << answer;
+    // No answer in the clear in the set's folder.
+    for (const auto& entry : fs::directory_iterator(source.Out()))
+        for (const char* answer : {"стерх", "Grus", "журавлик", "ромб"})
+            EXPECT_EQ(ReadBytes(entry.path()).find(answer), std::string::npos)
+                << Utf8Path(entry.path()) << ": " << answer;
+}
+
+// Lines of keywords.txt with several answers that make refuses, or makes with a warning.
+struct AnswerLines {
+    const char* name;
+    std::vector<std::string> options;
+    std::vector<std::pair<int, std::string>> lines;  // line (1-based) and its new text
+    bool made;
+    std::vector<Kind> kinds;
+    std::vector<std::string> messages;  // with {list} for the keyword list's path
+};
+void PrintTo(const AnswerLines& row, std::ostream* out) { *out << row.name; }
+class MakeAnswers : public testing::TestWithParam<AnswerLines> {};
+
+TEST_P(MakeAnswers, RefusesEmptyAndRepeatedAnswersWithTheirLines) {
+    const AnswerLines& row = GetParam();
+    Source source;
+    auto words = kKeywords;
+    for (const auto& [line, text] : row.lines) words[line - 1] = text;
+    source.Keywords(Lines(words));
+    const Outcome run = MakeWith(source, row.options);
+    EXPECT_EQ(run.status, row.made ? kExitOk : kExitNo) << run.err;
+    std::string expected;
+    for (const std::string& message : row.messages)
+        expected += WithFolder(message, "{list}", source.Dir() / "keywords.txt") + "\n";
+    if (!row.made) expected += "Набор не записан: исправьте ошибки выше и запустите make снова.\n";
+    EXPECT_EQ(run.err, expected);
+    const MakeResult made =
+        MakeSet(source.Dir(), source.Out(), std::nullopt, 1000, RulesOf(row.options));
+    std::vector<Kind> kinds;
+    for (const Problem& p : made.problems) kinds.push_back(p.kind);
+    EXPECT_EQ(kinds, row.kinds);
+    EXPECT_EQ(fs::exists(source.Out()), row.made);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, MakeAnswers,
+    testing::Values(
+        AnswerLines{
+            "Good", {}, {{3, "квадрат | ромб"}, {13, "ёжик в тумане | ёжик"}}, true, {}, {}},
+        AnswerLines{"EmptyAtTheEnd",
+                    {},
+                    {{3, "квадрат | "}},
+                    false,
+                    {Kind::EmptyAnswer},
+                    {"{list}, строка 3: пустой вариант ответа рядом с « | »"}},
+        AnswerLines{"EmptyAtTheStart",
+                    {},
+                    {{3, " | квадрат"}},
+                    false,
+                    {Kind::EmptyAnswer},
+                    {"{list}, строка 3: пустой вариант ответа рядом с « | »"}},
+        AnswerLines{"EmptyBetween",
+                    {},
+                    {{3, "квадрат |  | ромб"}, {9, "снегирь | | клёст"}},
+                    false,
+                    {Kind::EmptyAnswer},
+                    {"{list}, строка 3: пустой вариант ответа рядом с « | »"}},
+        AnswerLines{"OnlyANoBreakSpaceUnderTheSpacesRule",
+                    {"--spaces"},
+                    {{3, "квадрат | \u00A0"}},
+                    false,
+                    {Kind::EmptyAnswer},
+                    {"{list}, строка 3: пустой вариант ответа рядом с « | »"}},
+        AnswerLines{"SameOnTwoStages",
+                    {},
+                    {{9, "снегирь | квадрат"}},
+                    false,
+                    {Kind::SameAnswerOnTwoStages},
+                    {"{list}, строка 9: вариант «квадрат» уже есть в строке 3: один ответ не "
+                     "может подходить к двум этапам"}},
+        AnswerLines{"SameOnTwoStagesUnderTheCaseRule",
+                    {"--any-case"},
+                    {{3, "квадрат | ромб"}, {9, "снегирь | РОМБ"}},
+                    false,
+                    {Kind::SameAnswerOnTwoStages},
+                    {"{list}, строка 9: вариант «РОМБ» уже есть в строке 3: один ответ не может "
+                     "подходить к двум этапам"}},
+        AnswerLines{
+            "OtherCaseOnTwoStagesWithoutTheRule", {}, {{9, "снегирь | Квадрат"}}, true, {}, {}},
+        AnswerLines{"SameTwiceOnALine",
+                    {},
+                    {{9, "снегирь | клёст | снегирь"}},
+                    false,
+                    {Kind::SameAnswerOnALine},
+                    {"{list}, строка 9: вариант «снегирь» повторён в этой строке"}},
+        AnswerLines{"SameOnALineUnderTheYoRule",
+                    {"--yo"},
+                    {{13, "ёжик в тумане | ежик в тумане"}},
+                    false,
+                    {Kind::SameAnswerOnALine},
+                    {"{list}, строка 13: вариант «ежик в тумане» повторён в этой строке"}},
+        AnswerLines{"SameLineUnderTheCaseRule",
+                    {"--any-case"},
+                    {{9, "КВАДРАТ"}},
+                    false,
+                    {Kind::SameKeyword},
+                    {"{list}, строка 9: то же ключевое слово, что в строке 3 (строка повторена "
+                     "или слова сдвинулись?)"}},
+        AnswerLines{"SpaceAroundAnAnswerIsAWarning",
+                    {},
+                    {{3, "квадрат  | ромб"}},
+                    true,
+                    {Kind::SpacesAroundKeyword},
+                    {"{list}, строка 3: предупреждение: пробел в начале или в конце ключевого "
+                     "слова «квадрат »; ученик его не увидит, а без него ответ не пройдёт"}},
+        AnswerLines{"SpaceAroundAnAnswerUnderTheSpacesRule",
+                    {"--spaces"},
+                    {{3, "квадрат  | ромб "}, {9, "снегирь  "}},
+                    true,
+                    {},
+                    {}}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST(Usage, TheRulesAreOptionsOfMakeOnly) {
+    Source source;
+    ASSERT_EQ(MakeWith(source, {}).status, kExitOk);
+    EXPECT_EQ(ReadBytes(source.Out() / "riddles.txt").rfind("erudion-riddles 1\r\n", 0), 0u)
+        << "a set without rules or several answers is one every release reads";
+    const Outcome wrong = MakeWith(source, {"--anycase"});
+    EXPECT_EQ(wrong.status, kExitUsage);
+    EXPECT_EQ(wrong.err.rfind("erudion-riddles: ", 0), 0u) << wrong.err;
 }
 
 }  // namespace

@@ -31,9 +31,9 @@ std::string Shows(int) { return {}; }
 struct SetQuiz {
     explicit SetQuiz(const std::function<void(const fs::path&)>& damage = {},
                      const std::function<std::string(int)>& whyNot = Shows,
-                     const std::string& folder = "riddles")
+                     const std::string& folder = "riddles", const AnswerRules& rules = {})
         : d([&](QuizDriver& q) {
-              testsupport::MakeRiddleSet(q.dir.Path() / "riddles", kSetName, JpegLike);
+              testsupport::MakeRiddleSet(q.dir.Path() / "riddles", kSetName, JpegLike, rules);
               if (damage) damage(q.dir.Path() / "riddles");
               used = q.quiz.UseRiddleSet(ReadRiddleFolder(folder), whyNot);
           }) {}
@@ -97,6 +97,34 @@ TEST(RiddleSet, ItsNameShowsBelowTheRegistrationBoxesAndGoesIntoTheJournal) {
     const auto record = ParseJournal(testsupport::ReadBytes(d.quiz.Journal.Path()));
     ASSERT_TRUE(record);
     EXPECT_EQ(record->riddleSet, kSetName);
+}
+
+TEST(RiddleSet, ItsAnswerRulesShowAfterItsNameAndDecideTheAnswers) {
+    SetQuiz s({}, Shows, "riddles", {.anyCase = true, .yo = true, .spaces = true});
+    QuizDriver& d = s.d;
+    ASSERT_TRUE(s.used);
+    d.Register("Петров Илья", "8", "27");
+    const vcl::TLabel* label = d.quiz.Form2->Label4;
+    ASSERT_NE(label, nullptr);
+    EXPECT_EQ(label->Caption(),
+              "Набор загадок: " + kSetName + " (любой регистр, ё = е, пробелы не в счёт)");
+    EXPECT_EQ(label->Bounds().Top, 97);
+    EXPECT_EQ(label->Bounds().Width, 401);
+    EXPECT_EQ(d.quiz.Form2->Controls().size(), 9u);
+    d.screen.Click(*d.quiz.Form2->Button1);
+    d.screen.Tick(3);
+    ASSERT_TRUE(d.quiz.Stage(1)->Visible());
+    d.Answer(1, "СОВА 8");
+    EXPECT_TRUE(d.quiz.Stage(1)->Visible()) << "passed by another keyword";
+    d.Answer(1, "  СОВА \t 7\u00A0");
+    EXPECT_FALSE(d.quiz.Stage(1)->Visible()) << "not passed under the rules";
+}
+
+TEST(RiddleSet, WithoutRulesTheLineNamesTheSetAlone) {
+    SetQuiz s;
+    s.d.Register("Петров Илья", "8", "27");
+    EXPECT_EQ(s.d.quiz.Form2->Label4->Caption(), "Набор загадок: " + kSetName);
+    EXPECT_FALSE(s.d.quiz.Answers.Accepts(1, "СОВА 7"));
 }
 
 TEST(RiddleSet, TheBuiltInSetShowsNoNameAndWritesNoneInTheJournal) {
