@@ -5,7 +5,9 @@
 #include <random>
 #include <thread>
 
+#include "core/formats/Csv.h"
 #include "sys/Cp1251.h"
+#include "sys/Files.h"
 #include "sys/IoError.h"
 
 namespace erudion {
@@ -79,6 +81,32 @@ int AppendLocked(SystemFile& file, std::string_view bytes) {
     return failure;
 }
 
+// Under the results file's lock: the record added to its school's protocol file, unless the run
+// has one there.
+int SaveRecordLocked(const std::string& school, const Registration& who, const RunState& run,
+                     ProtocolRecord record) {
+    const std::string name = ProtocolFileName(school);
+    std::string text;
+    int failure = ReadSmallFile(name, kMaxProtocolBytes, &text);
+    if (failure == kFileNotFound)
+        text.clear();
+    else if (failure != 0)
+        return failure;
+    if (ProtocolHoldsRun(text, record.run)) return 0;
+    record.who = {who.Names, who.Class, school};
+    const ProtocolRecord fromLine =
+        ProtocolOf(JournalRecord{.who = record.who, .run = run}, {}, {});
+    record.stage = fromLine.stage;
+    record.time = fromLine.time;
+    record.note = fromLine.note;
+    if (text.empty())
+        text = Utf8ToCp1251(ProtocolHeading()).append(kCsvRowEnd);
+    else if (!text.ends_with(kCsvRowEnd))
+        text.append(text.ends_with('\r') ? "\n" : kCsvRowEnd);
+    text.append(Utf8ToCp1251(FormatProtocolRecord(record))).append(kCsvRowEnd);
+    return WriteWholeFile(name, text);
+}
+
 }  // namespace
 
 int CheckSchoolNumber(std::string_view school) { return CheckWritten(SchoolAsWritten(school)); }
@@ -117,19 +145,33 @@ int AppendLines(const std::string& name, std::string_view bytes) {
     return AppendLines(*NewSystemFile(), name, bytes);
 }
 
-void SaveResult(const Registration& who, const RunState& run, SystemFile& file) {
+void SaveResult(const Registration& who, const RunState& run, const ProtocolRecord* record,
+                SystemFile& file, const std::function<int()>& beforeLine) {
     const std::string school = SchoolAsWritten(who.School);
     int failure = CheckWritten(school);
     if (failure == 0) {
         std::string bytes = Utf8ToCp1251(FormatResultLine(who, run));
         bytes.append(kLineEnd);
-        failure = AppendLines(file, ResultsFileName(school), bytes);
+        failure = OpenLocked(file, ResultsFileName(school));
+        if (failure == 0 && record) failure = SaveRecordLocked(school, who, run, *record);
+        if (failure == 0 && beforeLine) failure = beforeLine();
+        if (failure == 0) failure = AppendLocked(file, bytes);
+        // As in AppendLines: after a successful flush a failing close loses nothing.
+        file.Close();
     }
     if (failure != 0) throw IoFailure(failure);
 }
 
+void SaveResult(const Registration& who, const RunState& run, SystemFile& file) {
+    SaveResult(who, run, nullptr, file);
+}
+
 void SaveResult(const Registration& who, const RunState& run) {
     SaveResult(who, run, *NewSystemFile());
+}
+
+void SaveResult(const Registration& who, const RunState& run, const ProtocolRecord& record) {
+    SaveResult(who, run, &record, *NewSystemFile());
 }
 
 }  // namespace erudion

@@ -22,10 +22,28 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "core/quiz/RunState.h"
 
 namespace erudion {
+
+// What a run's protocol record (core/formats/RunProtocol.h) needs beyond its line, kept from the
+// run's start through every continuation. Each line is written only when its value is not empty
+// ("run=", "started=", "passed=", "master=", "wrong=", "hosts=", "resumed="), so a journal
+// without them reads, as a run of which nothing more is known.
+struct RunHistory {
+    std::string run;      // the run's first id (the journal's), kept across take-over and resume
+    std::string started;  // the PC's local time at the start, "YYYY-MM-DD HH:MM:SS"
+    // Per stage, 20 of them once any is passed: the clock when it was passed, "" where it was not
+    // (written "-").
+    std::vector<std::string> passed = {};
+    std::vector<int> master = {};  // the stages passed with the master answer, in that order
+    std::vector<int> wrong = {};   // per stage, 20 of them once any is counted: wrong answers
+    std::vector<std::string> hosts = {};    // every PC the run went on, in order ('/' between)
+    std::vector<std::string> resumed = {};  // each continuation, "HH:MM:SS@pc" (the run's clock)
+    bool operator==(const RunHistory&) const = default;
+};
 
 // One journal's content.
 struct JournalRecord {
@@ -50,6 +68,8 @@ struct JournalRecord {
     // the take-over, is at or after it. An older journal lacks it: then the whole file is looked
     // at.
     std::optional<std::uint64_t> resultsBefore = {};
+    // For the run's protocol record.
+    RunHistory history = {};
 
     bool operator==(const JournalRecord&) const = default;
 };

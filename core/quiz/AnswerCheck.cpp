@@ -33,14 +33,15 @@ AnswerCheck AnswerCheck::FromEnvironment() {
     return AnswerCheck(std::optional<std::string>(value));
 }
 
-bool AnswerCheck::Accepts(int stage, std::string_view typed) const {
-    if (stage < 1 || stage > kStageCount) return false;
+AnswerCheck::Pass AnswerCheck::Check(int stage, std::string_view typed) const {
+    if (stage < 1 || stage > kStageCount) return Pass::No;
     if (setKeywords_) {
-        if (!typed.empty() && SlowDigestMatches((*setKeywords_)[stage - 1], typed)) return true;
+        if (!typed.empty() && SlowDigestMatches((*setKeywords_)[stage - 1], typed))
+            return Pass::Keyword;
     } else if (SaltedDigest(stage, typed) == kDigests[stage]) {
-        return true;
+        return Pass::Keyword;
     }
-    return IsMasterAnswer(typed);
+    return IsMasterAnswer(typed) ? Pass::Master : Pass::No;
 }
 
 bool AnswerCheck::IsMasterAnswer(std::string_view typed) const {
