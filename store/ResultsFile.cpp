@@ -94,8 +94,10 @@ int SaveRecordLocked(const std::string& school, const Registration& who, const R
         return failure;
     if (ProtocolHoldsRun(text, record.run)) return 0;
     record.who = {who.Names, who.Class, school};
-    const ProtocolRecord fromLine =
-        ProtocolOf(JournalRecord{.who = record.who, .run = run}, {}, {});
+    JournalRecord line;
+    line.who = record.who;
+    line.run = run;
+    const ProtocolRecord fromLine = ProtocolOf(line, {}, {});
     record.stage = fromLine.stage;
     record.time = fromLine.time;
     record.note = fromLine.note;

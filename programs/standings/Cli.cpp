@@ -8,6 +8,7 @@
 #include "programs/standings/HtmlPage.h"
 #include "programs/standings/LiveBoard.h"
 #include "programs/standings/Ranking.h"
+#include "programs/standings/Report.h"
 #include "programs/standings/ResultsInput.h"
 #include "programs/standings/Standings.h"
 #include "programs/standings/TerminalTable.h"
@@ -34,6 +35,8 @@ struct Options {
     bool Window = false;
     std::optional<std::string> Out;
     std::optional<std::string> Hours;
+    // The jury's report.
+    bool Report = false;
 };
 
 // The most --hours takes: a year.
@@ -67,11 +70,9 @@ std::optional<std::string> ParseOptions(const std::vector<std::string>& args, Op
         std::string_view Name;
         bool* Target;
     };
-    const FlagOption flagOptions[] = {{"--live", &options.Live},
-                                      {"--no-open", &options.NoOpen},
-                                      {"--no-names", &options.NoNames},
-                                      {"--all", &options.All},
-                                      {"--window", &options.Window}};
+    const FlagOption flagOptions[] = {
+        {"--live", &options.Live}, {"--no-open", &options.NoOpen}, {"--no-names", &options.NoNames},
+        {"--all", &options.All},   {"--window", &options.Window},  {"--report", &options.Report}};
     bool optionsEnded = false;
     for (size_t i = 0; i < args.size(); ++i) {
         std::string_view arg = args[i];
@@ -127,6 +128,13 @@ std::optional<std::string> ParseOptions(const std::vector<std::string>& args, Op
         if (options.Hours && options.All) return "--hours и --all вместе не задать";
         if (options.Hours && !HoursOf(*options.Hours))
             return "--hours: нужно целое число часов от 1 до " + std::to_string(kMostHours);
+        return std::nullopt;
+    }
+    if (options.Report) {
+        if (options.Live || options.CsvFile || options.HtmlFile)
+            return "--report пишет только отчёт (--out), без --live, --csv и --html";
+        if (options.Inputs.size() > 1) return "--report читает одну папку";
+        if (options.Inputs.empty()) options.Inputs.push_back(".");
         return std::nullopt;
     }
     const char* liveOnly = options.Out       ? "--out"
@@ -220,6 +228,16 @@ int RunStandings(const std::vector<std::string>& args, std::ostream& out, std::o
             return window(live, err);
         }
         return RunLiveBoard(live, out, err);
+    }
+
+    if (options.Report) {
+        const std::string& folder = options.Inputs.front();
+        std::error_code ec;
+        if (!std::filesystem::is_directory(PathFromUtf8(folder), ec)) {
+            err << kProgram << ": " << folder << ": нет такой папки\n";
+            return kExitFailure;
+        }
+        return RunReport(folder, options.Out.value_or(folder + "/report.html"), err);
     }
 
     InputScan scan = FindResultsFiles(options.Inputs);
