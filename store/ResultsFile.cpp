@@ -81,18 +81,29 @@ int AppendLocked(SystemFile& file, std::string_view bytes) {
     return failure;
 }
 
-// Under the results file's lock: the record added to its school's protocol file, unless the run
-// has one there.
+// Under the results file's lock: the record appended to its school's protocol file, unless the
+// run has one there. The file is opened as one whose name may have been planted (OpenOwnFile),
+// then appended to as a results file is: whole, flushed, or cut back to what it was.
 int SaveRecordLocked(const std::string& school, const Registration& who, const RunState& run,
                      ProtocolRecord record) {
     const std::string name = ProtocolFileName(school);
+    const std::unique_ptr<SystemFile> file = NewSystemFile();
+    int failure = file->OpenOwnFile(name);
+    if (failure == 0) failure = file->TryLock();
+    std::uint64_t size = 0;
+    if (failure == 0) failure = file->Size(size);
     std::string text;
-    int failure = ReadSmallFile(name, kMaxProtocolBytes, &text);
-    if (failure == kFileNotFound)
-        text.clear();
-    else if (failure != 0)
+    if (failure == 0 && size > 0) {
+        failure = ReadSmallFile(name, kMaxProtocolBytes, &text);
+        if (failure == 0 && ProtocolHoldsRun(text, record.run)) {
+            file->Close();
+            return 0;
+        }
+    }
+    if (failure != 0) {
+        file->Close();
         return failure;
-    if (ProtocolHoldsRun(text, record.run)) return 0;
+    }
     record.who = {who.Names, who.Class, school};
     JournalRecord line;
     line.who = record.who;
@@ -101,12 +112,12 @@ int SaveRecordLocked(const std::string& school, const Registration& who, const R
     record.stage = fromLine.stage;
     record.time = fromLine.time;
     record.note = fromLine.note;
-    if (text.empty())
-        text = Utf8ToCp1251(ProtocolHeading()).append(kCsvRowEnd);
-    else if (!text.ends_with(kCsvRowEnd))
-        text.append(text.ends_with('\r') ? "\n" : kCsvRowEnd);
-    text.append(Utf8ToCp1251(FormatProtocolRecord(record))).append(kCsvRowEnd);
-    return WriteWholeFile(name, text);
+    std::string bytes;
+    if (size == 0) bytes = Utf8ToCp1251(ProtocolHeading()).append(kCsvRowEnd);
+    bytes.append(Utf8ToCp1251(FormatProtocolRecord(record))).append(kCsvRowEnd);
+    failure = AppendLocked(*file, bytes);
+    file->Close();
+    return failure;
 }
 
 }  // namespace

@@ -42,11 +42,11 @@ void SaveResult(const Registration& who, const RunState& run, SystemFile& file);
 // line, the record (its registration and state made the line's, the school number as written)
 // is added to protocol_<school>.csv, with the heading row when the file is new, unless a record of
 // its run is there already (a save repeated after one that failed or was cut short between the
-// two). The file is written whole through WriteWholeFile (a new file renamed over it: whatever
-// has its name, a link too, is replaced and never written through), flushed, before the line is
-// appended; a record that cannot be written fails the save with its error, and no line is
-// written. `beforeLine` (tests: FileSteps.h) is asked between the two; its error fails the save
-// as the line's own would, with the record written.
+// two). The record is appended as the line is, whole and flushed or not at all, before the line;
+// a link or a file of several names under the protocol's name is refused (SystemFile::
+// OpenOwnFile), never written through. A record that cannot be written fails the save with its
+// error, and no line is written. `beforeLine` (tests: FileSteps.h) is asked between the two; its
+// error fails the save as the line's own would, with the record written.
 void SaveResult(const Registration& who, const RunState& run, const ProtocolRecord& record);
 void SaveResult(const Registration& who, const RunState& run, const ProtocolRecord* record,
                 SystemFile& file, const std::function<int()>& beforeLine = {});

@@ -1,9 +1,12 @@
 // The protocol record and its results line saved together: the record first, under the results
 // file's lock, and once per run however often a save is repeated after a failure or a kill
-// between the two; whatever has the protocol file's name is replaced, never written through.
+// between the two; whatever is planted under the protocol file's name is never written through.
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#ifndef _WIN32
+#include <sys/stat.h>
+#endif
 
 #include "core/formats/Csv.h"
 #include "core/quiz/Texts.h"
@@ -136,7 +139,6 @@ TEST(ProtocolSave, ARowWithoutItsEndIsEndedFirst) {
 struct Planted {
     const char* name;
     std::function<void()> plant;
-    int error;  // the save's
 };
 void PrintTo(const Planted& p, std::ostream* out) { *out << p.name; }
 
@@ -149,32 +151,30 @@ INSTANTIATE_TEST_SUITE_P(
                 [] {
                     WriteBytes("elsewhere.txt", "kept\n");
                     std::filesystem::create_symlink("elsewhere.txt", "protocol_27.csv");
-                },
-                0},
+                }},
         Planted{"DanglingLink",
-                [] { std::filesystem::create_symlink("made-through-it.txt", "protocol_27.csv"); },
-                0},
-        Planted{"Folder", [] { std::filesystem::create_directory("protocol_27.csv"); },
-                kAccessDenied}),
+                [] { std::filesystem::create_symlink("made-through-it.txt", "protocol_27.csv"); }},
+        Planted{"HardLinkToAFileElsewhere",
+                [] {
+                    WriteBytes("elsewhere.txt", "kept\n");
+                    std::filesystem::create_hard_link("elsewhere.txt", "protocol_27.csv");
+                }},
+        Planted{"Folder", [] { std::filesystem::create_directory("protocol_27.csv"); }},
+        Planted{"Fifo", [] { ASSERT_EQ(mkfifo("protocol_27.csv", 0666), 0); }}),
     [](const auto& info) { return std::string(info.param.name); });
 
-// What was planted under the protocol's name is replaced, or the save fails with nothing
-// written; never is a file written through it.
+// What was planted under the protocol's name fails the save ("access denied"), with nothing
+// written through it, and no line without its record.
 TEST_P(PlantedProtocol, IsNeverWrittenThrough) {
     ScratchDir dir;
     GetParam().plant();
     EXPECT_EQ(SaveFailure([] { SaveResult(kTeam, kOnStage3, RecordOf("9999999999999999")); }),
-              GetParam().error);
+              kAccessDenied);
     EXPECT_FALSE(std::filesystem::exists("made-through-it.txt"));
-    if (std::filesystem::exists("elsewhere.txt")) EXPECT_EQ(ReadBytes("elsewhere.txt"), "kept\n");
-    if (GetParam().error == 0) {
-        EXPECT_TRUE(
-            std::filesystem::is_regular_file(std::filesystem::symlink_status("protocol_27.csv")));
-        EXPECT_EQ(RecordsOf("9999999999999999"), 1);
-        EXPECT_EQ(Lines("res_27.txt"), 1);
-    } else {
-        EXPECT_EQ(Lines("res_27.txt"), 0) << "no line without its record";
+    if (std::filesystem::exists("elsewhere.txt")) {
+        EXPECT_EQ(ReadBytes("elsewhere.txt"), "kept\n");
     }
+    EXPECT_EQ(Lines("res_27.txt"), 0) << "no line without its record";
 }
 #endif
 
