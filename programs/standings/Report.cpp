@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <iterator>
+#include <unordered_map>
 
 #include "core/formats/Csv.h"
 #include "core/quiz/Clock.h"
@@ -10,6 +12,7 @@
 #include "programs/standings/HtmlPage.h"
 #include "programs/standings/Ranking.h"
 #include "programs/standings/ResultsInput.h"
+#include "programs/standings/WorkerPool.h"
 #include "store/ResultsFile.h"
 #include "sys/Cp1251.h"
 #include "sys/Files.h"
@@ -20,10 +23,24 @@ namespace erudion::standings {
 
 namespace {
 
+// How much of a page is built before it goes to the file.
+constexpr size_t kPiece = 1 << 16;
+
 // What the jury is shown of a stage passed this soon after it was reached.
 constexpr int kQuickPassSeconds = 5;
 
-int SecondsOf(const std::string& clock) { return ClockSeconds(clock).value_or(-1); }
+// A pass time's seconds, -1 for none; the protocol's clocks are "HH:MM:SS" (ClockSeconds
+// refuses anything else, and is asked only for what does not have that form).
+int SecondsOf(const std::string& clock) {
+    if (clock.empty()) return -1;
+    const char* c = clock.data();
+    auto digit = [&](int i) { return c[i] >= '0' && c[i] <= '9'; };
+    if (clock.size() == 8 && c[2] == ':' && c[5] == ':' && digit(0) && digit(1) && digit(3) &&
+        digit(4) && digit(6) && digit(7) && c[3] < '6' && c[6] < '6')
+        return ((c[0] - '0') * 10 + (c[1] - '0')) * 3600 + ((c[3] - '0') * 10 + (c[4] - '0')) * 60 +
+               (c[6] - '0') * 10 + (c[7] - '0');
+    return ClockSeconds(clock).value_or(-1);
+}
 
 // The seconds spent on stage k (1-based) of a record, or -1 when it was not passed.
 int SecondsOnStage(const ProtocolRecord& record, int k) {
@@ -49,11 +66,8 @@ std::string Escaped(std::string_view text) {
     return out;
 }
 
-std::string Number(double value) {
-    char text[32];
-    std::snprintf(text, sizeof text, "%.1f", value);
-    return text;
-}
+// A coordinate on the page, in whole pixels.
+std::string Number(double value) { return std::to_string(static_cast<int>(value + 0.5)); }
 
 constexpr std::string_view kStyle = R"(
 body { font-family: "Segoe UI", Arial, sans-serif; font-size: 18px; margin: 1em 2em; color: #111; }
@@ -127,41 +141,56 @@ void AppendTimeline(std::string& text, const ProtocolRecord& record) {
 
 std::array<StageReport, kStageCount> StageReportOf(const std::vector<ProtocolRecord>& records) {
     std::array<StageReport, kStageCount> stages{};
-    for (int k = 1; k <= kStageCount; ++k) {
-        StageReport& s = stages[k - 1];
-        std::vector<int> spent;
-        for (const ProtocolRecord& record : records) {
-            s.reached += Reached(record, k);
+    std::array<std::vector<int>, kStageCount> spent;
+    for (const ProtocolRecord& record : records) {
+        int before = 0;  // the clock when the stage was reached; -1: not reached
+        for (int k = 1; k <= kStageCount; ++k) {
+            StageReport& s = stages[k - 1];
+            if (k == 1 ? Reached(record, 1) : before >= 0) ++s.reached;
+            const int at = SecondsOf(record.passed[k - 1]);
             if (!record.passed[k - 1].empty()) ++s.passed;
-            if (const int seconds = SecondsOnStage(record, k); seconds >= 0)
-                spent.push_back(seconds);
+            if (at >= 0 && before >= 0) spent[k - 1].push_back(at - before);
+            before = at;
             s.wrong += record.wrong[k - 1];
-            s.master += static_cast<int>(std::count(record.master.begin(), record.master.end(), k));
         }
-        if (spent.empty()) continue;
-        std::sort(spent.begin(), spent.end());
-        s.median = spent[(spent.size() - 1) / 2];
-        s.fastest = spent.front();
-        s.slowest = spent.back();
+        for (int stage : record.master)
+            if (stage >= 1 && stage <= kStageCount) ++stages[stage - 1].master;
+    }
+    for (int k = 0; k < kStageCount; ++k) {
+        std::vector<int>& times = spent[k];
+        if (times.empty()) continue;
+        const auto middle = times.begin() + static_cast<std::ptrdiff_t>((times.size() - 1) / 2);
+        std::nth_element(times.begin(), middle, times.end());
+        stages[k].median = *middle;
+        stages[k].fastest = *std::min_element(times.begin(), times.end());
+        stages[k].slowest = *std::max_element(times.begin(), times.end());
     }
     return stages;
 }
 
 std::vector<ReportRun> MatchRuns(const std::vector<ResultEntry>& entries,
                                  const std::vector<ProtocolRecord>& records) {
-    std::vector<bool> taken(records.size());
+    // By the texts a line and its record share; each record taken once, in the files' order.
+    auto key = [](const Registration& who, std::string_view stage, std::string_view time) {
+        std::string text;
+        for (std::string_view part : {std::string_view(who.Names), std::string_view(who.Class),
+                                      std::string_view(who.School), stage, time})
+            text.append(part).push_back('\0');
+        return text;
+    };
+    // Each key's records, and how many of them are taken.
+    std::unordered_map<std::string, std::pair<std::vector<const ProtocolRecord*>, size_t>> byKey;
+    byKey.reserve(records.size());
+    for (const ProtocolRecord& record : records)
+        byKey[key(record.who, record.stage, record.time)].first.push_back(&record);
     std::vector<ReportRun> runs;
+    runs.reserve(entries.size());
     for (const ResultEntry& entry : entries) {
         ReportRun run{0, entry, nullptr};
         const RunState texts = TextsOf(entry.Run);
-        for (size_t r = 0; r < records.size() && !run.record; ++r) {
-            const ProtocolRecord& record = records[r];
-            if (taken[r] || record.who != entry.Who || record.stage != texts.CurrentStage ||
-                record.time != texts.RecordedTime)
-                continue;
-            taken[r] = true;
-            run.record = &record;
-        }
+        const auto found = byKey.find(key(entry.Who, texts.CurrentStage, texts.RecordedTime));
+        if (found != byKey.end() && found->second.second < found->second.first.size())
+            run.record = found->second.first[found->second.second++];
         runs.push_back(std::move(run));
     }
     return runs;
@@ -192,7 +221,7 @@ std::vector<ReportFlag> FlagsOf(const std::vector<ReportRun>& runs) {
 }
 
 void WriteReportHtml(std::ostream& out, const ReportData& data) {
-    const auto stages = StageReportOf(data.records);
+    const auto& stages = data.stages;
     std::string text =
         "<!DOCTYPE html>\n<html lang=\"ru\"><head><meta charset=\"utf-8\">"
         "<title>Эрудион - отчёт жюри</title><style>";
@@ -234,12 +263,21 @@ void WriteReportHtml(std::ostream& out, const ReportData& data) {
             text += "без протокола";
         text += "</td></tr>\n";
         if (!run.record) without += "<li>" + Escaped(Team(run.entry.Who)) + "</li>\n";
+        if (text.size() >= kPiece) {
+            out << text;
+            text.clear();
+        }
     }
     text += "</table>\n<h2>Отметки для жюри</h2>\n<ul id=\"flags\">\n";
-    for (const ReportFlag& flag : FlagsOf(data.runs))
+    for (const ReportFlag& flag : FlagsOf(data.runs)) {
         text += "<li data-stage=\"" + std::to_string(flag.stage) + "\">" + Escaped(flag.team) +
                 (flag.stage > 0 ? ": этап " + std::to_string(flag.stage) : std::string()) + " - " +
                 Escaped(flag.what) + "</li>\n";
+        if (text.size() >= kPiece) {
+            out << text;
+            text.clear();
+        }
+    }
     text += "</ul>\n";
     if (!without.empty())
         text += "<h2>Без протокола</h2>\n<ul id=\"without\">\n" + without + "</ul>\n";
@@ -248,7 +286,7 @@ void WriteReportHtml(std::ostream& out, const ReportData& data) {
 }
 
 void WriteReportCsv(std::ostream& out, const ReportData& data) {
-    const auto stages = StageReportOf(data.records);
+    const auto& stages = data.stages;
     std::string text = "stage;reached;passed;median;fastest;slowest;wrong;master\r\n";
     for (int k = 1; k <= kStageCount; ++k) {
         const StageReport& s = stages[k - 1];
@@ -274,25 +312,42 @@ int RunReport(const std::string& folder, const std::string& page, std::ostream& 
     for (const std::string& error : readErrors) err << kProgram << ": " << error << '\n';
     if (!scan.Errors.empty() || !readErrors.empty()) return kExitFailure;
     ReportData data;
-    // Each results file's protocol beside it: "res_<school>.txt" gives "protocol_<school>.csv".
-    for (const InputFile& file : scan.Files) {
-        const auto name = file.Path.filename().native();
-        std::filesystem::path protocol = file.Path.parent_path() / "protocol_";
+    // Each results file's protocol beside it: "res_<school>.txt" gives "protocol_<school>.csv";
+    // read a few at a time, each file's records in its order, the files in the scan's.
+    std::vector<std::vector<ProtocolRecord>> read(scan.Files.size());
+    std::vector<std::string> problems(scan.Files.size());
+    WorkerPool pool(WorkerPool::WorkersFor(scan.Files.size()));
+    pool.ForEach(scan.Files.size(), [&](size_t f) {
+        const std::filesystem::path& results = scan.Files[f].Path;
+        const auto name = results.filename().native();
+        std::filesystem::path protocol = results.parent_path() / "protocol_";
         protocol += name.substr(kResultsFilePrefix.size(), name.size() - kResultsFilePrefix.size() -
                                                                kResultsFileExtension.size());
         protocol += kProtocolFileExtension;
         std::string bytes;
         const int failure = ReadSmallFile(Utf8Of(protocol), kMaxProtocolBytes, &bytes);
-        if (failure == kFileNotFound) continue;
+        if (failure == kFileNotFound) return;
         if (failure != 0) {
-            err << kProgram << ": " << Utf8Of(protocol) << ": " << IoErrorText(failure) << '\n';
-            continue;
+            problems[f] = Utf8Of(protocol) + ": " + IoErrorText(failure);
+            return;
         }
         const std::string text = Cp1251ToUtf8(bytes);
-        for (std::string_view row : CsvRows(text).value_or(std::vector<std::string_view>{}))
+        const std::vector<std::string_view> rows =
+            CsvRows(text).value_or(std::vector<std::string_view>{});
+        read[f].reserve(rows.size());
+        for (std::string_view row : rows)
             if (std::optional<ProtocolRecord> record = ParseProtocolRecord(row))
-                data.records.push_back(std::move(*record));
+                read[f].push_back(std::move(*record));
+    });
+    size_t total = 0;
+    for (const std::vector<ProtocolRecord>& records : read) total += records.size();
+    data.records.reserve(total);
+    for (size_t f = 0; f < read.size(); ++f) {
+        if (!problems[f].empty()) err << kProgram << ": " << problems[f] << '\n';
+        std::move(read[f].begin(), read[f].end(), std::back_inserter(data.records));
+        std::vector<ProtocolRecord>().swap(read[f]);
     }
+    data.stages = StageReportOf(data.records);
     const std::vector<RankedEntry> ranked = RankEntries(parsed.Entries);
     std::vector<ResultEntry> entries;
     for (const RankedEntry& r : ranked) entries.push_back(*r.Entry);

@@ -42,7 +42,8 @@ std::vector<ReportFlag> FlagsOf(const std::vector<ReportRun>& runs);
 
 struct ReportData {
     std::vector<ProtocolRecord> records;
-    std::vector<ReportRun> runs;  // in the standings' order
+    std::vector<ReportRun> runs;                    // in the standings' order
+    std::array<StageReport, kStageCount> stages{};  // StageReportOf(records)
 };
 
 void WriteReportHtml(std::ostream& out, const ReportData& data);
