@@ -9,15 +9,11 @@ import random
 import sys
 from pathlib import Path
 
-FIRST = ["Илья", "Вера", "Анна", "Пётр", "Мария", "Сергей", "Ольга", "Дмитрий", "Ёлка", "Ян"]
-LAST = ["Петров", "Орлова", "Сидоров", "Иванова", "Ким", "Смирнов", "Кузнецова", "Лебедев"]
+from make_results import FIRST, LAST, clock
+
 HEADING = ("run;pc;names;class;school;set;started;ended;stage;time;note;"
            + ";".join(f"t{k:02d}" for k in range(1, 21))
            + ";master;wrong;away;away_s;resumed;extra")
-
-
-def clock(seconds):
-    return f"{seconds // 3600:02}:{seconds % 3600 // 60:02}:{seconds % 60:02}"
 
 
 def main():

@@ -15,20 +15,10 @@ trap 'rm -rf "$data"' EXIT
 python3 "$here/make_protocols.py" "$data/results" "$schools" "$runs"
 "$program" --report "$data/results" --out "$data/report.html"  # every record read
 
-best() {
-    local best=999999 start end t
-    for _ in 1 2 3 4 5; do
-        start=$(date +%s.%N)
-        bash -c "$1"
-        end=$(date +%s.%N)
-        t=$(echo "$end - $start" | bc -l)
-        if (($(echo "$t < $best" | bc -l))); then best=$t; fi
-    done
-    echo "$best"
-}
+source "$here/best.sh"
 
-t_report=$(best "'$program' --report '$data/results' --out '$data/report.html'")
-t_standings=$(best "'$program' '$data/results' >/dev/null")
+t_report=$(best 5 "'$program' --report '$data/results' --out '$data/report.html'")
+t_standings=$(best 5 "'$program' '$data/results' >/dev/null")
 echo "$schools schools x $runs runs = $((schools * runs)) records, best of 5 runs"
 printf '%-44s %8.3f s\n' "erudion-standings --report" "$t_report"
 printf '%-44s %8.3f s\n' "erudion-standings (ranked, table printed)" "$t_standings"
