@@ -87,6 +87,9 @@ int AppendLocked(SystemFile& file, std::string_view bytes) {
 int SaveRecordLocked(const std::string& school, const Registration& who, const RunState& run,
                      ProtocolRecord record) {
     const std::string name = ProtocolFileName(school);
+    // A number that only just names its results file may make a protocol's name too long: the
+    // line is what counts, and such a school's runs go without a record.
+    if (CheckFileName(name) != 0) return 0;
     const std::unique_ptr<SystemFile> file = NewSystemFile();
     int failure = file->OpenOwnFile(name);
     if (failure == 0) failure = file->TryLock();

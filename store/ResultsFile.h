@@ -45,8 +45,10 @@ void SaveResult(const Registration& who, const RunState& run, SystemFile& file);
 // two). The record is appended as the line is, whole and flushed or not at all, before the line;
 // a link or a file of several names under the protocol's name is refused (SystemFile::
 // OpenOwnFile), never written through. A record that cannot be written fails the save with its
-// error, and no line is written. `beforeLine` (tests: FileSteps.h) is asked between the two; its
-// error fails the save as the line's own would, with the record written.
+// error, and no line is written. A school number whose protocol file could not be named here
+// (one within a few characters of the longest results file name) gets no record. `beforeLine`
+// (tests: FileSteps.h) is asked between the two; its error fails the save as the line's own would,
+// with the record written.
 void SaveResult(const Registration& who, const RunState& run, const ProtocolRecord& record);
 void SaveResult(const Registration& who, const RunState& run, const ProtocolRecord* record,
                 SystemFile& file, const std::function<int()>& beforeLine = {});

@@ -182,6 +182,7 @@ TEST_F(Recovery, AJournalOfTheLargestSizeIsReadOneByteMoreIsSetAside) {
         EXPECT_EQ(dir.Listing(),
                   fits ? "protocol_27.csv;res_27.txt;" : ".erudion-pc1-204.run.broken;");
         std::filesystem::remove("res_27.txt");
+        std::filesystem::remove("protocol_27.csv");
         std::filesystem::remove(".erudion-pc1-204.run.broken");
     }
 }
@@ -265,8 +266,11 @@ TEST_F(Recovery, NeverWritesASecondLineAfterACrashBetweenAppendAndRemoval) {
         WriteBytes(Journal("pc1", "106"), FormatJournal(marked));
         EXPECT_EQ(RecoverJournals(".", "pc1").size(), row.reported);
         EXPECT_EQ(ReadBytes("res_27.txt"), row.expected);
-        EXPECT_EQ(dir.Listing(), "protocol_27.csv;res_27.txt;");
+        // A record goes with a line appended now, and only then.
+        const bool appended = row.expected.size() > (row.before + row.after).size();
+        EXPECT_EQ(dir.Listing(), appended ? "protocol_27.csv;res_27.txt;" : "res_27.txt;");
         std::filesystem::remove("res_27.txt");
+        std::filesystem::remove("protocol_27.csv");
     }
 }
 
@@ -320,10 +324,13 @@ TEST_F(Recovery, ALineCutJustBeforeItsLineEndIsEndedAndNothingMoreIsWritten) {
         WriteBytes(Journal("pc1", "131"), FormatJournal(marked));
         EXPECT_EQ(RecoverJournals(".", "pc1").size(), row.reported);
         EXPECT_EQ(ReadBytes("res_27.txt"), row.expected);
-        EXPECT_EQ(dir.Listing(), "protocol_27.csv;res_27.txt;");
+        // A record goes with a whole line appended now (not with a line end alone), and only then.
+        const bool appended = row.expected.size() > (row.before + row.left).size() + 2;
+        EXPECT_EQ(dir.Listing(), appended ? "protocol_27.csv;res_27.txt;" : "res_27.txt;");
         EXPECT_TRUE(RecoverJournals(".", "pc1").empty());
         EXPECT_EQ(ReadBytes("res_27.txt"), row.expected) << "a second start writes nothing";
         std::filesystem::remove("res_27.txt");
+        std::filesystem::remove("protocol_27.csv");
     }
 }
 
@@ -437,8 +444,11 @@ TEST_F(Recovery, AWholeTemporaryFileIsTheLatestState) {
         if (!row.before.empty()) WriteBytes("res_27.txt", row.before);
         RecoverJournals(".", "pc1");
         EXPECT_EQ(ReadBytes("res_27.txt"), row.expected);
-        EXPECT_EQ(dir.Listing(), "protocol_27.csv;res_27.txt;");
+        // A record goes with a line appended now, and only then.
+        const bool appended = row.expected.size() > row.before.size();
+        EXPECT_EQ(dir.Listing(), appended ? "protocol_27.csv;res_27.txt;" : "res_27.txt;");
         std::filesystem::remove("res_27.txt");
+        std::filesystem::remove("protocol_27.csv");
     }
 }
 
