@@ -116,7 +116,7 @@ TEST(JournalRun, NoJournalForRunsThatNeverStart) {
     QuizDriver registration;
     registration.Register(kPair, "8", "27");
     registration.screen.Click(*registration.quiz.Form2->Button2);
-    EXPECT_EQ(registration.dir.Listing(), "protocol_27.csv;res_27.txt;");
+    EXPECT_EQ(registration.dir.Listing(), "res_27.txt;");
 }
 
 // An end from outside at each moment of a run. Each row drives the program to that moment,
