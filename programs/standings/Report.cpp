@@ -80,6 +80,7 @@ td.n { text-align: right; font-variant-numeric: tabular-nums; }
 svg text { font-size: 12px; }
 rect.reached { fill: #c9d6e3; } rect.passed { fill: #2d5b88; }
 circle.median { fill: #d9822b; } polyline { fill: none; stroke: #2d5b88; stroke-width: 2; }
+svg.timeline { width: 240px; height: 48px; background: #f4f6f8; }
 p.legend span { display: inline-block; width: 1em; height: 1em; vertical-align: middle; }
 )";
 
@@ -123,18 +124,16 @@ void AppendStageChart(std::string& text, const std::array<StageReport, kStageCou
 // A team's timeline: stage against the clock over the hour.
 void AppendTimeline(std::string& text, const ProtocolRecord& record) {
     constexpr int kWidth = 240, kHeight = 48;
-    std::string points = "0," + std::to_string(kHeight);
+    text.append("<svg class=\"timeline\" viewBox=\"0 0 240 48\"><polyline points=\"0,48");
     for (int k = 1; k <= kStageCount; ++k) {
         const int at = SecondsOf(record.passed[k - 1]);
         if (at < 0) continue;
-        points += " " +
-                  Number(kWidth * std::min(at, kTimeLimitSeconds) / double(kTimeLimitSeconds)) +
-                  "," + Number(kHeight - kHeight * k / double(kStageCount));
+        text.push_back(' ');
+        text.append(std::to_string(kWidth * std::min(at, kTimeLimitSeconds) / kTimeLimitSeconds));
+        text.push_back(',');
+        text.append(std::to_string(kHeight - kHeight * k / kStageCount));
     }
-    text += "<svg class=\"timeline\" xmlns=\"http://www.w3.org/2000/svg\" width=\"" +
-            std::to_string(kWidth) + "\" height=\"" + std::to_string(kHeight) +
-            "\"><rect width=\"100%\" height=\"100%\" fill=\"#f4f6f8\"/><polyline points=\"" +
-            points + "\"/></svg>";
+    text.append("\"/></svg>");
 }
 
 }  // namespace
@@ -254,9 +253,11 @@ void WriteReportHtml(std::ostream& out, const ReportData& data) {
     std::string without;
     for (const ReportRun& run : data.runs) {
         const RunState texts = TextsOf(run.entry.Run);
-        text += "<tr><td class=\"n\">" + std::to_string(run.place) + "</td><td>" +
-                Escaped(Team(run.entry.Who)) + "</td><td>" + Escaped(texts.CurrentStage) +
-                "</td><td class=\"n\">" + texts.RecordedTime + "</td><td>";
+        text.append("<tr><td class=\"n\">").append(std::to_string(run.place)).append("</td><td>");
+        AppendXml(text, Team(run.entry.Who));
+        text.append("</td><td>");
+        AppendXml(text, texts.CurrentStage);
+        text.append("</td><td class=\"n\">").append(texts.RecordedTime).append("</td><td>");
         if (run.record)
             AppendTimeline(text, *run.record);
         else
