@@ -94,21 +94,21 @@ std::string FormatProtocolRecord(const ProtocolRecord& record) {
 }
 
 std::optional<ProtocolRecord> ParseProtocolRecord(std::string_view row) {
-    const std::optional<std::vector<std::string>> cells = SplitCsvRow(row);
+    std::optional<std::vector<std::string>> cells = SplitCsvRow(row);
     if (!cells || cells->size() != kFieldCount || (*cells)[0] == "run") return std::nullopt;
-    const std::vector<std::string>& c = *cells;
+    std::vector<std::string>& c = *cells;
     ProtocolRecord record;
-    record.run = c[0];
+    record.run = std::move(c[0]);
     record.hosts = Split(c[1], '/');
-    record.who = {c[2], c[3], c[4]};
-    record.set = c[5];
-    record.started = c[6];
-    record.ended = c[7];
-    record.stage = c[8];
-    record.time = c[9];
-    record.note = c[10];
+    record.who = {std::move(c[2]), std::move(c[3]), std::move(c[4])};
+    record.set = std::move(c[5]);
+    record.started = std::move(c[6]);
+    record.ended = std::move(c[7]);
+    record.stage = std::move(c[8]);
+    record.time = std::move(c[9]);
+    record.note = std::move(c[10]);
     size_t at = 11;
-    for (std::string& clock : record.passed) clock = c[at++];
+    for (std::string& clock : record.passed) clock = std::move(c[at++]);
     for (const std::string& number : Split(c[at++], ' ')) {
         const std::optional<int> stage = Number(number);
         if (!stage || *stage < 1 || *stage > kStageCount) return std::nullopt;
