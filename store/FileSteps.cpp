@@ -87,9 +87,12 @@ void UnlockFile(FileLock* lock, bool remove) {
     erudion::UnlockFile(lock, remove && taken);
 }
 
-void SaveResult(const Registration& who, const RunState& run) {
-    if (!Take("SaveResult", ResultsFileName(who.School), true)) throw IoFailure(kAccessDenied);
-    erudion::SaveResult(who, run);
+void SaveResult(const Registration& who, const RunState& run, const ProtocolRecord* record) {
+    const std::string results = ResultsFileName(who.School);
+    if (!Take("SaveResult", results, true)) throw IoFailure(kAccessDenied);
+    if (!record) return erudion::SaveResult(who, run);
+    erudion::SaveResult(who, run, record, *NewSystemFile(),
+                        [&] { return Take("AppendLine", results, true) ? 0 : kAccessDenied; });
 }
 
 int AppendLines(const std::string& name, std::string_view bytes) {

@@ -12,6 +12,7 @@
 #include <string_view>
 #include <vector>
 
+#include "core/formats/RunProtocol.h"
 #include "core/quiz/RunState.h"
 #include "sys/Files.h"
 
@@ -39,8 +40,11 @@ int RemoveFile(const std::string& path);
 int LockFile(const std::string& path, FileLock* lock);
 int CreateLockedFile(const std::string& path, FileLock* lock);
 void UnlockFile(FileLock* lock, bool remove);
-// The results file's append (store/ResultsFile.h): throws IoFailure as SaveResult does.
-void SaveResult(const Registration& who, const RunState& run);
+// The results file's append (store/ResultsFile.h): throws IoFailure as SaveResult does. With a
+// protocol record, the line's append after the record is a step of its own ("AppendLine"), so
+// that a program can be ended between the two.
+void SaveResult(const Registration& who, const RunState& run,
+                const ProtocolRecord* record = nullptr);
 int AppendLines(const std::string& name, std::string_view bytes);
 
 }  // namespace erudion::step

@@ -179,7 +179,9 @@ class Recoverer {
         report.run = marked.run;
         if (failure == 0) {
             try {
-                step::SaveResult(who, marked.run);
+                const ProtocolRecord record =
+                    ProtocolOf(marked, LocalNow(), stem.substr(stem.rfind('-') + 1));
+                step::SaveResult(who, marked.run, &record);
             } catch (const IoFailure& e) {
                 failure = e.Code();
             }

@@ -5,7 +5,9 @@
 #include <random>
 #include <thread>
 
+#include "core/formats/Csv.h"
 #include "sys/Cp1251.h"
+#include "sys/Files.h"
 #include "sys/IoError.h"
 
 namespace erudion {
@@ -79,6 +81,48 @@ int AppendLocked(SystemFile& file, std::string_view bytes) {
     return failure;
 }
 
+// Under the results file's lock: the record appended to its school's protocol file, unless the
+// run has one there. The file is opened as one whose name may have been planted (OpenOwnFile),
+// then appended to as a results file is: whole, flushed, or cut back to what it was.
+int SaveRecordLocked(const std::string& school, const Registration& who, const RunState& run,
+                     ProtocolRecord record) {
+    const std::string name = ProtocolFileName(school);
+    // A number that only just names its results file may make a protocol's name too long: the
+    // line is what counts, and such a school's runs go without a record.
+    if (CheckFileName(name) != 0) return 0;
+    const std::unique_ptr<SystemFile> file = NewSystemFile();
+    int failure = file->OpenOwnFile(name);
+    if (failure == 0) failure = file->TryLock();
+    std::uint64_t size = 0;
+    if (failure == 0) failure = file->Size(size);
+    std::string text;
+    if (failure == 0 && size > 0) {
+        failure = ReadSmallFile(name, kMaxProtocolBytes, &text);
+        if (failure == 0 && ProtocolHoldsRun(text, record.run)) {
+            file->Close();
+            return 0;
+        }
+    }
+    if (failure != 0) {
+        file->Close();
+        return failure;
+    }
+    record.who = {who.Names, who.Class, school};
+    JournalRecord line;
+    line.who = record.who;
+    line.run = run;
+    const ProtocolRecord fromLine = ProtocolOf(line, {}, {});
+    record.stage = fromLine.stage;
+    record.time = fromLine.time;
+    record.note = fromLine.note;
+    std::string bytes;
+    if (size == 0) bytes = Utf8ToCp1251(ProtocolHeading()).append(kCsvRowEnd);
+    bytes.append(Utf8ToCp1251(FormatProtocolRecord(record))).append(kCsvRowEnd);
+    failure = AppendLocked(*file, bytes);
+    file->Close();
+    return failure;
+}
+
 }  // namespace
 
 int CheckSchoolNumber(std::string_view school) { return CheckWritten(SchoolAsWritten(school)); }
@@ -117,19 +161,33 @@ int AppendLines(const std::string& name, std::string_view bytes) {
     return AppendLines(*NewSystemFile(), name, bytes);
 }
 
-void SaveResult(const Registration& who, const RunState& run, SystemFile& file) {
+void SaveResult(const Registration& who, const RunState& run, const ProtocolRecord* record,
+                SystemFile& file, const std::function<int()>& beforeLine) {
     const std::string school = SchoolAsWritten(who.School);
     int failure = CheckWritten(school);
     if (failure == 0) {
         std::string bytes = Utf8ToCp1251(FormatResultLine(who, run));
         bytes.append(kLineEnd);
-        failure = AppendLines(file, ResultsFileName(school), bytes);
+        failure = OpenLocked(file, ResultsFileName(school));
+        if (failure == 0 && record) failure = SaveRecordLocked(school, who, run, *record);
+        if (failure == 0 && beforeLine) failure = beforeLine();
+        if (failure == 0) failure = AppendLocked(file, bytes);
+        // As in AppendLines: after a successful flush a failing close loses nothing.
+        file.Close();
     }
     if (failure != 0) throw IoFailure(failure);
 }
 
+void SaveResult(const Registration& who, const RunState& run, SystemFile& file) {
+    SaveResult(who, run, nullptr, file);
+}
+
 void SaveResult(const Registration& who, const RunState& run) {
     SaveResult(who, run, *NewSystemFile());
+}
+
+void SaveResult(const Registration& who, const RunState& run, const ProtocolRecord& record) {
+    SaveResult(who, run, &record, *NewSystemFile());
 }
 
 }  // namespace erudion

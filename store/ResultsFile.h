@@ -4,10 +4,12 @@
 // save leaves either its one whole line, flushed to disk, or the file exactly as it was. Waits
 // a moment for a file another writer holds. Throws IoFailure on any failure, after which
 // nothing is left open. Knows nothing of screens.
+#include <functional>
 #include <string>
 #include <string_view>
 
 #include "core/formats/ResultLine.h"
+#include "core/formats/RunProtocol.h"
 #include "core/quiz/RunState.h"
 #include "sys/SystemFile.h"
 
@@ -35,6 +37,23 @@ std::string SavableSchoolNumber(std::string_view school);
 void SaveResult(const Registration& who, const RunState& run);
 // The same through the given file (tests put one in front of the system's).
 void SaveResult(const Registration& who, const RunState& run, SystemFile& file);
+
+// The run's protocol record is saved with its line: under the results file's lock, before the
+// line, the record (its registration and state made the line's, the school number as written)
+// is added to protocol_<school>.csv, with the heading row when the file is new, unless a record of
+// its run is there already (a save repeated after one that failed or was cut short between the
+// two). The record is appended as the line is, whole and flushed or not at all, before the line;
+// a link or a file of several names under the protocol's name is refused (SystemFile::
+// OpenOwnFile), never written through. A record that cannot be written fails the save with its
+// error, and no line is written. A school number whose protocol file could not be named here
+// (one within a few characters of the longest results file name) gets no record. `beforeLine`
+// (tests: FileSteps.h) is asked between the two; its error fails the save as the line's own would,
+// with the record written.
+void SaveResult(const Registration& who, const RunState& run, const ProtocolRecord& record);
+void SaveResult(const Registration& who, const RunState& run, const ProtocolRecord* record,
+                SystemFile& file, const std::function<int()>& beforeLine = {});
+// A protocol file larger than this is not read, and no record goes into it (kFileTooLarge).
+inline constexpr std::uint64_t kMaxProtocolBytes = 64 << 20;
 
 // Appends `bytes` (whole lines) to the named file, the code of the first failure or 0. A file
 // whose last line was never finished gets its line end first (a CR LF, or the LF alone after a

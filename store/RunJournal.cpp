@@ -2,9 +2,11 @@
 
 #include <chrono>
 #include <cstdio>
+#include <ctime>
 #include <thread>
 
 #include "core/formats/ResultLine.h"
+#include "core/quiz/Stages.h"
 #include "store/FileSteps.h"
 #include "store/ResultsFile.h"
 #include "sys/Cp1251.h"
@@ -108,6 +110,14 @@ std::string UtcNow() {
     return text;
 }
 
+std::string LocalNow() {
+    const std::time_t now = std::time(nullptr);
+    char text[32] = "";
+    if (const std::tm* local = std::localtime(&now))
+        std::strftime(text, sizeof text, "%Y-%m-%d %H:%M:%S", local);
+    return text;
+}
+
 std::string JournalFailureMessage(std::string_view file, int error) {
     return "Журнал прохождения " + std::string(file) + " не записывается: " + IoErrorText(error) +
            ".\nПрохождение продолжается, и его результат будет записан при выходе; но если "
@@ -157,8 +167,34 @@ void RunJournal::Start(const Registration& who, const RunState& run, const std::
     if (started_) return;
     MakeFolderAbsolute();
     who_ = who;
+    const std::string stem = Stem();
+    history_ = RunHistory{stem.substr(stem.rfind('-') + 1), LocalNow()};
+    history_.hosts = {host_};
     StartWriter();
     Queue(run, clock, false);
+}
+
+void RunJournal::GoOn(const JournalRecord& record, const std::string& stem) {
+    history_ = record.history;
+    const std::optional<JournalName> name = ParseJournalName(stem + std::string(kJournalSuffix));
+    if (history_.run.empty() && name) history_.run = name->runId;
+    if (history_.hosts.empty() && !record.host.empty()) history_.hosts = {record.host};
+    if (history_.hosts.empty() && name) history_.hosts = {std::string(name->host)};
+    if (history_.hosts.empty() || history_.hosts.back() != host_) history_.hosts.push_back(host_);
+    history_.resumed.push_back(record.clock + "@" + host_);
+}
+
+void RunJournal::Passed(int stage, const std::string& clock, bool master) {
+    if (stage < 1 || stage > kStageCount) return;
+    history_.passed.resize(kStageCount);
+    history_.passed[stage - 1] = clock;
+    if (master) history_.master.push_back(stage);
+}
+
+void RunJournal::WrongAnswer(int stage) {
+    if (stage < 1 || stage > kStageCount) return;
+    history_.wrong.resize(kStageCount);
+    ++history_.wrong[stage - 1];
 }
 
 void RunJournal::Adopt(const std::string& stem, FileLock lock, const JournalRecord& record) {
@@ -171,6 +207,7 @@ void RunJournal::Adopt(const std::string& stem, FileLock lock, const JournalReco
     lock_ = std::move(lock);
     who_ = record.who;
     away_ = record.away;
+    GoOn(record, stem);
     StartWriter();
     Queue(record.run, record.clock, false);
 }
@@ -213,6 +250,7 @@ TakeoverResult RunJournal::TakeOver(const std::string& stem, const JournalRecord
     // the mark, a start here finds the mark missing and drops the journal; should it die after,
     // the start tells by the same line as below whether the run had ended).
     from_ = stem;
+    GoOn(record, stem);
     JournalRecord mine = Record(record.run, record.clock);
     mine.from = stem;
     mine.resultsBefore = resultsBefore;
@@ -309,6 +347,7 @@ JournalRecord RunJournal::Record(const RunState& run, const std::string& clock) 
     record.away = away_;
     record.exam = exam_;
     record.examEnded = examEnded_;
+    record.history = history_;
     return record;
 }
 

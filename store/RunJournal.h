@@ -31,6 +31,8 @@ namespace erudion {
 
 // The current UTC time in the form of JournalRecord::updated.
 std::string UtcNow();
+// The PC's local time now, "YYYY-MM-DD HH:MM:SS" (RunHistory::started, a protocol's `ended`).
+std::string LocalNow();
 
 // The mark under `runStem` (a path without suffix); nothing when there is none. A mark that
 // cannot be read still marks the run: it comes back with an empty host and run.
@@ -128,6 +130,18 @@ class RunJournal {
     TakeoverResult TakeOver(const std::string& stem, const JournalRecord& record,
                             std::optional<std::uint64_t> resultsBefore = std::nullopt);
     bool Started() const { return started_; }
+
+    // The run's history for its protocol record (RunHistory), carried in every record from now
+    // on. Start begins it (its id, the local time, this PC); Adopt and TakeOver go on with the
+    // journal's, adding this PC (when it is not the last one) and the continuation at the
+    // journal's clock. A stage passed (at `clock`; `master`: with the master answer) and a wrong
+    // answer are told before the state they belong to is queued.
+    void Passed(int stage, const std::string& clock, bool master);
+    void WrongAnswer(int stage);
+    const RunHistory& History() const { return history_; }
+    // The record the journal would write now for `run` and `clock`.
+    JournalRecord Record(const RunState& run, const std::string& clock) const;
+
     // A new state (an accepted answer): queued for writing at once.
     void Update(const RunState& run, const std::string& clock);
     // A clock tick: queued once every kJournalRefreshTicks ticks.
@@ -165,7 +179,8 @@ class RunJournal {
     void Queue(const RunState& run, const std::string& clock, bool wait);
     void StartWriter();
     std::string MakeFolderAbsolute();
-    JournalRecord Record(const RunState& run, const std::string& clock) const;
+    // The history of the run `stem` (without the folder) going on here at `clock`.
+    void GoOn(const JournalRecord& record, const std::string& stem);
     // Whether a mark under this run's names gives it to another journal (and notes who).
     bool CheckTakenOver();
     void WriterLoop();
@@ -189,6 +204,7 @@ class RunJournal {
     bool marked_ = false;  // this run left the mark naming itself (its line is being saved)
     std::string from_;     // the stem of the run this one took over; empty for a run of its own
     std::vector<AwayInterval> away_;
+    RunHistory history_;
 
     // Shared with the writer thread.
     mutable std::mutex mutex_;

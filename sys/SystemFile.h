@@ -30,6 +30,11 @@ class SystemFile {
     // and opening never waits (a FIFO with no reader, a device that would block). A file held
     // by another writer may give 32 here (Windows: share modes), or in TryLock (POSIX).
     virtual int Open(const std::string& name) = 0;
+    // As Open, for a name that may have been planted: a link under it (a symbolic link; on
+    // Windows any reparse point) is never followed, and a file with more than one name (a hard
+    // link to a file elsewhere) is not written to: both give 5. What is written goes into the
+    // file that has this name and no other.
+    virtual int OpenOwnFile(const std::string& name) = 0;
 
     // Takes an exclusive lock for writing on the whole file, held until Close and owned by this
     // open file, not by the process, so a second open in the same process is kept out as well.

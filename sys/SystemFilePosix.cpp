@@ -29,22 +29,14 @@ class PosixFile final : public SystemFile {
   public:
     ~PosixFile() override { Close(); }
 
-    int Open(const std::string& name) override {
-        // O_APPEND: every write lands after the last byte, whatever the file holds by then;
-        // O_CREAT without O_TRUNC never empties a file that appeared since. O_NONBLOCK: a FIFO
-        // or device must not stop the quiz inside open(); fstat then turns it away.
-        const int flags = O_APPEND | O_CREAT | O_NONBLOCK | O_CLOEXEC | O_NOCTTY;
-        auto open = [&](int access) {
-            return Retrying([&] { return ::open(name.c_str(), access | flags, 0666); });
-        };
-        fd_ = open(O_RDWR);
-        readable_ = fd_ >= 0;
-        // A file this account may append to but not read: appended to as it is.
-        if (fd_ < 0 && errno == EACCES) fd_ = open(O_WRONLY);
-        if (fd_ < 0) return CodeOfLastError();
+    int Open(const std::string& name) override { return OpenWith(name, 0); }
+
+    int OpenOwnFile(const std::string& name) override {
+        if (int failure = OpenWith(name, O_NOFOLLOW))
+            return errno == ELOOP ? kAccessDenied : failure;
         struct stat st;
         if (fstat(fd_, &st) != 0) return CodeOfLastError();
-        return S_ISREG(st.st_mode) ? 0 : kAccessDenied;
+        return st.st_nlink == 1 ? 0 : kAccessDenied;
     }
 
     // An open-file-description lock: owned by this open, so it also keeps out a second open in
@@ -104,6 +96,24 @@ class PosixFile final : public SystemFile {
     }
 
   private:
+    int OpenWith(const std::string& name, int extra) {
+        // O_APPEND: every write lands after the last byte, whatever the file holds by then;
+        // O_CREAT without O_TRUNC never empties a file that appeared since. O_NONBLOCK: a FIFO
+        // or device must not stop the quiz inside open(); fstat then turns it away.
+        const int flags = O_APPEND | O_CREAT | O_NONBLOCK | O_CLOEXEC | O_NOCTTY;
+        auto open = [&](int access) {
+            return Retrying([&] { return ::open(name.c_str(), access | flags | extra, 0666); });
+        };
+        fd_ = open(O_RDWR);
+        readable_ = fd_ >= 0;
+        // A file this account may append to but not read: appended to as it is.
+        if (fd_ < 0 && errno == EACCES) fd_ = open(O_WRONLY);
+        if (fd_ < 0) return CodeOfLastError();
+        struct stat st;
+        if (fstat(fd_, &st) != 0) return CodeOfLastError();
+        return S_ISREG(st.st_mode) ? 0 : kAccessDenied;
+    }
+
     int fd_ = -1;
     bool readable_ = false;
 };

@@ -31,26 +31,15 @@ class Win32File : public SystemFile {
   public:
     ~Win32File() override { Close(); }
 
-    int Open(const std::string& name) override {
-        std::wstring wide;
-        if (!WideName(name, wide)) return kInvalidFilename;
-        // Reading (for the last line end) and writing (to cut a failed save back) as well as
-        // appending. OPEN_ALWAYS creates a missing file and never empties an existing one.
-        appendOnly_ = false;
-        file_ = Create(wide, FILE_READ_DATA | FILE_WRITE_DATA | FILE_APPEND_DATA);
-        if (file_ == INVALID_HANDLE_VALUE && GetLastError() == ERROR_ACCESS_DENIED) {
-            // A file whose permissions allow appending alone: appended to as it is.
-            file_ = Create(wide, FILE_APPEND_DATA);
-            appendOnly_ = file_ != INVALID_HANDLE_VALUE;
-        }
-        if (file_ == INVALID_HANDLE_VALUE) {
-            // OPEN_ALWAYS creates a missing file, so "not found" can only mean the name itself
-            // was refused: Wine reports a name longer than the file system takes this way.
-            const int failure = CodeOfLastError();
-            return failure == kFileNotFound ? kInvalidFilename : failure;
-        }
-        // Only a file on a disk: nothing in a working folder should be anything else.
-        if (GetFileType(file_) != FILE_TYPE_DISK) return kAccessDenied;
+    int Open(const std::string& name) override { return OpenWith(name, 0); }
+
+    // The reparse point itself is opened, not what it leads to, and then refused.
+    int OpenOwnFile(const std::string& name) override {
+        if (int failure = OpenWith(name, FILE_FLAG_OPEN_REPARSE_POINT)) return failure;
+        BY_HANDLE_FILE_INFORMATION info{};
+        if (!GetFileInformationByHandle(file_, &info)) return CodeOfLastError();
+        if ((info.dwFileAttributes & FILE_ATTRIBUTE_REPARSE_POINT) || info.nNumberOfLinks != 1)
+            return kAccessDenied;
         return 0;
     }
 
@@ -114,9 +103,32 @@ class Win32File : public SystemFile {
     }
 
   private:
-    static HANDLE Create(const std::wstring& name, DWORD access) {
+    static HANDLE Create(const std::wstring& name, DWORD access, DWORD flags) {
         return CreateFileW(name.c_str(), access | SYNCHRONIZE, FILE_SHARE_READ, nullptr,
-                           OPEN_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
+                           OPEN_ALWAYS, FILE_ATTRIBUTE_NORMAL | flags, nullptr);
+    }
+
+    int OpenWith(const std::string& name, DWORD flags) {
+        std::wstring wide;
+        if (!WideName(name, wide)) return kInvalidFilename;
+        // Reading (for the last line end) and writing (to cut a failed save back) as well as
+        // appending. OPEN_ALWAYS creates a missing file and never empties an existing one.
+        appendOnly_ = false;
+        file_ = Create(wide, FILE_READ_DATA | FILE_WRITE_DATA | FILE_APPEND_DATA, flags);
+        if (file_ == INVALID_HANDLE_VALUE && GetLastError() == ERROR_ACCESS_DENIED) {
+            // A file whose permissions allow appending alone: appended to as it is.
+            file_ = Create(wide, FILE_APPEND_DATA, flags);
+            appendOnly_ = file_ != INVALID_HANDLE_VALUE;
+        }
+        if (file_ == INVALID_HANDLE_VALUE) {
+            // OPEN_ALWAYS creates a missing file, so "not found" can only mean the name itself
+            // was refused: Wine reports a name longer than the file system takes this way.
+            const int failure = CodeOfLastError();
+            return failure == kFileNotFound ? kInvalidFilename : failure;
+        }
+        // Only a file on a disk: nothing in a working folder should be anything else.
+        if (GetFileType(file_) != FILE_TYPE_DISK) return kAccessDenied;
+        return 0;
     }
 
     HANDLE file_ = INVALID_HANDLE_VALUE;

@@ -20,22 +20,11 @@ floor="iconv -f WINDOWS-1251 -t UTF-8 ${files[*]} | LC_ALL=C sort >/dev/null"
 floor_utf8="iconv -f WINDOWS-1251 -t UTF-8 ${files[*]} | LC_ALL=C.UTF-8 sort >/dev/null"
 "$program" "$data" >/dev/null  # exit status 0: every generated line is read
 
-# Best of N wall-clock runs, in seconds.
-best() {
-    local best=999999 start end t
-    for _ in 1 2 3 4 5 6 7; do
-        start=$(date +%s.%N)
-        bash -c "$1"
-        end=$(date +%s.%N)
-        t=$(echo "$end - $start" | bc -l)
-        if (($(echo "$t < $best" | bc -l))); then best=$t; fi
-    done
-    echo "$best"
-}
+source "$here/best.sh"
 
-t_ours=$(best "$ours")
-t_floor=$(best "$floor")
-t_floor_utf8=$(best "$floor_utf8")
+t_ours=$(best 7 "$ours")
+t_floor=$(best 7 "$floor")
+t_floor_utf8=$(best 7 "$floor_utf8")
 row() { printf '%-44s %8.3f s %12.0f lines/s\n' "$1" "$2" "$(echo "$total / $2" | bc -l)"; }
 echo "$schools schools x $lines lines = $total lines, best of 7 runs"
 row "erudion-standings (ranked, table printed)" "$t_ours"

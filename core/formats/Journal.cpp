@@ -4,6 +4,9 @@
 #include <cstdio>
 #include <vector>
 
+#include "core/quiz/Clock.h"
+#include "core/quiz/Stages.h"
+
 namespace erudion {
 
 namespace {
@@ -138,6 +141,25 @@ std::string FormatAway(const std::vector<AwayInterval>& away) {
     return text;
 }
 
+// The run's history (RunHistory): its lines, each written only when not empty.
+constexpr std::string_view kRunKey = "run";
+constexpr std::string_view kStartedKey = "started";
+constexpr std::string_view kPassedKey = "passed";
+constexpr std::string_view kMasterKey = "master";
+constexpr std::string_view kWrongKey = "wrong";
+constexpr std::string_view kHostsKey = "hosts";
+constexpr std::string_view kResumedKey = "resumed";
+constexpr std::string_view kNotPassed = "-";
+
+std::string Joined(const std::vector<std::string>& parts, char between) {
+    std::string text;
+    for (size_t i = 0; i < parts.size(); ++i) {
+        if (i > 0) text.push_back(between);
+        text += parts[i];
+    }
+    return text;
+}
+
 // "<start>+<seconds>" separated by single spaces; nothing when any of it is not so, or empty.
 std::optional<std::vector<AwayInterval>> ParseAway(std::string_view text) {
     std::vector<AwayInterval> away;
@@ -153,6 +175,97 @@ std::optional<std::vector<AwayInterval>> ParseAway(std::string_view text) {
         if (space == std::string_view::npos) return away;
         text.remove_prefix(space + 1);
     }
+}
+
+std::vector<std::string_view> Split(std::string_view text, char between) {
+    std::vector<std::string_view> parts;
+    for (;;) {
+        const size_t at = text.find(between);
+        parts.push_back(text.substr(0, at));
+        if (at == std::string_view::npos) return parts;
+        text.remove_prefix(at + 1);
+    }
+}
+
+std::optional<int> Count(std::string_view digits, int most) {
+    const std::optional<std::uint64_t> value = ParseOffset(digits);
+    if (!value || *value > static_cast<std::uint64_t>(most)) return std::nullopt;
+    return static_cast<int>(*value);
+}
+
+std::string Numbers(const std::vector<int>& numbers) {
+    std::vector<std::string> texts;
+    for (int n : numbers) texts.push_back(std::to_string(n));
+    return Joined(texts, ' ');
+}
+
+void FormatHistory(const RunHistory& history, std::string& text) {
+    auto line = [&](std::string_view key, const std::string& value) {
+        if (!value.empty()) text.append(key).append("=").append(Escape(value)).append("\n");
+    };
+    line(kRunKey, history.run);
+    line(kStartedKey, history.started);
+    std::vector<std::string> passed = history.passed;
+    for (std::string& clock : passed)
+        if (clock.empty()) clock = kNotPassed;
+    line(kPassedKey, Joined(passed, ' '));
+    line(kMasterKey, Numbers(history.master));
+    line(kWrongKey, Numbers(history.wrong));
+    line(kHostsKey, Joined(history.hosts, '/'));
+    line(kResumedKey, Joined(history.resumed, ' '));
+}
+
+// One history line read into `history`: false when the key is not one of its lines; `bad` set
+// when it is, but its value is none the history can have (or it came before).
+bool ParseHistoryLine(std::string_view key, std::string_view escaped, RunHistory& history,
+                      bool& bad) {
+    static constexpr std::string_view kKeys[] = {kRunKey,   kStartedKey, kPassedKey, kMasterKey,
+                                                 kWrongKey, kHostsKey,   kResumedKey};
+    if (std::find(std::begin(kKeys), std::end(kKeys), key) == std::end(kKeys)) return false;
+    const std::optional<std::string> unescaped = Unescape(escaped);
+    bad = !unescaped || unescaped->empty();
+    if (bad) return true;
+    const std::string& value = *unescaped;
+    auto once = [&](bool empty) {
+        bad = bad || !empty;
+        return !bad;
+    };
+    if (key == kRunKey) {
+        if (once(history.run.empty())) history.run = value;
+    } else if (key == kStartedKey) {
+        if (once(history.started.empty())) history.started = value;
+    } else if (key == kPassedKey) {
+        const auto clocks = Split(value, ' ');
+        if (!once(history.passed.empty()) || clocks.size() != kStageCount) return bad = true;
+        for (std::string_view clock : clocks) {
+            if (clock != kNotPassed && !ClockSeconds(clock)) return bad = true;
+            history.passed.emplace_back(clock == kNotPassed ? std::string_view() : clock);
+        }
+    } else if (key == kMasterKey) {
+        if (!once(history.master.empty())) return true;
+        for (std::string_view number : Split(value, ' ')) {
+            const std::optional<int> stage = Count(number, kStageCount);
+            if (!stage || *stage < 1) return bad = true;
+            history.master.push_back(*stage);
+        }
+    } else if (key == kWrongKey) {
+        const auto counts = Split(value, ' ');
+        if (!once(history.wrong.empty()) || counts.size() != kStageCount) return bad = true;
+        for (std::string_view number : counts) {
+            const std::optional<int> count = Count(number, 1 << 30);
+            if (!count) return bad = true;
+            history.wrong.push_back(*count);
+        }
+    } else {
+        std::vector<std::string>& parts = key == kHostsKey ? history.hosts : history.resumed;
+        if (!once(parts.empty())) return true;
+        for (std::string_view part : Split(value, key == kHostsKey ? '/' : ' ')) {
+            if (part.empty() || (key == kResumedKey && part.find('@') == std::string_view::npos))
+                return bad = true;
+            parts.emplace_back(part);
+        }
+    }
+    return true;
 }
 
 }  // namespace
@@ -184,6 +297,7 @@ std::string FormatJournal(const JournalRecord& record) {
     if (record.exam) text += std::string(kExamKey) + "=1\n";
     if (!record.examEnded.empty())
         text += std::string(kExamEndedKey) + "=" + Escape(record.examEnded) + "\n";
+    FormatHistory(record.history, text);
     text.append(kEnd).append("\n");
     return text;
 }
@@ -229,6 +343,11 @@ std::optional<JournalRecord> ParseJournal(std::string_view text) {
             std::optional<std::string> clock = Unescape(value);
             if (!record.examEnded.empty() || !clock || clock->empty()) return std::nullopt;
             record.examEnded = std::move(*clock);
+            continue;
+        }
+        bool bad = false;
+        if (ParseHistoryLine(key, value, record.history, bad)) {
+            if (bad) return std::nullopt;
             continue;
         }
         bool known = false;

@@ -37,6 +37,23 @@ struct AwayInterval {
     bool operator==(const AwayInterval&) const = default;
 };
 
+// What a run's protocol record (core/formats/RunProtocol.h) needs beyond its line, kept from the
+// run's start through every continuation. Each line is written only when its value is not empty
+// ("run=", "started=", "passed=", "master=", "wrong=", "hosts=", "resumed="), so a journal
+// without them reads, as a run of which nothing more is known.
+struct RunHistory {
+    std::string run;      // the run's first id (the journal's), kept across take-over and resume
+    std::string started;  // the PC's local time at the start, "YYYY-MM-DD HH:MM:SS"
+    // Per stage, 20 of them once any is passed: the clock when it was passed, "" where it was not
+    // (written "-").
+    std::vector<std::string> passed = {};
+    std::vector<int> master = {};  // the stages passed with the master answer, in that order
+    std::vector<int> wrong = {};   // per stage, 20 of them once any is counted: wrong answers
+    std::vector<std::string> hosts = {};    // every PC the run went on, in order ('/' between)
+    std::vector<std::string> resumed = {};  // each continuation, "HH:MM:SS@pc" (the run's clock)
+    bool operator==(const RunHistory&) const = default;
+};
+
 // One journal's content.
 struct JournalRecord {
     Registration who;
@@ -68,6 +85,9 @@ struct JournalRecord {
     // run's clock when the organiser's key ended it ("exam-ended=<clock>", only when not empty).
     bool exam = false;
     std::string examEnded = {};
+
+    // For the run's protocol record.
+    RunHistory history = {};
 
     bool operator==(const JournalRecord&) const = default;
 };

@@ -33,17 +33,17 @@ AnswerCheck AnswerCheck::FromEnvironment() {
     return AnswerCheck(std::optional<std::string>(value));
 }
 
-bool AnswerCheck::Accepts(int stage, std::string_view typed) const {
-    if (stage < 1 || stage > kStageCount) return false;
+AnswerCheck::Pass AnswerCheck::Check(int stage, std::string_view typed) const {
+    if (stage < 1 || stage > kStageCount) return Pass::No;
     if (setKeywords_) {
         const std::string answer = ApplyAnswerRules(rules_, typed);
         if (!answer.empty() &&
             SlowDigestMatchIndex((*setKeywords_)[stage - 1], moreKeywords_[stage - 1], answer))
-            return true;
+            return Pass::Keyword;
     } else if (SaltedDigest(stage, typed) == kDigests[stage]) {
-        return true;
+        return Pass::Keyword;
     }
-    return IsMasterAnswer(typed);
+    return IsMasterAnswer(typed) ? Pass::Master : Pass::No;
 }
 
 bool AnswerCheck::IsMasterAnswer(std::string_view typed) const {

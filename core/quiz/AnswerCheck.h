@@ -35,7 +35,12 @@ class AnswerCheck {
     // Reads ERUDION_MASTER_ANSWER: unset gives the built-in default, empty gives none.
     static AnswerCheck FromEnvironment();
 
-    bool Accepts(int stage, std::string_view typed) const;
+    bool Accepts(int stage, std::string_view typed) const {
+        return Check(stage, typed) != Pass::No;
+    }
+    // Whether `typed` passes the stage, and with what: the stage's own keyword is looked at first.
+    enum class Pass { No, Keyword, Master };
+    Pass Check(int stage, std::string_view typed) const;
     // Whether `typed` is the master answer itself (the organiser's key).
     bool IsMasterAnswer(std::string_view typed) const;
     bool HasMasterAnswer() const { return master_.has_value() || masterKey_.has_value(); }

@@ -10,6 +10,7 @@
 #include "programs/standings/HtmlPage.h"
 #include "programs/standings/LiveBoard.h"
 #include "programs/standings/Ranking.h"
+#include "programs/standings/Report.h"
 #include "programs/standings/ResultsInput.h"
 #include "programs/standings/Standings.h"
 #include "programs/standings/TerminalTable.h"
@@ -44,6 +45,8 @@ struct Options {
     // The board for the awards.
     std::optional<std::string> Freeze;
     bool Reveal = false;
+    // The jury's report.
+    bool Report = false;
 };
 
 // The most --hours takes: a year.
@@ -91,7 +94,7 @@ std::optional<std::string> ParseOptions(const std::vector<std::string>& args, Op
         {"--live", &options.Live},        {"--no-open", &options.NoOpen},
         {"--no-names", &options.NoNames}, {"--all", &options.All},
         {"--window", &options.Window},    {"--diplomas", &options.Diplomas},
-        {"--reveal", &options.Reveal}};
+        {"--reveal", &options.Reveal},    {"--report", &options.Report}};
     bool optionsEnded = false;
     for (size_t i = 0; i < args.size(); ++i) {
         std::string_view arg = args[i];
@@ -147,6 +150,15 @@ std::optional<std::string> ParseOptions(const std::vector<std::string>& args, Op
         return std::string(diplomasOnly) + " - параметр дипломов, только вместе с --diplomas";
     if (options.Diplomas && options.Top && !NumberOf(*options.Top, kMostTop))
         return "--top: нужно целое число мест от 1 до " + std::to_string(kMostTop);
+    if (options.Report) {
+        if (options.Live || options.CsvFile || options.HtmlFile)
+            return "--report пишет только отчёт (--out), без --live, --csv и --html";
+        if (options.Diplomas || options.Reveal || options.Freeze)
+            return "--report пишет только отчёт (--out), без --diplomas, --reveal и --freeze";
+        if (options.Inputs.size() > 1) return "--report читает одну папку";
+        if (options.Inputs.empty()) options.Inputs.push_back(".");
+        return std::nullopt;
+    }
     if ((options.Live || options.Reveal) && options.Diplomas)
         return "--diplomas пишет дипломы по таблице мест, без табло";
     if (options.Live || options.Reveal) {
@@ -282,6 +294,16 @@ int RunStandings(const std::vector<std::string>& args, std::ostream& out, std::o
             return window(live, err);
         }
         return RunLiveBoard(live, out, err);
+    }
+
+    if (options.Report) {
+        const std::string& folder = options.Inputs.front();
+        std::error_code ec;
+        if (!std::filesystem::is_directory(PathFromUtf8(folder), ec)) {
+            err << kProgram << ": " << folder << ": нет такой папки\n";
+            return kExitFailure;
+        }
+        return RunReport(folder, options.Out.value_or(folder + "/report.html"), err);
     }
 
     InputScan scan = FindResultsFiles(options.Inputs);

@@ -31,7 +31,12 @@ bool Leaving::SaveLine() {
     const Registration who = LineRegistration();
     session_.CloseAway();
     if (!session_.Journal.BeforeSave(who, session_.State)) return false;
-    SaveResult(who, session_.State);
+    if (session_.Journal.Started())
+        SaveResult(
+            who, session_.State,
+            ProtocolOf(session_.Journal.Record(session_.State, session_.Clock()), LocalNow(), {}));
+    else
+        SaveResult(who, session_.State);
     lineSaved_ = true;
     session_.Journal.Finish();
     return true;

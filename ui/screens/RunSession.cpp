@@ -58,9 +58,10 @@ void RunSession::CatchUp() {
     ShowClock();
 }
 
-void RunSession::Advance(int stage) {
+void RunSession::Advance(int stage, bool master) {
     CatchUp();
     State.RecordedTime = clockText_;
+    Journal.Passed(stage, clockText_, master);
     State.CurrentStage = StageNext(stage);
     Journal.Update(State, clockText_);
 }

@@ -50,9 +50,13 @@ class RunSession {
     // 01:00:00 itself (the hour strikes at it); the next one shows the time passed again.
     void Tick();
 
-    // An accepted answer on stage `stage`: the clock recorded, the run on the next stage, the
-    // journal updated at once.
-    void Advance(int stage);
+    // An accepted answer on stage `stage` (`master`: the master answer): the clock recorded, the
+    // stage's pass kept for the run's protocol, the run on the next stage, the journal updated at
+    // once.
+    void Advance(int stage, bool master = false);
+    // A wrong answer on stage `stage`, counted for the run's protocol (the journal carries it
+    // from its next write).
+    void WrongAnswer(int stage) { Journal.WrongAnswer(stage); }
     // The clock recorded as the run's time (the exits of the stages that record it), unless the
     // hour is over: from then on the run's time stays the one of the moment the hour struck.
     void RecordTime();

@@ -67,10 +67,17 @@ StageForm::StageForm(vcl::TApplication& application, Erudion& program, int stage
 void StageForm::Button1Click(vcl::TObject*) { AdvanceStage(); }
 
 void StageForm::AdvanceStage() {
-    // After the hour an answer is refused like a wrong one: the run's stage stays.
-    if (program_.HourOver() || !program_.Answers.Accepts(stage_, Edit1->Text())) return;
+    // After the hour an answer is refused like a wrong one: the run's stage stays (and it is not
+    // counted: the run is over). An empty box is no answer.
+    if (program_.HourOver()) return;
+    const std::string typed = Edit1->Text();
+    const AnswerCheck::Pass pass = program_.Answers.Check(stage_, typed);
+    if (pass == AnswerCheck::Pass::No) {
+        if (!typed.empty()) program_.Session.WrongAnswer(stage_);
+        return;
+    }
     Hide();
-    program_.Session.Advance(stage_);
+    program_.Session.Advance(stage_, pass == AnswerCheck::Pass::Master);
     if (stage_ == kStageCount) {
         program_.Form23->Label1->SetCaption(program_.Session.Clock());
         program_.Form23->Show();

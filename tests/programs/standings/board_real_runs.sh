@@ -131,6 +131,6 @@ import sys; sys.path.insert(0, sys.argv[1])
 from board_page import read_page
 assert read_page(__import__("pathlib").Path(sys.argv[2]))["stopped"] == "1", "not the last page"
 ' "$(dirname "$page_reader")" "$page" || fail "the last page does not say the board stopped"
-leftover=$(ls -A "$dir" | grep -v -x -e 'res_27.txt' -e 'erudion.log' || true)
+leftover=$(ls -A "$dir" | grep -v -x -e 'res_27.txt' -e 'protocol_27.csv' -e 'erudion.log' || true)
 [ -z "$leftover" ] || fail "left in the folder: $leftover"
 echo "A ended: «досрочно»; the board stopped with its last page"

@@ -160,7 +160,7 @@ INSTANTIATE_TEST_SUITE_P(
                              [] { ASSERT_EQ(mkfifo(kTemp.c_str(), 0666), 0); },
                              true,
                              {Outcome::Broken, Outcome::Written},
-                             kTemp + ".broken;res_27.txt;"},
+                             kTemp + ".broken;protocol_27.csv;res_27.txt;"},
                     NotAFile{"SocketNamedLikeTheJournal",
                              [] { ASSERT_EQ(BindSocket(kJournal.c_str()), 0); },
                              false,
@@ -175,7 +175,7 @@ INSTANTIATE_TEST_SUITE_P(
                              [] { std::filesystem::create_symlink("/dev/zero", kTemp); },
                              true,
                              {Outcome::Broken, Outcome::Written},
-                             kTemp + ".broken;res_27.txt;"},
+                             kTemp + ".broken;protocol_27.csv;res_27.txt;"},
                     NotAFile{"FifoNamedLikeTheLock",
                              [] { ASSERT_EQ(mkfifo(kLock.c_str(), 0666), 0); },
                              true,
@@ -270,7 +270,7 @@ TEST(JournalClones, TwoRunsUnderOneHostNameWithOneProcessIdBothKeepAJournal) {
     };
     const std::string results = ReadBytes("res_27.txt");
     EXPECT_TRUE(results == line("5") + line("7") || results == line("7") + line("5")) << results;
-    EXPECT_EQ(dir.Listing(), "res_27.txt;");
+    EXPECT_EQ(dir.Listing(), "protocol_27.csv;res_27.txt;");
 }
 
 }  // namespace

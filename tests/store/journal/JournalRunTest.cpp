@@ -105,7 +105,7 @@ TEST(JournalRun, EveryWayOutRemovesIt) {
         row.leave(d);
         EXPECT_TRUE(d.app.Terminated());
         EXPECT_EQ(d.Results(), Line(row.line));
-        EXPECT_EQ(d.dir.Listing(), "res_27.txt;");
+        EXPECT_EQ(d.dir.Listing(), "protocol_27.csv;res_27.txt;");
     }
 }
 
@@ -198,7 +198,7 @@ TEST(EndFromOutside, WritesTheOneLineOfThatMoment) {
         EXPECT_TRUE(d.quiz.EndFromOutside());
         EXPECT_TRUE(d.app.Terminated());
         EXPECT_EQ(d.screen.Messages.size(), messages) << "no message on the way out";
-        EXPECT_EQ(d.dir.Listing(false), row.line.empty() ? "" : "res_27.txt;");
+        EXPECT_EQ(d.dir.Listing(false), row.line.empty() ? "" : "protocol_27.csv;res_27.txt;");
         if (!row.line.empty()) {
             EXPECT_EQ(d.Results(), Line(row.line));
         }
@@ -237,7 +237,7 @@ TEST(EndFromOutside, WhileAMessageIsOpen) {
         row.open(d);
         EXPECT_TRUE(ended);
         EXPECT_EQ(d.Results(), Line(row.line));
-        EXPECT_EQ(d.dir.Listing(), "res_27.txt;");
+        EXPECT_EQ(d.dir.Listing(), "protocol_27.csv;res_27.txt;");
     }
 }
 
@@ -264,7 +264,7 @@ TEST(EndFromOutside, AFailedSaveLeavesTheJournalForTheNextStart) {
     ASSERT_EQ(RecoverJournals().size(), 1u);
     EXPECT_EQ(testsupport::ReadBytes("res_27.txt"),
               Line(kPair + "  8  27  Этап №5  Время:00:04:00   прервано"));
-    EXPECT_EQ(keep.Listing(), "res_27.txt;");
+    EXPECT_EQ(keep.Listing(), "protocol_27.csv;res_27.txt;");
 }
 
 // A journal that cannot be written (here a folder has its temporary file's name, so no state
@@ -310,7 +310,8 @@ TEST(JournalRun, OneThatCannotBeWrittenIsToldOnceAndTheRunGoesOn) {
     d.screen.Click(*d.quiz.Stage(3)->Button2);
     EXPECT_TRUE(d.app.Terminated());
     EXPECT_EQ(d.Results(), Line(kPair + "  8  27  Этап №3  Время:00:00:21   досрочно"));
-    EXPECT_EQ(d.dir.Listing(), temp + ";res_27.txt;") << "only the folder in its way is left";
+    EXPECT_EQ(d.dir.Listing(), temp + ";protocol_27.csv;res_27.txt;")
+        << "only the folder in its way is left";
 }
 
 TEST(JournalRun, RecoveredRunsAreReportedOnceTheTitleShows) {

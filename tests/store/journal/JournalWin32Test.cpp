@@ -71,7 +71,7 @@ TEST(JournalHeldOpen, ThroughTheExitNeverGetsASecondLine) {
         }
         EXPECT_TRUE(RecoverJournals(".", "pc1").empty());
         EXPECT_EQ(ReadBytes("res_27.txt"), LineAt5("   досрочно"));
-        EXPECT_EQ(dir.Listing(), "res_27.txt;");
+        EXPECT_EQ(dir.Listing(), "protocol_27.csv;res_27.txt;");
     }
 }
 
@@ -91,7 +91,7 @@ TEST(JournalHeldOpen, WhileTheRunGoesOnItsLatestStateIsKept) {
     }  // ended without its line, as a killed run is
     ASSERT_EQ(RecoverJournals(".", "pc1").size(), 1u);
     EXPECT_EQ(ReadBytes("res_27.txt"), LineAt5("   прервано"));
-    EXPECT_EQ(dir.Listing(), "res_27.txt;");
+    EXPECT_EQ(dir.Listing(), "protocol_27.csv;res_27.txt;");
 }
 
 // The run's files are hidden, as names starting with a dot are elsewhere (Wine shows such names

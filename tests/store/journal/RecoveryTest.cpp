@@ -63,7 +63,7 @@ TEST_F(Recovery, WritesTheLineTheRunWouldHaveWrittenAndRemovesTheJournal) {
     EXPECT_EQ(runs[0].outcome, RecoveredRun::Outcome::Written);
     EXPECT_EQ(runs[0].who, kWho);
     EXPECT_EQ(ReadBytes("res_27.txt"), Line(kInterruptedAt5));
-    EXPECT_EQ(dir.Listing(), "res_27.txt;");
+    EXPECT_EQ(dir.Listing(), "protocol_27.csv;res_27.txt;");
     EXPECT_EQ(RecoveryMessage(runs),
               "Записан результат прерванного прохождения с пометкой «прервано»:\n"
               "Петров Илья, Орлова Вера, класс 8, школа 27: этап 5, время 00:12:30 "
@@ -151,7 +151,8 @@ TEST_F(Recovery, SetsAsideWhatIsNoJournalUnderARunFilesName) {
             }
             EXPECT_TRUE(RecoverJournals(".", "pc1").empty()) << "reported once";
         });
-        EXPECT_EQ(dir.Listing(), row.file + ".broken;" + (row.journalBeside ? "res_27.txt;" : ""));
+        EXPECT_EQ(dir.Listing(),
+                  row.file + ".broken;" + (row.journalBeside ? "protocol_27.csv;res_27.txt;" : ""));
         if (row.journalBeside) {
             EXPECT_EQ(ReadBytes("res_27.txt"), Line(kInterruptedAt5));
         }
@@ -178,8 +179,10 @@ TEST_F(Recovery, AJournalOfTheLargestSizeIsReadOneByteMoreIsSetAside) {
         const bool fits = size == kMaxJournalBytes;
         EXPECT_EQ(runs[0].outcome,
                   fits ? RecoveredRun::Outcome::Written : RecoveredRun::Outcome::Broken);
-        EXPECT_EQ(dir.Listing(), fits ? "res_27.txt;" : ".erudion-pc1-204.run.broken;");
+        EXPECT_EQ(dir.Listing(),
+                  fits ? "protocol_27.csv;res_27.txt;" : ".erudion-pc1-204.run.broken;");
         std::filesystem::remove("res_27.txt");
+        std::filesystem::remove("protocol_27.csv");
         std::filesystem::remove(".erudion-pc1-204.run.broken");
     }
 }
@@ -209,7 +212,7 @@ TEST_F(Recovery, ALockThatIsAFolderIsReportedAndItsJournalKept) {
     std::filesystem::remove(stem + ".lock");
     ASSERT_EQ(RecoverJournals(".", "pc1").size(), 1u);
     EXPECT_EQ(ReadBytes("res_27.txt"), Line(kInterruptedAt5));
-    EXPECT_EQ(dir.Listing(), "res_27.txt;");
+    EXPECT_EQ(dir.Listing(), "protocol_27.csv;res_27.txt;");
 }
 
 TEST_F(Recovery, AFailedAppendKeepsTheJournalForTheNextStart) {
@@ -263,8 +266,11 @@ TEST_F(Recovery, NeverWritesASecondLineAfterACrashBetweenAppendAndRemoval) {
         WriteBytes(Journal("pc1", "106"), FormatJournal(marked));
         EXPECT_EQ(RecoverJournals(".", "pc1").size(), row.reported);
         EXPECT_EQ(ReadBytes("res_27.txt"), row.expected);
-        EXPECT_EQ(dir.Listing(), "res_27.txt;");
+        // A record goes with a line appended now, and only then.
+        const bool appended = row.expected.size() > (row.before + row.after).size();
+        EXPECT_EQ(dir.Listing(), appended ? "protocol_27.csv;res_27.txt;" : "res_27.txt;");
         std::filesystem::remove("res_27.txt");
+        std::filesystem::remove("protocol_27.csv");
     }
 }
 
@@ -318,10 +324,13 @@ TEST_F(Recovery, ALineCutJustBeforeItsLineEndIsEndedAndNothingMoreIsWritten) {
         WriteBytes(Journal("pc1", "131"), FormatJournal(marked));
         EXPECT_EQ(RecoverJournals(".", "pc1").size(), row.reported);
         EXPECT_EQ(ReadBytes("res_27.txt"), row.expected);
-        EXPECT_EQ(dir.Listing(), "res_27.txt;");
+        // A record goes with a whole line appended now (not with a line end alone), and only then.
+        const bool appended = row.expected.size() > (row.before + row.left).size() + 2;
+        EXPECT_EQ(dir.Listing(), appended ? "protocol_27.csv;res_27.txt;" : "res_27.txt;");
         EXPECT_TRUE(RecoverJournals(".", "pc1").empty());
         EXPECT_EQ(ReadBytes("res_27.txt"), row.expected) << "a second start writes nothing";
         std::filesystem::remove("res_27.txt");
+        std::filesystem::remove("protocol_27.csv");
     }
 }
 
@@ -345,7 +354,7 @@ TEST_F(Recovery, ASchoolNumberThatCannotNameAFileIsWrittenAsOneThatCan) {
         EXPECT_EQ(runs[0].who, who);
         EXPECT_EQ(ReadBytes("res_2_7.txt"),
                   Line("Петров Илья, Орлова Вера  8  2_7  Этап №5  Время:00:12:30   прервано"));
-        EXPECT_EQ(dir.Listing(), "res_2_7.txt;");
+        EXPECT_EQ(dir.Listing(), "protocol_2_7.csv;res_2_7.txt;");
         EXPECT_EQ(RecoveryMessage(runs),
                   "Записан результат прерванного прохождения с пометкой «прервано»:\n"
                   "Петров Илья, Орлова Вера, класс 8, школа " +
@@ -392,7 +401,7 @@ TEST_F(Recovery, APowerCutWhileWritingRecoversTheLastCompleteState) {
         WriteBytes(JournalStem("pc1", "107") + ".lock", "");
         EXPECT_EQ(RecoverJournals(".", "pc1").size(), 1u);
         EXPECT_EQ(ReadBytes("res_27.txt"), Line(kInterruptedAt5));
-        EXPECT_EQ(dir.Listing(), "res_27.txt;");
+        EXPECT_EQ(dir.Listing(), "protocol_27.csv;res_27.txt;");
         std::filesystem::remove("res_27.txt");
     }
 }
@@ -435,8 +444,11 @@ TEST_F(Recovery, AWholeTemporaryFileIsTheLatestState) {
         if (!row.before.empty()) WriteBytes("res_27.txt", row.before);
         RecoverJournals(".", "pc1");
         EXPECT_EQ(ReadBytes("res_27.txt"), row.expected);
-        EXPECT_EQ(dir.Listing(), "res_27.txt;");
+        // A record goes with a line appended now, and only then.
+        const bool appended = row.expected.size() > row.before.size();
+        EXPECT_EQ(dir.Listing(), appended ? "protocol_27.csv;res_27.txt;" : "res_27.txt;");
         std::filesystem::remove("res_27.txt");
+        std::filesystem::remove("protocol_27.csv");
     }
 }
 
@@ -482,7 +494,7 @@ TEST_F(Recovery, ANewRunNeverTakesTheNamesOfAnotherRun) {
     EXPECT_EQ(ReadBytes("res_27.txt"),
               Line("Петров Илья, Орлова Вера  8  27  Этап №6  Время:00:14:00   прервано") +
                   Line("Сидорова Алёна  11  27  Этап №2  Время:00:01:00   прервано"));
-    EXPECT_EQ(dir.Listing(), "res_27.txt;");
+    EXPECT_EQ(dir.Listing(), "protocol_27.csv;res_27.txt;");
 }
 
 // Journals whose run id is a decimal number, as a process id would name a run
@@ -505,7 +517,7 @@ TEST_F(Recovery, JournalsNamedByADecimalRunIdAreRecovered) {
         lines += Line("Петров Илья, Орлова Вера  8  27  Этап №" + std::string(stage) +
                       "  Время:00:12:30   прервано");
     EXPECT_EQ(ReadBytes("res_27.txt"), lines);
-    EXPECT_EQ(dir.Listing(), "res_27.txt;");
+    EXPECT_EQ(dir.Listing(), "protocol_27.csv;res_27.txt;");
 }
 
 // A run going on in another program is left alone while that program lives; once it is killed
@@ -536,7 +548,7 @@ TEST_F(Recovery, ARunInAnotherProgramIsLeftAloneUntilThatProgramIsKilled) {
     ASSERT_EQ(runs.size(), 1u);
     EXPECT_EQ(runs[0].outcome, RecoveredRun::Outcome::Written);
     EXPECT_EQ(ReadBytes("res_27.txt"), Line(kInterruptedAt5));
-    EXPECT_EQ(dir.Listing(), "res_27.txt;");
+    EXPECT_EQ(dir.Listing(), "protocol_27.csv;res_27.txt;");
 }
 
 // A dead run's journal in a folder that cannot be written now: nothing can be marked or
@@ -557,7 +569,7 @@ TEST_F(Recovery, ADeadRunInAFolderThatCannotBeWrittenWaitsForAStartThatCan) {
     }
     ASSERT_EQ(RecoverJournals(".", "pc1").size(), 1u);
     EXPECT_EQ(ReadBytes("res_27.txt"), Line(kInterruptedAt5));
-    EXPECT_EQ(dir.Listing(), "res_27.txt;");
+    EXPECT_EQ(dir.Listing(), "protocol_27.csv;res_27.txt;");
 }
 
 // A results folder named in Russian (as teachers name them): every journal file is found by its
@@ -571,7 +583,7 @@ TEST_F(Recovery, InAFolderNamedInRussian) {
     EXPECT_EQ(Listing(), stem + ".lock;" + stem + ".run;");
     ASSERT_EQ(RecoverJournals(".", "pc1").size(), 1u);
     EXPECT_EQ(ReadBytes("res_27.txt"), Line(kInterruptedAt5));
-    EXPECT_EQ(Listing(), "res_27.txt;");
+    EXPECT_EQ(Listing(), "protocol_27.csv;res_27.txt;");
     std::filesystem::current_path(dir.Path());
 }
 

@@ -216,6 +216,9 @@ class FailingFile : public SystemFile {
     FailingFile(Step step, int code) : step_(step), code_(code) {}
 
     int Open(const std::string& name) override { return Fail(kOpen, real_->Open(name)); }
+    int OpenOwnFile(const std::string& name) override {
+        return Fail(kOpen, real_->OpenOwnFile(name));
+    }
     int TryLock() override { return Fail(kLock, real_->TryLock()); }
     int Size(std::uint64_t& size) override { return Fail(kSize, real_->Size(size)); }
     int ReadLastTwo(std::uint64_t size, std::string& last) override {

@@ -411,7 +411,7 @@ TEST(ShareWithoutHardLinks, ARunKilledGetsItsLineAtTheNextStart) {
     EXPECT_EQ(runs[0].run.CurrentStage, "5");
     EXPECT_EQ(runs[0].run.FinishNote, kNoteInterrupted);
     EXPECT_EQ(ReadBytes("res_27.txt"), LineOf(runs[0].who, runs[0].run));
-    EXPECT_EQ(Listing(), "res_27.txt;");
+    EXPECT_EQ(Listing(), "protocol_27.csv;res_27.txt;");
     EXPECT_TRUE(RecoverJournals(".", "pc1").empty()) << "a second start writes nothing";
     EXPECT_EQ(ReadBytes("res_27.txt"), LineOf(runs[0].who, runs[0].run));
 }
@@ -466,7 +466,8 @@ TEST(ShareWithoutHardLinks, ARunEndedBySigtermWritesItsLineOnce) {
         std::this_thread::sleep_for(std::chrono::milliseconds(300));
     }
     EXPECT_EQ(WaitFor(child), 0);
-    EXPECT_EQ(ReadBytes("listing"), "res_27.txt;") << "run files left on the way out";
+    EXPECT_EQ(ReadBytes("listing"), "protocol_27.csv;res_27.txt;")
+        << "run files left on the way out";
     const std::string line = LineOf({kPair, "8", "27"}, {"5", "00:02:00", "   досрочно"});
     EXPECT_EQ(ReadBytes("res_27.txt"), line);
     fs::remove("listing");

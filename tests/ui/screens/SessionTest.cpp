@@ -84,7 +84,8 @@ TEST_P(Registered, TheLineCarriesTheSchoolOfTheStart) {
     GetParam().leave(d);
     EXPECT_TRUE(d.app.Terminated());
     EXPECT_EQ(d.Results(), Line(kPair + "  8  27" + GetParam().line));
-    EXPECT_EQ(d.dir.Listing(), "res_27.txt;") << "one results file, and the journal gone";
+    EXPECT_EQ(d.dir.Listing(), "protocol_27.csv;res_27.txt;")
+        << "one results file, and the journal gone";
 }
 
 class Continued : public ::testing::TestWithParam<WayOut> {};
@@ -114,7 +115,8 @@ TEST_P(Continued, TheLineCarriesTheJournalsRegistration) {
     GetParam().leave(d);
     EXPECT_TRUE(d.app.Terminated());
     EXPECT_EQ(d.Results(), Line(kPair + "  8  27" + GetParam().line));
-    EXPECT_EQ(d.dir.Listing(), "res_27.txt;") << "one results file, and the journal gone";
+    EXPECT_EQ(d.dir.Listing(), "protocol_27.csv;res_27.txt;")
+        << "one results file, and the journal gone";
 }
 
 // The stage-1 screen's title bar shows the clock and holds nothing: a caption changed under it

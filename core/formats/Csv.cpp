@@ -1,0 +1,85 @@
+#include "core/formats/Csv.h"
+
+#include <algorithm>
+
+namespace erudion {
+
+namespace {
+
+// What spreadsheet programs start a formula with, and what they step over before one.
+constexpr std::string_view kFormulaStarts = "=+-@\t\r";
+
+}  // namespace
+
+void AppendCsvField(std::string& out, std::string_view field) {
+    bool formula = !field.empty() && kFormulaStarts.find(field.front()) != std::string_view::npos;
+    bool quote = formula || field.find_first_of(";\"\r\n") != std::string_view::npos ||
+                 (!field.empty() && (field.front() == ' ' || field.back() == ' '));
+    if (!quote) {
+        out.append(field);
+        return;
+    }
+    out.push_back('"');
+    if (formula) out.push_back('\'');
+    for (char c : field) {
+        if (c == '"') out.push_back('"');
+        out.push_back(c);
+    }
+    out.push_back('"');
+}
+
+std::optional<std::vector<std::string>> SplitCsvRow(std::string_view row) {
+    std::vector<std::string> fields;
+    size_t at = 0;
+    for (;;) {
+        std::string field;
+        if (at < row.size() && row[at] == '"') {
+            ++at;
+            for (;;) {
+                if (at >= row.size()) return std::nullopt;
+                if (row[at] == '"') {
+                    if (at + 1 < row.size() && row[at + 1] == '"') {
+                        field.push_back('"');
+                        at += 2;
+                        continue;
+                    }
+                    ++at;
+                    break;
+                }
+                field.push_back(row[at++]);
+            }
+            if (field.size() > 1 && field.front() == '\'' &&
+                kFormulaStarts.find(field[1]) != std::string_view::npos)
+                field.erase(0, 1);
+            if (at < row.size() && row[at] != ';') return std::nullopt;
+        } else {
+            const size_t end = std::min(row.find(';', at), row.size());
+            field.assign(row.substr(at, end - at));
+            at = end;
+        }
+        fields.push_back(std::move(field));
+        if (at >= row.size()) return fields;
+        ++at;  // the ';'
+    }
+}
+
+std::optional<std::vector<std::string_view>> CsvRows(std::string_view text) {
+    std::vector<std::string_view> rows;
+    size_t start = 0;
+    bool quoted = false;
+    for (size_t at = 0; at < text.size(); ++at) {
+        const char c = text[at];
+        if (c == '"') {
+            quoted = !quoted;
+        } else if (c == '\n' && !quoted) {
+            const size_t end = at > start && text[at - 1] == '\r' ? at - 1 : at;
+            rows.push_back(text.substr(start, end - start));
+            start = at + 1;
+        }
+    }
+    if (quoted) return std::nullopt;
+    if (start < text.size()) rows.push_back(text.substr(start));
+    return rows;
+}
+
+}  // namespace erudion

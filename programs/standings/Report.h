@@ -1,0 +1,62 @@
+#pragma once
+// The jury's report after the hour (--report): from the protocol files (core/formats/
+// RunProtocol.h) beside the results files of a folder and its subfolders, one self-contained page
+// (report.html: no script, no file beside it) and the per-stage table as CSV (report.csv, the
+// dialect of standings.csv). Per stage: the teams that reached it and passed it, the median
+// (the lower middle one), fastest and slowest time spent on it, wrong answers, master-answer
+// passes, with an inline SVG bar chart of the 20 stages; per team, its place as the standings
+// rank it and its timeline (stage against clock); the jury's flags. Runs with a results line and
+// no record (an older version wrote them) are ranked as ever and listed «без протокола».
+#include <array>
+#include <filesystem>
+#include <ostream>
+#include <string>
+#include <vector>
+
+#include "core/formats/ResultLine.h"
+#include "core/formats/RunProtocol.h"
+#include "core/quiz/Stages.h"
+
+namespace erudion::standings {
+
+struct StageReport {
+    int reached = 0, passed = 0;
+    int median = -1, fastest = -1, slowest = -1;  // seconds spent on it; -1 when none passed
+    int wrong = 0, master = 0;
+};
+std::array<StageReport, kStageCount> StageReportOf(const std::vector<ProtocolRecord>& records);
+
+// A run of the report: the line's place and entry, the record where there is one.
+struct ReportRun {
+    size_t place = 0;
+    ResultEntry entry;
+    const ProtocolRecord* record = nullptr;
+};
+
+struct ReportFlag {
+    std::string team;  // names, class, school
+    int stage = 0;     // 0: the whole run
+    std::string what;
+};
+std::vector<ReportFlag> FlagsOf(const std::vector<ReportRun>& runs);
+
+struct ReportData {
+    std::vector<ProtocolRecord> records;
+    std::vector<ReportRun> runs;                    // in the standings' order
+    std::array<StageReport, kStageCount> stages{};  // StageReportOf(records)
+};
+
+void WriteReportHtml(std::ostream& out, const ReportData& data);
+void WriteReportCsv(std::ostream& out, const ReportData& data);
+
+// Pairs each ranked line with the record of its run: the same registration, stage and time, each
+// record taken once.
+std::vector<ReportRun> MatchRuns(const std::vector<ResultEntry>& entries,
+                                 const std::vector<ProtocolRecord>& records);
+
+// --report: reads `folder` (as the standings read it) and writes the page to `page` and the table
+// beside it (report.csv in the page's folder). Problems go to `err`, one line each, after
+// `program` and ": "; the exit status of the program (Cli.h).
+int RunReport(const std::string& folder, const std::string& page, std::ostream& err);
+
+}  // namespace erudion::standings

@@ -1,0 +1,142 @@
+// The run's history in its journal, the CSV dialect's cells read back, and the protocol record's
+// row: written and read back, what is refused, and a journal of an older version still read.
+#include <gtest/gtest.h>
+
+#include "core/formats/Csv.h"
+#include "core/formats/Journal.h"
+#include "core/formats/RunProtocol.h"
+
+namespace erudion {
+namespace {
+
+JournalRecord WithHistory() {
+    JournalRecord record{{"Петров", "8", "27"},
+                         {"3", "00:00:20", "   досрочно"},
+                         "00:00:25",
+                         "2026-12-15T09:20:00Z",
+                         std::nullopt};
+    record.history.run = "0123456789abcdef";
+    record.history.started = "2026-12-15 12:20:00";
+    record.history.passed = std::vector<std::string>(20);
+    record.history.passed[0] = "00:00:05";
+    record.history.passed[1] = "00:00:20";
+    record.history.master = {2};
+    record.history.wrong = std::vector<int>(20);
+    record.history.wrong[1] = 3;
+    record.history.hosts = {"pc1", "pc2"};
+    record.history.resumed = {"00:00:12@pc2"};
+    return record;
+}
+
+TEST(RunHistory, GoesThroughTheJournalAndBack) {
+    const JournalRecord record = WithHistory();
+    const std::string text = FormatJournal(record);
+    EXPECT_NE(text.find("\npassed=00:00:05 00:00:20 - - - - - - - - - - - - - - - - - -\n"),
+              std::string::npos)
+        << text;
+    EXPECT_NE(text.find("\nhosts=pc1/pc2\n"), std::string::npos) << text;
+    EXPECT_EQ(ParseJournal(text), record);
+}
+
+TEST(RunHistory, AJournalWithoutItReadsAsARunOfWhichNothingMoreIsKnown) {
+    JournalRecord record = WithHistory();
+    record.history = {};
+    const std::string text = FormatJournal(record);
+    for (const char* key :
+         {"run=", "started=", "passed=", "master=", "wrong=", "hosts=", "resumed="})
+        EXPECT_EQ(text.find(std::string("\n") + key), std::string::npos) << key;
+    EXPECT_EQ(ParseJournal(text), record);
+}
+
+struct Refused {
+    const char* name;
+    const char* from;
+    const char* to;
+};
+void PrintTo(const Refused& r, std::ostream* out) { *out << r.name; }
+class RefusedHistory : public ::testing::TestWithParam<Refused> {};
+
+INSTANTIATE_TEST_SUITE_P(Table, RefusedHistory,
+                         ::testing::Values(Refused{"NineteenPasses", "00:00:20 -", "00:00:20"},
+                                           Refused{"NoClock", "00:00:05 ", "5s "},
+                                           Refused{"MasterStageZero", "master=2", "master=0"},
+                                           Refused{"MasterStage21", "master=2", "master=21"},
+                                           Refused{"WrongNotANumber", "wrong=0 3", "wrong=0 x"},
+                                           Refused{"EmptyHost", "hosts=pc1/pc2", "hosts=pc1//pc2"},
+                                           Refused{"ResumedWithoutPc", "resumed=00:00:12@pc2",
+                                                   "resumed=00:00:12"},
+                                           Refused{"TwiceTheId", "run=0123456789abcdef\n",
+                                                   "run=0123456789abcdef\nrun=0123456789abcdef\n"}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// A history line that is none the quiz writes makes the journal one that cannot be read.
+TEST_P(RefusedHistory, MakesTheJournalUnreadable) {
+    std::string text = FormatJournal(WithHistory());
+    const size_t at = text.find(GetParam().from);
+    ASSERT_NE(at, std::string::npos);
+    text.replace(at, std::string_view(GetParam().from).size(), GetParam().to);
+    EXPECT_EQ(ParseJournal(text), std::nullopt) << text;
+}
+
+TEST(Csv, CellsComeBackAsWritten) {
+    const std::vector<std::string> cells = {"",   "plain",  "a;b",          "say \"hi\"", "=1+1",
+                                            "-5", " edge ", "two\r\nlines", "'=quoted"};
+    std::string row;
+    for (const std::string& cell : cells) {
+        if (!row.empty() || &cell != &cells.front()) row.push_back(';');
+        AppendCsvField(row, cell);
+    }
+    EXPECT_EQ(
+        row,
+        ";plain;\"a;b\";\"say \"\"hi\"\"\";\"'=1+1\";\"'-5\";\" edge \";\"two\r\nlines\";'=quoted");
+    const std::string text = row + "\r\nnext\r\n";
+    const auto rows = CsvRows(text);
+    ASSERT_TRUE(rows);
+    ASSERT_EQ(rows->size(), 2u) << "the line break inside quotes stays in its row";
+    EXPECT_EQ(SplitCsvRow((*rows)[0]), cells);
+    EXPECT_EQ(SplitCsvRow("\"open"), std::nullopt);
+    EXPECT_EQ(SplitCsvRow("\"closed\"x;y"), std::nullopt);
+    EXPECT_EQ(CsvRows("a;\"b\r\n"), std::nullopt);
+}
+
+TEST(RunProtocol, ARecordGoesThroughItsRowAndBack) {
+    const ProtocolRecord record = ProtocolOf(WithHistory(), "2026-12-15 12:40:00", "unused");
+    EXPECT_EQ(record.run, "0123456789abcdef");
+    EXPECT_EQ(record.note, "досрочно");
+    const std::string row = FormatProtocolRecord(record);
+    EXPECT_EQ(row,
+              "0123456789abcdef;pc1/pc2;Петров;8;27;;2026-12-15 12:20:00;2026-12-15 12:40:00;3;"
+              "00:00:20;досрочно;00:00:05;00:00:20;;;;;;;;;;;;;;;;;;;2;0 3 0 0 0 0 0 0 0 0 0 0 0 0 "
+              "0 0 0 0 0 0;0;0;00:00:12@pc2;0");
+    EXPECT_EQ(ParseProtocolRecord(row), record);
+    EXPECT_EQ(ParseProtocolRecord(ProtocolHeading()), std::nullopt);
+    EXPECT_EQ(ParseProtocolRecord(row + ";1"), std::nullopt) << "a field too many";
+    EXPECT_TRUE(ProtocolHoldsRun("heading\r\n" + row + "\r\n", "0123456789abcdef"));
+    EXPECT_FALSE(ProtocolHoldsRun("heading\r\nx" + row + "\r\n", "0123456789abcdef"));
+    EXPECT_FALSE(ProtocolHoldsRun("heading\r\n" + row + "\r\n", "0123456789abcde"));
+}
+
+// The journal's times away become the record's count and total.
+TEST(RunProtocol, TheTimesAwayAreCountedAndAddedUp) {
+    JournalRecord journal = WithHistory();
+    journal.away = {{12, 5}, {300, 80}, {900, 1}};
+    const ProtocolRecord record = ProtocolOf(journal, "2026-12-15 12:40:00", "unused");
+    EXPECT_EQ(record.away, 3);
+    EXPECT_EQ(record.awaySeconds, 86);
+    const std::string row = FormatProtocolRecord(record);
+    EXPECT_NE(row.find(";3;86;00:00:12@pc2;0"), std::string::npos) << row;
+    EXPECT_EQ(ParseProtocolRecord(row), record);
+}
+
+TEST(RunProtocol, AnOlderJournalGivesTheIdOfItsNameAndItsHost) {
+    JournalRecord record = WithHistory();
+    record.history = {};
+    record.host = "pc7";
+    const ProtocolRecord protocol = ProtocolOf(record, "2026-12-15 12:40:00", "00000000000000ab");
+    EXPECT_EQ(protocol.run, "00000000000000ab");
+    EXPECT_EQ(protocol.hosts, std::vector<std::string>{"pc7"});
+    EXPECT_EQ(protocol.passed, (std::array<std::string, 20>{}));
+}
+
+}  // namespace
+}  // namespace erudion
