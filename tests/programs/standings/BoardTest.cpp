@@ -212,7 +212,8 @@ TEST(Board, ARunWhoseExamModeWasEndedSaysSoBesideItsState) {
     std::ostringstream page;
     WriteBoardPage(page, board, {});
     const std::string html = page.str();
-    EXPECT_NE(html.find("data-state=\"playing\" data-exam-ended=\"00:06:30\" class=\"place-1\">"),
+    EXPECT_NE(html.find("data-state=\"playing\" data-away=\"0\" data-away-seconds=\"0\" "
+                        "data-exam-ended=\"00:06:30\" class=\"place-1\">"),
               std::string::npos)
         << html;
     EXPECT_NE(html.find("<td class=\"state\">в игре <span class=\"exam-ended\">экзамен снят</span>"
