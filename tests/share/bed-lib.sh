@@ -199,7 +199,8 @@ CONF
     id "$smb_user" >/dev/null 2>&1 || useradd --system --no-create-home "$smb_user"
     printf '%s\n%s\n' "$smb_password" "$smb_password" |
         smbpasswd -c "$bed/samba/smb.conf" -s -a "$smb_user" >/dev/null
-    smbd --foreground --no-process-group -s "$bed/samba/smb.conf" >"$bed/samba/log/smbd.out" 2>&1 &
+    # smbd makes a session of its own (it ends by signalling its whole process group).
+    smbd --foreground -s "$bed/samba/smb.conf" >"$bed/samba/log/smbd.out" 2>&1 &
     smbd_pid=$!
     local i
     for i in $(seq 100); do
@@ -221,7 +222,8 @@ mount_options="vers=3.0,username=$smb_user,password=$smb_password,port=$smb_port
 bed_guest() {
     local name=$1 offset=${2:-0} extra=${3:-} g="$bed/$1"
     mkdir -p "$g/ctl"
-    echo "$mount_options${extra:+,$extra}" >"$g/ctl/mount-options"
+    extra=$extra${SHARE_MOUNT_EXTRA:+,$SHARE_MOUNT_EXTRA}
+    echo "$mount_options${extra:+,${extra#,}}" >"$g/ctl/mount-options"
     rm -f "$g/ctl/ready" "$g/ctl/poweroff"
     local cpu=(-enable-kvm -cpu host)
     [ "$accel" = tcg ] && cpu=(-accel tcg,thread=multi -cpu max)
@@ -287,8 +289,11 @@ monitor() {
 }
 # Switched off at once, as a PC's power is cut.
 power_off() {
-    kill -9 "$(cat "$bed/$1/pid")" 2>/dev/null || true
-    wait "$(cat "$bed/$1/pid")" 2>/dev/null || true
+    local pid
+    pid=$(cat "$bed/$1/pid")
+    kill -9 "$pid" 2>/dev/null || true
+    wait "$pid" 2>/dev/null || true
+    guest_pids=("${guest_pids[@]/$pid/}")
 }
 # Shut down: the agent unmounts the share and powers off.
 shut_down() {
@@ -305,8 +310,8 @@ shut_down() {
 # logs when the scenario failed.
 bed_end() {
     local status=$? pid
-    for pid in "${guest_pids[@]}"; do kill -9 "$pid" 2>/dev/null || true; done
-    [ -n "$smbd_pid" ] && kill "$smbd_pid" 2>/dev/null
+    for pid in "${guest_pids[@]}"; do [ -n "$pid" ] && kill -9 "$pid" 2>/dev/null; done
+    [ -n "$smbd_pid" ] && kill -- "-$smbd_pid" 2>/dev/null
     wait 2>/dev/null || true
     if [ "$status" -ne 0 ] && [ "$status" -ne 77 ]; then
         echo "the guests' logs and the share are kept in $bed" >&2
