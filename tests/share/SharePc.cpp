@@ -7,8 +7,9 @@
 //   erudion-share-pc line PC FROM TO       the bytes those saves leave (Windows-1251, CR LF)
 //   erudion-share-pc line-of NAMES CLASS SCHOOL STAGE TIME NOTE
 //                                          the bytes of that run's line
-//   erudion-share-pc hold NAME SECONDS     holds the results file NAME open with the save's
-//                                          own lock: "held", then "released"
+//   erudion-share-pc hold NAME UNTIL       holds the results file NAME open with the save's
+//                                          own lock until the file UNTIL exists (at most
+//                                          2 minutes): "held", then "released after S s"
 //   erudion-share-pc take-over             the runs of other PCs offered here: each taken over
 //                                          and left with its line (the spare PC's «Выход»)
 //   erudion-share-pc start                 what a start of the quiz does before its title
@@ -73,14 +74,14 @@ int Lines(const std::string& pc, int from, int to) {
 }
 
 int LineOf(char** field) {
-    const std::string bytes =
-        Utf8ToCp1251(FormatResultLine({field[0], field[1], field[2]}, {field[3], field[4], field[5]})) +
-        std::string(kLineEnd);
+    const std::string bytes = Utf8ToCp1251(FormatResultLine({field[0], field[1], field[2]},
+                                                            {field[3], field[4], field[5]})) +
+                              std::string(kLineEnd);
     std::fwrite(bytes.data(), 1, bytes.size(), stdout);
     return 0;
 }
 
-int Hold(const std::string& name, int seconds) {
+int Hold(const std::string& name, const std::string& until) {
     std::unique_ptr<SystemFile> file = NewSystemFile();
     int error = file->Open(name);
     if (error == 0) error = file->TryLock();
@@ -89,20 +90,26 @@ int Hold(const std::string& name, int seconds) {
         file->Close();
         return 1;
     }
+    const auto start = Clock::now();
     std::printf("held\n");
     std::fflush(stdout);
-    std::this_thread::sleep_for(std::chrono::seconds(seconds));
+    while (!std::filesystem::exists(until) && Clock::now() - start < std::chrono::minutes(2))
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
     file->Close();
-    std::printf("released\n");
+    std::printf("released after %.1f s\n", MillisSince(start) / 1000);
     return 0;
 }
 
 const char* OutcomeText(TakeoverResult::Outcome outcome) {
     switch (outcome) {
-        case TakeoverResult::Outcome::Taken: return "taken";
-        case TakeoverResult::Outcome::Lost: return "lost";
-        case TakeoverResult::Outcome::Ended: return "ended";
-        case TakeoverResult::Outcome::Failed: return "failed";
+        case TakeoverResult::Outcome::Taken:
+            return "taken";
+        case TakeoverResult::Outcome::Lost:
+            return "lost";
+        case TakeoverResult::Outcome::Ended:
+            return "ended";
+        case TakeoverResult::Outcome::Failed:
+            return "failed";
     }
     return "?";
 }
@@ -113,9 +120,10 @@ int TakeOver() {
     for (InterruptedRun& offer : runs) {
         if (offer.thisPc) continue;
         RunJournal journal(".", host);
-        const TakeoverResult result = journal.TakeOver(offer.stem, offer.record, offer.resultsBefore);
-        std::printf("offered %s stage %s: %s\n", offer.pc.c_str(), offer.record.run.CurrentStage.c_str(),
-                    OutcomeText(result.outcome));
+        const TakeoverResult result =
+            journal.TakeOver(offer.stem, offer.record, offer.resultsBefore);
+        std::printf("offered %s stage %s: %s\n", offer.pc.c_str(),
+                    offer.record.run.CurrentStage.c_str(), OutcomeText(result.outcome));
         if (result.outcome != TakeoverResult::Outcome::Taken) continue;
         RunState run = offer.record.run;
         if (!journal.BeforeSave(offer.record.who, run)) {
@@ -138,7 +146,8 @@ int Start() {
     ReleaseOffers(runs);
     const std::vector<RecoveredRun> recovered = RecoverJournals(".", host);
     for (const RecoveredRun& run : recovered)
-        std::printf("recovered %s outcome %d\n", run.journal.c_str(), static_cast<int>(run.outcome));
+        std::printf("recovered %s outcome %d\n", run.journal.c_str(),
+                    static_cast<int>(run.outcome));
     std::printf("recovered %zu\n", recovered.size());
     return 0;
 }
@@ -148,9 +157,10 @@ int Start() {
 int main(int argc, char** argv) {
     const std::string command = argc > 1 ? argv[1] : "";
     if (command == "save" && argc == 5) return Save(argv[2], std::atoi(argv[3]), argv[4]);
-    if (command == "line" && argc == 5) return Lines(argv[2], std::atoi(argv[3]), std::atoi(argv[4]));
+    if (command == "line" && argc == 5)
+        return Lines(argv[2], std::atoi(argv[3]), std::atoi(argv[4]));
     if (command == "line-of" && argc == 8) return LineOf(argv + 2);
-    if (command == "hold" && argc == 4) return Hold(argv[2], std::atoi(argv[3]));
+    if (command == "hold" && argc == 4) return Hold(argv[2], argv[3]);
     if (command == "take-over" && argc == 2) return TakeOver();
     if (command == "start" && argc == 2) return Start();
     std::fprintf(stderr, "usage: see the comment at the top of SharePc.cpp\n");

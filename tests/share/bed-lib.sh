@@ -293,7 +293,8 @@ power_off() {
     pid=$(cat "$bed/$1/pid")
     kill -9 "$pid" 2>/dev/null || true
     wait "$pid" 2>/dev/null || true
-    guest_pids=("${guest_pids[@]/$pid/}")
+    local i
+    for i in "${!guest_pids[@]}"; do [ "${guest_pids[i]}" != "$pid" ] || unset "guest_pids[i]"; done
 }
 # Shut down: the agent unmounts the share and powers off.
 shut_down() {
@@ -310,8 +311,8 @@ shut_down() {
 # logs when the scenario failed.
 bed_end() {
     local status=$? pid
-    for pid in "${guest_pids[@]}"; do [ -n "$pid" ] && kill -9 "$pid" 2>/dev/null; done
-    [ -n "$smbd_pid" ] && kill -- "-$smbd_pid" 2>/dev/null
+    for pid in "${guest_pids[@]}"; do [ -z "$pid" ] || kill -9 "$pid" 2>/dev/null || true; done
+    [ -z "$smbd_pid" ] || kill -- "-$smbd_pid" 2>/dev/null || true
     wait 2>/dev/null || true
     if [ "$status" -ne 0 ] && [ "$status" -ne 77 ]; then
         echo "the guests' logs and the share are kept in $bed" >&2
