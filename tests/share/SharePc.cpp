@@ -10,8 +10,9 @@
 //   erudion-share-pc hold NAME UNTIL       holds the results file NAME open with the save's
 //                                          own lock until the file UNTIL exists (at most
 //                                          2 minutes): "held", then "released after S s"
-//   erudion-share-pc take-over             the runs of other PCs offered here: each taken over
-//                                          and left with its line (the spare PC's «Выход»)
+//   erudion-share-pc take-over             the runs offered here ("offers N"); each of another
+//                                          PC taken over and left with its line (the spare
+//                                          PC's «Выход»)
 //   erudion-share-pc start                 what a start of the quiz does before its title
 //                                          screen: the offers, then recovery of this PC's
 //                                          journals; prints both
@@ -117,6 +118,7 @@ const char* OutcomeText(TakeoverResult::Outcome outcome) {
 int TakeOver() {
     const std::string host = HostName();
     std::vector<InterruptedRun> runs = FindInterruptedRuns(".", host);
+    std::printf("offers %zu\n", runs.size());
     for (InterruptedRun& offer : runs) {
         if (offer.thisPc) continue;
         RunJournal journal(".", host);
@@ -135,7 +137,6 @@ int TakeOver() {
         std::printf("saved\n");
     }
     ReleaseOffers(runs);
-    std::printf("offers %zu\n", runs.size());
     return 0;
 }
 

@@ -33,7 +33,7 @@ age_journal() { touch -d '-3 minutes' "$SHARE_PATH"/.erudion-a-*.run; }
 take_over_on_b() {
     local out
     out=$(run_on b "$1" "$pc take-over") || fail "b: $out"
-    [ "$out" = $'offered a stage '"$2"$': taken\nsaved\noffers 1' ] || fail "b's take-over: $out"
+    [ "$out" = $'offers 1\noffered a stage '"$2"$': taken\nsaved' ] || fail "b's take-over: $out"
     cmp <("$SHARE_PC" line-of "Петров Илья, Орлова Вера" 8 27 "$2" 00:12:30 "   досрочно") "$results" ||
         fail "after the take-over the results file differs: $(iconv -f CP1251 -t UTF-8 "$results")"
     [ "$(listing)" = ".erudion-a-ID.taken res_27.txt " ] || fail "files left: $(listing)"
