@@ -29,22 +29,23 @@ run_on_a() {
     fail "a's journal never reached stage $2: $(listing)"
 }
 age_journal() { touch -d '-3 minutes' "$SHARE_PATH"/.erudion-a-*.run; }
-# b takes the run over; the results file holds its one line and nothing else of it is left.
+# b takes the run over; the results file holds its one line.
 take_over_on_b() {
     local out
     out=$(run_on b "$1" "$pc take-over") || fail "b: $out"
     [ "$out" = $'offers 1\noffered a stage '"$2"$': taken\nsaved' ] || fail "b's take-over: $out"
     cmp <("$SHARE_PC" line-of "Петров Илья, Орлова Вера" 8 27 "$2" 00:12:30 "   досрочно") "$results" ||
         fail "after the take-over the results file differs: $(iconv -f CP1251 -t UTF-8 "$results")"
-    [ "$(listing)" = ".erudion-a-ID.taken res_27.txt " ] || fail "files left: $(listing)"
 }
-# a started again: nothing offered, nothing recovered, nothing written.
+# a started again: nothing offered, nothing recovered, nothing written; of the run only the
+# take-over mark is left (the dead run's lock file goes at this start).
 a_starts_again() {
     local before out
     before=$(sha256sum <"$results")
     out=$(run_on a "$1" "$pc start") || fail "a's start: $out"
     [ "$out" = $'offers 0\nrecovered 0' ] || fail "a's start after the take-over: $out"
     [ "$(sha256sum <"$results")" = "$before" ] || fail "a's start wrote to the results file"
+    [ "$(listing)" = ".erudion-a-ID.taken res_27.txt " ] || fail "files left: $(listing)"
 }
 
 run_on_a killed 5
