@@ -124,8 +124,9 @@ int TakeOver() {
         RunJournal journal(".", host);
         const TakeoverResult result =
             journal.TakeOver(offer.stem, offer.record, offer.resultsBefore);
-        std::printf("offered %s stage %s: %s\n", offer.pc.c_str(),
-                    offer.record.run.CurrentStage.c_str(), OutcomeText(result.outcome));
+        std::printf("offered %s stage %s: %s%s\n", offer.pc.c_str(),
+                    offer.record.run.CurrentStage.c_str(), OutcomeText(result.outcome),
+                    result.error ? (" " + IoErrorText(result.error)).c_str() : "");
         if (result.outcome != TakeoverResult::Outcome::Taken) continue;
         RunState run = offer.record.run;
         if (!journal.BeforeSave(offer.record.who, run)) {

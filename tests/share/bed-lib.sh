@@ -158,6 +158,7 @@ smb_user=erudion
 smb_password=Olymp1ada-27
 guest_pids=()
 smbd_pid=
+linkless_pid=
 bed_start() {
     bed_check_host
     bed=$(mktemp -d "${TMPDIR:-/tmp}/erudion-share.XXXXXX")
@@ -167,6 +168,21 @@ bed_start() {
     bed_kernel
     bed_root
     : "${SHARE_PATH:=$bed/share}"
+    # LINKLESS_FS (tests/support/LinklessFs.c) under the share: a server whose folder makes no
+    # hard links, as a FAT drive or some NAS boxes; LINKLESS_OPTIONS are its options.
+    if [ -n "${LINKLESS_FS:-}" ]; then
+        [ -r /dev/fuse ] || skip "/dev/fuse is missing: no folder without hard links to share"
+        mkdir -p "$bed/backing"
+        # shellcheck disable=SC2086
+        "$LINKLESS_FS" ${LINKLESS_OPTIONS:-} "$bed/backing" "$SHARE_PATH" >"$bed/linkless.log" 2>&1 &
+        linkless_pid=$!
+        local i
+        for i in $(seq 100); do
+            [ "$(stat -c %d "$SHARE_PATH")" != "$(stat -c %d "$bed")" ] && break
+            sleep 0.05
+        done
+        ((i < 100)) || fail "the linkless file system did not mount: $(cat "$bed/linkless.log")"
+    fi
     chmod 0777 "$SHARE_PATH"
     cat >"$bed/samba/smb.conf" <<CONF
 [global]
@@ -313,6 +329,10 @@ bed_end() {
     local status=$? pid
     for pid in "${guest_pids[@]}"; do [ -z "$pid" ] || kill -9 "$pid" 2>/dev/null || true; done
     [ -z "$smbd_pid" ] || kill -- "-$smbd_pid" 2>/dev/null || true
+    if [ -n "$linkless_pid" ]; then
+        fusermount3 -u -z "$SHARE_PATH" 2>/dev/null || true
+        kill "$linkless_pid" 2>/dev/null || true
+    fi
     wait 2>/dev/null || true
     if [ "$status" -ne 0 ] && [ "$status" -ne 77 ]; then
         echo "the guests' logs and the share are kept in $bed" >&2
