@@ -57,7 +57,8 @@ take_over_on_b take1 5
 a_starts_again start1
 note "killed on a at stage 5: taken over on b, one line; a's next start wrote nothing"
 
-rm -f "$results" "$SHARE_PATH"/.erudion-*
+# Cleared through the share, as an organiser would (not behind the server's back).
+run_on b clear 'rm -f res_27.txt .erudion-*' >/dev/null || fail "b could not clear the folder"
 run_on_a cut 7
 power_off a
 age_journal
