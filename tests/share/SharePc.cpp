@@ -1,9 +1,9 @@
 // What one PC of the share's test bed does, through the program's own results-folder code, in
 // the working directory (the share). Each command prints what happened, one line each.
 //
-//   erudion-share-pc save PC COUNT GO      waits until the file GO exists, then saves COUNT
-//                                          lines one after another ("PC N" as the names):
-//                                          "saved N MS" or "refused N <error> MS" each
+//   erudion-share-pc save PC COUNT GO      says "waiting", waits until the file GO exists,
+//                                          then saves COUNT lines one after another ("PC N" as
+//                                          the names): "saved N MS" or "refused N <error> MS"
 //   erudion-share-pc line PC FROM TO       the bytes those saves leave (Windows-1251, CR LF)
 //   erudion-share-pc line-of NAMES CLASS SCHOOL STAGE TIME NOTE
 //                                          the bytes of that run's line
@@ -48,6 +48,8 @@ double MillisSince(Clock::time_point start) {
 }
 
 int Save(const std::string& pc, int count, const std::string& go) {
+    std::printf("waiting\n");
+    std::fflush(stdout);
     const auto deadline = Clock::now() + std::chrono::seconds(120);
     while (!std::filesystem::exists(go)) {
         if (Clock::now() > deadline) return 3;

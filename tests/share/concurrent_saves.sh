@@ -22,7 +22,14 @@ expected=$bed/expected
 : >"$expected"
 for round in 1 2 3; do
     for g in a b c; do on "$g" "save$round" "$pc save $g-$round 5 /ctl/go$round"; done
-    sleep 1
+    # All three programs started and waiting, then the go for all at once.
+    for g in a b c; do
+        for _ in $(seq 600); do
+            grep -q '^waiting$' "$bed/$g/ctl/out/save$round.out" 2>/dev/null && break
+            sleep 0.1
+        done
+        grep -q '^waiting$' "$bed/$g/ctl/out/save$round.out" || fail "round $round: $g never started"
+    done
     touch "$bed/a/ctl/go$round" "$bed/b/ctl/go$round" "$bed/c/ctl/go$round"
     for g in a b c; do
         out=$(wait_on "$g" "save$round") || fail "round $round on $g: $out"
@@ -53,6 +60,7 @@ grep -qx held "$bed/d/ctl/out/hold.out" || fail "d could not hold the file: $(ca
 out=$(run_on a held "touch /ctl/go-held; $pc save a-held 1 /ctl/go-held") ||
     fail "the save against the held file: $out"
 touch "$bed/d/ctl/release"
+out=${out#waiting$'\n'}
 [[ "$out" =~ ^refused\ 1\ I/O\ error\ 32\ ([0-9.]+)$ ]] || fail "not refused with I/O error 32: $out"
 waited=${BASH_REMATCH[1]}
 awk -v ms="$waited" 'BEGIN { exit !(ms >= 1900 && ms < 3900) }' ||
@@ -62,6 +70,7 @@ hold=$(wait_on d hold) || fail "d: $hold"
 [[ "$hold" =~ ^held$'\n'released\ after\ ([0-9.]+)\ s$ ]] || fail "d: $hold"
 held_for=${BASH_REMATCH[1]}
 out=$(run_on a retry "$pc save a-held 1 /ctl/go-held") || fail "the retry: $out"
+out=${out#waiting$'\n'}
 [[ "$out" =~ ^saved\ 1\  ]] || fail "the retry after the lock was gone: $out"
 "$SHARE_PC" line a-held 1 1 >>"$expected"
 cmp <(sort "$expected") <(sort "$results") || fail "after the retry the lines differ"
