@@ -164,6 +164,7 @@ bed_start() {
     bed=$(mktemp -d "${TMPDIR:-/tmp}/erudion-share.XXXXXX")
     mkdir -p "$bed/share" "$bed/samba"/{lock,state,cache,pid,private,log}
     trap bed_end EXIT
+    trap "exit 143" TERM INT  # a timeout too stops the guests and smbd
     mkdir -p "$ERUDION_SHARE_CACHE"
     bed_kernel
     bed_root
