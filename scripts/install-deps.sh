@@ -18,5 +18,9 @@ packages=(
   libreoffice-calc-nogui  # a test opens the standings CSV in Calc (about 200 MB installed)
   chromium  # a test shows the live board's page in a real browser (about 300 MB installed)
   poppler-utils  # a test reads the diplomas Chromium printed to PDF (pdfinfo, pdftotext)
+  # The share's test bed (tests/share): smbd on the host, the PCs as qemu guests with Debian's
+  # kernel (unpacked, with its modules listed by depmod) and a debootstrap root; cifs-utils is
+  # only in the guests' root
+  qemu-system-x86 samba debootstrap busybox-static cpio kmod socat
 )
 install_missing_packages "${packages[@]}"

@@ -177,8 +177,12 @@ int WriteNewFile(const std::string& temp, const FileContent& content, bool* take
 
 // Whether link() failed because the file system makes no hard links at all (a FAT or exFAT
 // drive shared from a PC, some NAS boxes, a FUSE SMB client), as such file systems answer it.
+// EACCES is the kernel's SMB client passing on a Samba server's refusal (its folder's EPERM
+// reaches the client as "access denied"); a folder that does refuse this account refuses the
+// exclusive copy that follows with the same code.
 bool RefusesLinks(int error) {
     switch (error) {
+        case EACCES:
         case EPERM:
         case EOPNOTSUPP:
         case ENOSYS:

@@ -49,10 +49,14 @@ class PosixFile final : public SystemFile {
         return errno == EACCES || errno == EAGAIN ? kSharingViolation : CodeOfLastError();
     }
 
+    // The length as the file system has it now, not as this computer last heard it: the
+    // kernel's SMB client (CIFS) keeps the length it got at the open, appends there (O_APPEND),
+    // and asks the server again for a seek to the end. Taken under the lock, that is the end
+    // another PC's save has moved, and the write lands after it.
     int Size(std::uint64_t& size) override {
-        struct stat st;
-        if (fstat(fd_, &st) != 0) return CodeOfLastError();
-        size = static_cast<std::uint64_t>(st.st_size);
+        const off_t end = lseek(fd_, 0, SEEK_END);
+        if (end < 0) return CodeOfLastError();
+        size = static_cast<std::uint64_t>(end);
         return 0;
     }
 

@@ -239,7 +239,10 @@ TEST_P(RenameWithoutHardLinks, NeverReplacesEvenWhenManyRenameAtOnce) {
 INSTANTIATE_TEST_SUITE_P(Share, RenameWithoutHardLinks,
                          testing::Values(LinkRefusal{"EPERM", "--link=EPERM"},
                                          LinkRefusal{"EOPNOTSUPP", "--link=EOPNOTSUPP"},
-                                         LinkRefusal{"ENOSYS", "--link=ENOSYS"}),
+                                         LinkRefusal{"ENOSYS", "--link=ENOSYS"},
+                                         // a Samba share whose folder makes no hard links, as
+                                         // the kernel's SMB client reports the server's refusal
+                                         LinkRefusal{"EACCES", "--link=EACCES"}),
                          [](const auto& info) { return std::string(info.param.name); });
 
 // Where there are no hard links a mark is created first and written after: a program that reads
