@@ -24,7 +24,8 @@ std::optional<TakeoverMark> ReadMark(const std::string& runStem) {
     for (int reading = 1;; ++reading) {
         std::string text;
         const int failure = step::ReadSmallFile(path, kMaxJournalBytes, &text);
-        if (failure == kFileNotFound || (failure != 0 && !step::FileExists(path))) return std::nullopt;
+        if (failure == kFileNotFound || (failure != 0 && !step::FileExists(path)))
+            return std::nullopt;
         if (failure == 0)
             if (std::optional<TakeoverMark> mark = ParseMark(text)) return mark;
         if (reading == kReadings) return TakeoverMark{};
@@ -169,6 +170,7 @@ void RunJournal::Adopt(const std::string& stem, FileLock lock, const JournalReco
     }
     lock_ = std::move(lock);
     who_ = record.who;
+    extraMinutes_ = record.extraMinutes;
     StartWriter();
     Queue(record.run, record.clock, false);
 }
@@ -185,6 +187,7 @@ TakeoverResult RunJournal::TakeOver(const std::string& stem, const JournalRecord
     const std::string results =
         folder_ + "/" + ResultsFileName(SavableSchoolNumber(record.who.School));
     who_ = record.who;
+    extraMinutes_ = record.extraMinutes;
     auto undo = [&](TakeoverResult::Outcome outcome) {
         result.outcome = outcome;
         // Names this program never got are another run's: nothing of them is touched.
@@ -294,6 +297,7 @@ std::optional<std::string> RunJournal::TakenOverBy() const {
 JournalRecord RunJournal::Record(const RunState& run, const std::string& clock) const {
     JournalRecord record{who_, run, clock, UtcNow(), appendingAt_};
     record.riddleSet = riddleSet_;
+    record.extraMinutes = extraMinutes_;
     record.host = host_;
     return record;
 }

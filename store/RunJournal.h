@@ -106,6 +106,9 @@ class RunJournal {
     // The name of the riddle set in play, for every record from the start on; empty (the
     // default) for the built-in set.
     void SetRiddleSet(std::string name) { riddleSet_ = std::move(name); }
+    // The team's extra minutes, for every record from now on; 0 (the default) for the hour alone.
+    // A run adopted or taken over keeps those of its journal.
+    void SetExtraMinutes(int minutes) { extraMinutes_ = minutes; }
     // The run has started: the lock is taken and the first journal written (on the writer).
     void Start(const Registration& who, const RunState& run, const std::string& clock);
     // A dead run of this PC goes on under its own names: `stem` (without the folder) and its lock,
@@ -171,6 +174,7 @@ class RunJournal {
     bool finished_ = false;
     Registration who_;
     std::string riddleSet_;
+    int extraMinutes_ = 0;
     std::string clock_;
     std::optional<std::uint64_t> appendingAt_;
     int ticks_ = 0;

@@ -4,6 +4,8 @@
 #include <cstdio>
 #include <vector>
 
+#include "core/quiz/Clock.h"
+
 namespace erudion {
 
 namespace {
@@ -13,6 +15,8 @@ constexpr std::string_view kMarkHeader = "erudion-taken 1";
 constexpr std::string_view kEnd = "end";
 // The optional line of the riddle set's name (JournalRecord::riddleSet).
 constexpr std::string_view kRiddleSetKey = "riddles";
+// The optional line of the team's extra minutes (JournalRecord::extraMinutes).
+constexpr std::string_view kExtraKey = "extra";
 
 // One value a line: backslash, CR and LF escaped so that any typed text fits on one line.
 std::string Escape(std::string_view value) {
@@ -129,6 +133,8 @@ std::string FormatJournal(const JournalRecord& record) {
     if (record.resultsBefore) text += "before=" + std::to_string(*record.resultsBefore) + "\n";
     if (!record.riddleSet.empty())
         text += std::string(kRiddleSetKey) + "=" + Escape(record.riddleSet) + "\n";
+    if (record.extraMinutes != 0)
+        text += std::string(kExtraKey) + "=" + std::to_string(record.extraMinutes) + "\n";
     text.append(kEnd).append("\n");
     return text;
 }
@@ -157,6 +163,15 @@ std::optional<JournalRecord> ParseJournal(std::string_view text) {
             std::optional<std::string> name = Unescape(value);
             if (!record.riddleSet.empty() || !name || name->empty()) return std::nullopt;
             record.riddleSet = std::move(*name);
+            continue;
+        }
+        if (key == kExtraKey) {
+            const std::optional<std::uint64_t> minutes = ParseOffset(value);
+            // As written: 1 to 90, no sign, no leading zero.
+            if (record.extraMinutes != 0 || !minutes || *minutes < 1 ||
+                *minutes > kMaxExtraMinutes || value[0] == '0')
+                return std::nullopt;
+            record.extraMinutes = static_cast<int>(*minutes);
             continue;
         }
         bool known = false;

@@ -50,6 +50,10 @@ struct JournalRecord {
     // the take-over, is at or after it. An older journal lacks it: then the whole file is looked
     // at.
     std::optional<std::uint64_t> resultsBefore = {};
+    // The extra time the organiser gave the team, in minutes (1 to kMaxExtraMinutes): the run's
+    // limit is the hour and these. Written only when not 0 ("extra=<minutes>"), so a journal
+    // without it is a run of the hour alone.
+    int extraMinutes = 0;
 
     bool operator==(const JournalRecord&) const = default;
 };

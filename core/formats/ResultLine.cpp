@@ -173,7 +173,8 @@ bool HasClassForm(std::string_view text) {
     return grade <= 11;
 }
 
-ParsedRun ReadRun(std::string_view stage, std::string_view time, std::string_view note) {
+ParsedRun ReadRun(std::string_view stage, std::string_view time, std::string_view note,
+                  int limitSeconds) {
     RunRecord run;
     size_t n = 0;
     while (n < kNotes.size() && kNotes[n] != note) ++n;
@@ -189,7 +190,7 @@ ParsedRun ReadRun(std::string_view stage, std::string_view time, std::string_vie
     if (stage.empty() && run.End != Ending::TimeUp) return LineError::NoStageWithoutTimeUp;
     // The hour strikes in the tick that shows 01:00:00 and the run stands still from then on,
     // so no stage is reached, and no exit records the clock, at that time or later.
-    if (seconds && *seconds >= kTimeLimitSeconds) return LineError::AfterTheHour;
+    if (seconds && *seconds >= limitSeconds) return LineError::AfterTheHour;
     run.Seconds = seconds.value_or(-1);
     return run;
 }

@@ -52,6 +52,9 @@ struct BoardRow {
     // For a run in play whose clock goes on: its clock at the board's time in milliseconds,
     // from which the page counts on.
     std::optional<std::int64_t> ClockMs;
+    // For a run in play whose team was given extra time: the minutes. Its clock stops at the
+    // hour and these (TimeLimitSeconds), and the board shows that limit («до 01:30:00»).
+    int ExtraMinutes = 0;
 };
 
 struct Board {

@@ -38,6 +38,7 @@ td.place { text-align: right; font-weight: bold; }
 tr.place-1 td.place { color: #ffd700; } tr.place-2 td.place { color: #dfe6ee; }
 tr.place-3 td.place { color: #f0a060; }
 td.time { font-variant-numeric: tabular-nums; }
+span.limit { font-size: 0.75rem; color: #ccc; font-variant-numeric: tabular-nums; }
 .bar { display: inline-block; vertical-align: middle; white-space: nowrap; }
 .bar i { display: inline-block; width: 0.52rem; height: 0.8rem; margin-right: 0.1rem;
          border: 1px solid #777; vertical-align: middle; }
@@ -73,7 +74,8 @@ constexpr std::string_view kScript = R"(//<![CDATA[
   function tick() {
     var since = Math.max(0, Date.now() - updated);
     for (var i = 0; i < clocks.length; i++) {
-      var ms = Math.min(3600000, Number(clocks[i].getAttribute('data-clock')) + since);
+      var limit = Number(clocks[i].getAttribute('data-limit') || 3600000);
+      var ms = Math.min(limit, Number(clocks[i].getAttribute('data-clock')) + since);
       clocks[i].textContent = clockText(ms);
     }
   }
@@ -216,13 +218,19 @@ void WriteBoardPage(std::ostream& out, const Board& board, const PageOptions& op
         text.append("</td><td class=\"stage\">");
         AppendStage(text, row.Stage);
         text.append("</td><td class=\"time\"");
-        if (row.ClockMs && !options.Stopped)
+        const int limit = TimeLimitSeconds(row.ExtraMinutes);
+        if (row.ClockMs && !options.Stopped) {
             text.append(" data-clock=\"").append(std::to_string(*row.ClockMs)).append("\"");
+            if (row.ExtraMinutes != 0)
+                text.append(" data-limit=\"").append(std::to_string(limit * 1000LL)).append("\"");
+        }
         text.append(">");
         if (row.Seconds >= 0) text.append(ClockText(row.Seconds));
-        text.append("</td><td class=\"state\">")
-            .append(StateText(row.State))
-            .append("</td></tr>\n");
+        text.append("</td><td class=\"state\">").append(StateText(row.State));
+        // The limit of a team given extra time, while its run is in play: its clock stops there.
+        if (row.ExtraMinutes != 0 && row.State == BoardState::Playing)
+            text.append(" <span class=\"limit\">до ").append(ClockText(limit)).append("</span>");
+        text.append("</td></tr>\n");
     }
     text.append("</tbody>\n</table>\n");
 

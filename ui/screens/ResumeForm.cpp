@@ -1,6 +1,5 @@
 #include "ui/screens/ResumeForm.h"
 
-#include <algorithm>
 #include <string>
 
 #include "store/Resume.h"
@@ -21,13 +20,6 @@ vcl::TLabel* Line(vcl::TLabel* label, int top) {
 }
 
 }  // namespace
-
-int WrongKeyDelay(int wrongKeys) {
-    const int over = wrongKeys - kFreeWrongKeys;
-    if (over <= 0) return 0;
-    // 2^over, cut before the shift could overflow.
-    return over >= 6 ? kMaxWrongKeyDelay : std::min(1 << over, kMaxWrongKeyDelay);
-}
 
 TResumeForm::TResumeForm(vcl::TApplication& application, Erudion& program)
     : vcl::TForm(application, "FormResume"), program_(program) {
@@ -77,42 +69,27 @@ void TResumeForm::ShowRun(const InterruptedRun& run) {
     Button2->SetCaption(run.thisPc ? "Записать результат" : "Оставить");
     Label7->SetCaption("");
     Edit1->SetText("");
-    if (waitLeft_ > 0) ShowWait();
+    if (program_.Key.Waiting()) Label7->SetCaption(program_.Key.Says());
 }
 
 void TResumeForm::Button1Click(vcl::TObject*) {
     // While a check waits, the key is not checked at all: the wait is not shortened by pressing.
-    if (waitLeft_ > 0) {
-        ShowWait();
-        return;
-    }
-    if (!program_.Answers.IsMasterAnswer(Edit1->Text())) {
-        ++wrongKeys_;
-        waitLeft_ = WrongKeyDelay(wrongKeys_);
-        if (waitLeft_ == 0) {
-            Label7->SetCaption(std::string(kWrongKey));
+    switch (program_.Key.Check(Edit1->Text())) {
+        case OrganiserKey::Outcome::Wrong:
+            Timer1->SetEnabled(program_.Key.Waiting());
+            [[fallthrough]];
+        case OrganiserKey::Outcome::Waiting:
+            Label7->SetCaption(program_.Key.Says());
             return;
-        }
-        Timer1->SetEnabled(true);
-        ShowWait();
-        return;
+        case OrganiserKey::Outcome::Right:
+            Label7->SetCaption(program_.Offers.Continue());
+            return;
     }
-    wrongKeys_ = 0;
-    Label7->SetCaption(program_.Offers.Continue());
 }
 
 void TResumeForm::Timer1Timer(vcl::TObject*) {
-    if (--waitLeft_ > 0) {
-        ShowWait();
-        return;
-    }
-    Timer1->SetEnabled(false);
-    Label7->SetCaption(std::string(kWrongKey) + " Можно проверить снова.");
-}
-
-void TResumeForm::ShowWait() {
-    Label7->SetCaption(std::string(kWrongKey) + " Следующая проверка через " +
-                       std::to_string(waitLeft_) + " с.");
+    Label7->SetCaption(program_.Key.Second());
+    if (!program_.Key.Waiting()) Timer1->SetEnabled(false);
 }
 
 void TResumeForm::Button2Click(vcl::TObject*) {

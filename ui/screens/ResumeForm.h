@@ -2,11 +2,12 @@
 // «Прерванный забег»: one run found at start-up that can go on (store/Resume.h), shown over the
 // title screen once it has painted, before anything is written for it. What its journal says, the
 // organiser's key (the master answer) in a masked box, «Продолжить» (the default button) and, for
-// this PC's run, «Записать результат», for another PC's, «Оставить». A wrong key changes nothing
-// but the line that says so; after kFreeWrongKeys wrong keys in a row each further one makes the
-// next check wait (WrongKeyDelay), while the box stays open to typing and the other button works.
+// this PC's run, «Записать результат», for another PC's, «Оставить». The key is checked as
+// OrganiserKey.h says; while a check waits, the box stays open to typing and the other button
+// works.
 // The window has no close box; Esc and close requests do nothing.
 // Which run is offered, and what the buttons do, is ResumeOffers.h's; this is the window.
+#include "ui/screens/OrganiserKey.h"
 #include "ui/vcl/Vcl.h"
 
 namespace erudion {
@@ -37,23 +38,9 @@ class TResumeForm : public vcl::TForm {
     void Timer1Timer(vcl::TObject* sender);   // a second of the wait after a wrong key
 
   private:
-    void ShowWait();
-
     Erudion& program_;
     bool thisPc_ = true;
-    vcl::TTimer* Timer1;  // runs only while a check waits
-    int wrongKeys_ = 0;   // in a row, over every run offered since the start
-    int waitLeft_ = 0;    // seconds until the next key is checked
+    vcl::TTimer* Timer1;  // runs only while a check this window began waits
 };
-
-inline constexpr std::string_view kWrongKey = "Ключ не подошёл.";
-
-// The wrong keys in a row that are checked at once, one after another: an organiser mistyping.
-inline constexpr int kFreeWrongKeys = 10;
-// The longest wait after a wrong key.
-inline constexpr int kMaxWrongKeyDelay = 60;
-// Seconds the next check waits after `wrongKeys` wrong keys in a row: none up to kFreeWrongKeys,
-// then 2, 4, 8, ... up to kMaxWrongKeyDelay, so that guessing the key at the window takes hours.
-int WrongKeyDelay(int wrongKeys);
 
 }  // namespace erudion

@@ -1,8 +1,8 @@
 #pragma once
 // The program's screens: the title screen (Form1), registration (Form2), the twenty stages
-// (Form3..Form22), the final screen (Form23) and «Прерванный забег», created once in that order
-// and found here by their names or by stage. Which screen a run is on is looked up here too;
-// this neither shows nor hides any of them.
+// (Form3..Form22), the final screen (Form23), «Прерванный забег» and «Дополнительное время»,
+// created once in that order and found here by their names or by stage. Which screen a run is on
+// is looked up here too; this neither shows nor hides any of them.
 #include <array>
 #include <string>
 #include <utility>
@@ -18,6 +18,7 @@ class TForm1;
 class TForm2;
 class TForm23;
 class TResumeForm;
+class TExtraTimeForm;
 
 class ScreenRegistry {
   public:
@@ -45,6 +46,7 @@ class ScreenRegistry {
     TForm22* Form22 = nullptr;
     TForm23* Form23 = nullptr;
     TResumeForm* FormResume = nullptr;  // «Прерванный забег», owned by the title screen
+    TExtraTimeForm* FormExtraTime = nullptr;  // «Дополнительное время», from the registration
 
     // Every screen, each hidden, in the order above; their timers start here.
     void CreateForms(vcl::TApplication& application, Erudion& program);

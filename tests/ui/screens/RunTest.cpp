@@ -19,7 +19,8 @@ TEST(Run, StartsOnTheTitleScreenWithEmptyState) {
     QuizDriver d;
     EXPECT_EQ(d.Visible(), Names{"Form1"});
     EXPECT_EQ(d.app.MainForm(), d.quiz.Form1);
-    EXPECT_EQ(d.app.Forms().size(), 24u);  // the 23 screens and «Прерванный забег»
+    // the 23 screens, «Прерванный забег» and «Дополнительное время»
+    EXPECT_EQ(d.app.Forms().size(), 25u);
     EXPECT_EQ(d.quiz.State.CurrentStage, "");
     EXPECT_EQ(d.quiz.State.RecordedTime, "");
     EXPECT_EQ(d.quiz.State.FinishNote, "");
