@@ -11,7 +11,7 @@
 namespace testsupport {
 
 // A key as a person presses it; each backend's tests map it onto their toolkit's keys.
-enum class Key { Return, KeypadEnter, Escape, Space, Tab };
+enum class Key { Return, KeypadEnter, Escape, Space, Tab, CtrlShiftF11 };
 
 struct TabRow {
     std::string form;
