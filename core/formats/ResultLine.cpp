@@ -195,7 +195,7 @@ ParsedRun ReadRun(std::string_view stage, std::string_view time, std::string_vie
     return run;
 }
 
-ParsedLine ParseResultLine(std::string_view line, std::string_view school) {
+ParsedLine ParseResultLine(std::string_view line, std::string_view school, int limitSeconds) {
     if (line.empty()) return LineError::EmptyLine;
     ResultEntry entry;
     std::string_view head;  // everything before the stage piece or the not-started piece
@@ -218,7 +218,7 @@ ParsedLine ParseResultLine(std::string_view line, std::string_view school) {
             return LineError::NoStage;
         }
         std::string_view stage = rest.substr(stageAt + kStagePiece.size());
-        ParsedRun run = ReadRun(stage, time, note);
+        ParsedRun run = ReadRun(stage, time, note, limitSeconds);
         if (auto* error = std::get_if<LineError>(&run)) return *error;
         entry.Run = std::get<RunRecord>(run);
         head = rest.substr(0, stageAt);

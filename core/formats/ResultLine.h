@@ -98,8 +98,10 @@ std::string_view Describe(LineError error);
 using ParsedLine = std::variant<ResultEntry, LineError>;
 using ParsedRun = std::variant<RunRecord, LineError>;
 
-// `line` is decoded UTF-8 text without CR LF; `school` comes from the file name.
-ParsedLine ParseResultLine(std::string_view line, std::string_view school);
+// `line` is decoded UTF-8 text without CR LF; `school` comes from the file name. A time at or
+// past `limitSeconds` is AfterTheHour (ReadRun).
+ParsedLine ParseResultLine(std::string_view line, std::string_view school,
+                           int limitSeconds = kTimeLimitSeconds);
 
 // The stage, time and note of a stage line as written, checked against each other. The run's
 // limit is the hour, or, for a team given extra time, the hour and its extra minutes: no time
