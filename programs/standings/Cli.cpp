@@ -2,6 +2,7 @@
 
 #include <optional>
 
+#include "core/text/Number.h"
 #include "programs/standings/CsvFile.h"
 #include "programs/standings/FileOutput.h"
 #include "programs/standings/HelpPage.h"
@@ -40,16 +41,7 @@ struct Options {
 constexpr int kMostHours = 24 * 366;
 
 // The hours of --hours: a whole number from 1 to kMostHours, or nothing.
-std::optional<int> HoursOf(std::string_view text) {
-    if (text.empty() || text.size() > 4) return std::nullopt;
-    int hours = 0;
-    for (char c : text) {
-        if (c < '0' || c > '9') return std::nullopt;
-        hours = hours * 10 + (c - '0');
-    }
-    if (hours < 1 || hours > kMostHours) return std::nullopt;
-    return hours;
-}
+std::optional<int> HoursOf(std::string_view text) { return WholeNumberIn(text, 1, kMostHours); }
 
 // Fills `options`, or returns the problem in one line.
 std::optional<std::string> ParseOptions(const std::vector<std::string>& args, Options& options) {

@@ -1,6 +1,7 @@
 #include "ui/screens/ExtraTimeForm.h"
 
 #include "core/quiz/Clock.h"
+#include "core/text/Number.h"
 #include "ui/screens/Erudion.h"
 #include "ui/screens/Layout.h"
 #include "ui/screens/Unit2.h"
@@ -10,15 +11,7 @@ namespace erudion {
 using namespace layout;
 
 std::optional<int> ExtraMinutesTyped(std::string_view text) {
-    // Three digits are already more than the most there is: longer text is not read on.
-    if (text.empty() || text.size() > 3) return std::nullopt;
-    int minutes = 0;
-    for (char c : text) {
-        if (c < '0' || c > '9') return std::nullopt;
-        minutes = minutes * 10 + (c - '0');
-    }
-    if (minutes < 1 || minutes > kMaxExtraMinutes) return std::nullopt;
-    return minutes;
+    return WholeNumberIn(text, 1, kMaxExtraMinutes);
 }
 
 TExtraTimeForm::TExtraTimeForm(vcl::TApplication& application, Erudion& program)
@@ -74,16 +67,7 @@ void TExtraTimeForm::Button1Click(vcl::TObject*) {
         Label3->SetCaption(std::string(kExtraMinutesRefused));
         return;
     }
-    switch (program_.Key.Check(Edit2->Text())) {
-        case OrganiserKey::Outcome::Wrong:
-            Timer1->SetEnabled(program_.Key.Waiting());
-            [[fallthrough]];
-        case OrganiserKey::Outcome::Waiting:
-            Label3->SetCaption(program_.Key.Says());
-            return;
-        case OrganiserKey::Outcome::Right:
-            break;
-    }
+    if (!program_.Key.CheckAt(Edit2->Text(), *Label3, *Timer1)) return;
     program_.Session.SetExtraMinutes(*minutes);
     program_.Form2->ShowExtraTime(*minutes);
     Hide();
@@ -91,9 +75,6 @@ void TExtraTimeForm::Button1Click(vcl::TObject*) {
 
 void TExtraTimeForm::Button2Click(vcl::TObject*) { Hide(); }
 
-void TExtraTimeForm::Timer1Timer(vcl::TObject*) {
-    Label3->SetCaption(program_.Key.Second());
-    if (!program_.Key.Waiting()) Timer1->SetEnabled(false);
-}
+void TExtraTimeForm::Timer1Timer(vcl::TObject*) { program_.Key.WaitTick(*Label3, *Timer1); }
 
 }  // namespace erudion

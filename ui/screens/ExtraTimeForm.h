@@ -19,8 +19,8 @@ class Erudion;
 
 inline constexpr std::string_view kExtraMinutesRefused = "Минуты: целое число от 1 до 90.";
 
-// The minutes as typed: a whole number from 1 to kMaxExtraMinutes in decimal digits alone;
-// nothing for anything else.
+// The minutes as typed: a whole number from 1 to kMaxExtraMinutes in two decimal digits at
+// most; nothing for anything else.
 std::optional<int> ExtraMinutesTyped(std::string_view text);
 
 class TExtraTimeForm : public vcl::TForm {

@@ -32,4 +32,23 @@ std::string OrganiserKey::Second() {
     return std::string(kWrongKey) + " Можно проверить снова.";
 }
 
+bool OrganiserKey::CheckAt(std::string_view key, vcl::TLabel& says, vcl::TTimer& timer) {
+    switch (Check(key)) {
+        case Outcome::Right:
+            return true;
+        case Outcome::Wrong:
+            timer.SetEnabled(Waiting());
+            break;
+        case Outcome::Waiting:
+            break;
+    }
+    says.SetCaption(Says());
+    return false;
+}
+
+void OrganiserKey::WaitTick(vcl::TLabel& says, vcl::TTimer& timer) {
+    says.SetCaption(Second());
+    if (!Waiting()) timer.SetEnabled(false);
+}
+
 }  // namespace erudion

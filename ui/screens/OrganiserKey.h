@@ -4,12 +4,12 @@
 // says so; after kFreeWrongKeys wrong keys in a row each further one makes the next check wait
 // (WrongKeyDelay), counted over both windows alike, so that guessing at one and then the other
 // is no faster. While a check waits the key is not checked at all; the window that began the
-// wait runs it down, a second at each tick of its timer. Knows no window: it says what the
-// window's line is to say.
+// wait runs it down, a second at each tick of its timer.
 #include <string>
 #include <string_view>
 
 #include "core/quiz/AnswerCheck.h"
+#include "ui/vcl/Vcl.h"
 
 namespace erudion {
 
@@ -41,6 +41,13 @@ class OrganiserKey {
     // A second of the wait has passed: what the line says now (once it is over, that the key
     // can be checked again).
     std::string Second();
+
+    // The check as a window makes it, with its line `says` and its timer (a second apart,
+    // stopped), which runs a wait the check begins: true when the key is right, the line as it
+    // was; otherwise the line says why.
+    bool CheckAt(std::string_view key, vcl::TLabel& says, vcl::TTimer& timer);
+    // That timer's tick: the line says what is left of the wait, and the timer stops with it.
+    void WaitTick(vcl::TLabel& says, vcl::TTimer& timer);
 
   private:
     const AnswerCheck& answers_;

@@ -74,23 +74,11 @@ void TResumeForm::ShowRun(const InterruptedRun& run) {
 
 void TResumeForm::Button1Click(vcl::TObject*) {
     // While a check waits, the key is not checked at all: the wait is not shortened by pressing.
-    switch (program_.Key.Check(Edit1->Text())) {
-        case OrganiserKey::Outcome::Wrong:
-            Timer1->SetEnabled(program_.Key.Waiting());
-            [[fallthrough]];
-        case OrganiserKey::Outcome::Waiting:
-            Label7->SetCaption(program_.Key.Says());
-            return;
-        case OrganiserKey::Outcome::Right:
-            Label7->SetCaption(program_.Offers.Continue());
-            return;
-    }
+    if (program_.Key.CheckAt(Edit1->Text(), *Label7, *Timer1))
+        Label7->SetCaption(program_.Offers.Continue());
 }
 
-void TResumeForm::Timer1Timer(vcl::TObject*) {
-    Label7->SetCaption(program_.Key.Second());
-    if (!program_.Key.Waiting()) Timer1->SetEnabled(false);
-}
+void TResumeForm::Timer1Timer(vcl::TObject*) { program_.Key.WaitTick(*Label7, *Timer1); }
 
 void TResumeForm::Button2Click(vcl::TObject*) {
     Label7->SetCaption(thisPc_ ? program_.Offers.Write() : program_.Offers.Leave());

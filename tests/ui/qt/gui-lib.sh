@@ -592,13 +592,26 @@ damaged_set_run() {
     echo "a damaged set: one message, status 1, nothing written"
 }
 
+# The hour's two messages answered («Ваше время истекло!», waited for at most $1 seconds, then the
+# report), the program's end waited for, and the results file $2 read: its line is
+# "$3<time>   Время истекло!", the time left in $recorded.
+time_up_line() {
+    local line
+    answer_message "$1"
+    answer_message
+    wait_exit
+    line=$(iconv -f CP1251 -t UTF-8 "$2")
+    [[ $line =~ ^"$3"([0-9:]{8})"   Время истекло!"$'\r'$ ]] || fail "results line: $line"
+    recorded=${BASH_REMATCH[1]}
+}
+
 # Extra time: Ctrl+Shift+F11 on the registration screen opens «Дополнительное время»; a wrong key
 # leaves it open and gives nothing, the organiser's key gives the team 30 minutes. With the
 # program's time running sixty times faster (faketime) the run passes 01:00:00 with no message,
 # a stage is passed after it, and the hour's messages come before the clock shows 01:30:01. The
 # line is the usual one, its time past the hour; the journal names the minutes.
 extra_time_run() {
-    local run=$scratch/extra-run title form2 extra w journal line recorded
+    local run=$scratch/extra-run title form2 extra w journal recorded
 
     start_erudion "$run" faketime -f "+0 x60"
     title=$(wait_screen Form1)
@@ -638,13 +651,7 @@ extra_time_run() {
     w=$(wait_screen Form6)
 
     # The limit: the time-up message, then the report.
-    answer_message 150  # "Ваше время истекло!"
-    answer_message  # the report
-    wait_exit
-    line=$(iconv -f CP1251 -t UTF-8 "$run/res_14.txt")
-    [[ $line =~ ^"Соколова Анна    14  Этап №4  Время:"([0-9:]{8})"   Время истекло!"$'\r'$ ]] ||
-        fail "results line: $line"
-    recorded=${BASH_REMATCH[1]}
+    time_up_line 150 "$run/res_14.txt" "Соколова Анна    14  Этап №4  Время:"
     [[ ! $recorded < "01:02:00" && $recorded < "01:30:00" ]] || fail "stage 4 reached at $recorded"
     [ "$(wc -l <"$run/res_14.txt")" -eq 1 ] || fail "$(wc -l <"$run/res_14.txt") lines written"
     echo "extra time: a wrong key refused, 30 minutes given, stage 4 reached at $recorded, the hour's messages at the limit"

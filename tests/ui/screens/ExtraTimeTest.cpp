@@ -133,6 +133,7 @@ const MinutesCase kMinutesCases[] = {
     {"space_inside", "1 5", 0},
     {"space_around", " 15", 0},
     {"fraction", "1.5", 0},
+    {"three_digits", "030", 0},
     {"long_number", "00000000000000000030", 0},
     {"overflowing", "99999999999", 0},
 };
