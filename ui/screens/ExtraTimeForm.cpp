@@ -17,7 +17,7 @@ std::optional<int> ExtraMinutesTyped(std::string_view text) {
 TExtraTimeForm::TExtraTimeForm(vcl::TApplication& application, Erudion& program)
     : vcl::TForm(application, "FormExtraTime"), program_(program) {
     SetCaption("Дополнительное время");
-    SetClientSize(320, 150);
+    SetClientSize(380, 150);
     SetBorderIcons({.SystemMenu = true});
     SetFont(kWindowFont);
 
@@ -29,15 +29,17 @@ TExtraTimeForm::TExtraTimeForm(vcl::TApplication& application, Erudion& program)
     Edit2 = Place(Add<vcl::TEdit>("Edit2"), 160, 41, 144, 21, 1);
     Edit2->SetMasked(true);
 
-    Label3 = Place(Add<vcl::TLabel>("Label3"), 16, 70, 288, 30, -1,
+    // As wide as the window allows: the longest line, of a wait, is «Ключ не подошёл. Следующая
+    // проверка через 60 с.».
+    Label3 = Place(Add<vcl::TLabel>("Label3"), 16, 70, 348, 30, -1,
                    {"Tahoma", 11, false, vcl::TColor::Red});
     Label3->SetAutoSize(false);
 
-    Button1 = Place(Add<vcl::TButton>("Button1"), 50, 112, 100, 25, 2);
+    Button1 = Place(Add<vcl::TButton>("Button1"), 80, 112, 100, 25, 2);
     Button1->SetCaption("Принять");
     Button1->SetDefault(true);
     Button1->OnClick = Handler(this, &TExtraTimeForm::Button1Click);
-    Button2 = Place(Add<vcl::TButton>("Button2"), 170, 112, 100, 25, 3);
+    Button2 = Place(Add<vcl::TButton>("Button2"), 200, 112, 100, 25, 3);
     Button2->SetCaption("Отмена");
     Button2->OnClick = Handler(this, &TExtraTimeForm::Button2Click);
 
