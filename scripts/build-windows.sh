@@ -5,7 +5,7 @@
 #   (erudion-<version>-windows-x86.zip and -x86-setup.exe).
 # Installs what is missing first (cross compilers, Wine for the tests, NSIS, 7-Zip that the tests
 # open the installers with, the Russian locale the tests run Wine in, ImageMagick for the pictures
-# the tests compare scaled ones with). Safe to run again.
+# the tests compare scaled ones with, faketime for the run past the hour). Safe to run again.
 # Wine runs the 64-bit programs only: Debian's 32-bit Wine (wine32:i386) needs the i386 libraries
 # at the versions of the installed amd64 ones, which the archive no longer has where the system
 # is older than it, so adding it would upgrade the system. The 32-bit programs and packages are
@@ -21,6 +21,7 @@ packages=(
   g++-mingw-w64-x86-64-posix g++-mingw-w64-i686-posix binutils-mingw-w64-x86-64
   binutils-mingw-w64-i686 wine wine64 nsis 7zip python3
   xvfb xauth openbox xdotool x11-utils x11-xkb-utils fonts-wine locales imagemagick
+  faketime
 )
 install_missing_packages "${packages[@]}"
 

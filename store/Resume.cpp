@@ -15,13 +15,16 @@ namespace erudion {
 
 namespace {
 
-// A run that can go on: started and not left, its hour not over, its clock readable. A run
-// whose line was being appended is recovery's (the line may be there).
+// A run that can go on: started and not left, its time (the hour and any extra minutes) not
+// over, its clock readable. A run whose line was being appended is recovery's (the line may be
+// there).
 bool CanGoOn(const JournalRecord& record) {
     const RunState& run = record.run;
     if (record.appendingAt || run.FinishNote == kNoteTimeUp) return false;
     const std::optional<int> clock = ClockSeconds(record.clock);
-    if (!clock || *clock >= kTimeLimitSeconds || !ClockSeconds(run.RecordedTime)) return false;
+    if (!clock || *clock >= TimeLimitSeconds(record.extraMinutes) ||
+        !ClockSeconds(run.RecordedTime))
+        return false;
     return run.CurrentStage == kStageCompleted || StageNumber(run.CurrentStage) != 0;
 }
 

@@ -207,6 +207,7 @@ void RunJournal::Adopt(const std::string& stem, FileLock lock, const JournalReco
     lock_ = std::move(lock);
     who_ = record.who;
     away_ = record.away;
+    extraMinutes_ = record.extraMinutes;
     GoOn(record, stem);
     StartWriter();
     Queue(record.run, record.clock, false);
@@ -225,6 +226,7 @@ TakeoverResult RunJournal::TakeOver(const std::string& stem, const JournalRecord
         folder_ + "/" + ResultsFileName(SavableSchoolNumber(record.who.School));
     who_ = record.who;
     away_ = record.away;
+    extraMinutes_ = record.extraMinutes;
     auto undo = [&](TakeoverResult::Outcome outcome) {
         result.outcome = outcome;
         // Names this program never got are another run's: nothing of them is touched.
@@ -343,6 +345,7 @@ std::optional<std::string> RunJournal::TakenOverBy() const {
 JournalRecord RunJournal::Record(const RunState& run, const std::string& clock) const {
     JournalRecord record{who_, run, clock, UtcNow(), appendingAt_};
     record.riddleSet = riddleSet_;
+    record.extraMinutes = extraMinutes_;
     record.host = host_;
     record.away = away_;
     record.exam = exam_;

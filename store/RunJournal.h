@@ -113,6 +113,9 @@ class RunJournal {
     // clock when the organiser's key ended it (empty while it holds).
     void SetExam(bool exam) { exam_ = exam; }
     void SetExamEnded(std::string clock) { examEnded_ = std::move(clock); }
+    // The team's extra minutes, for every record from now on; 0 (the default) for the hour alone.
+    // A run adopted or taken over keeps those of its journal.
+    void SetExtraMinutes(int minutes) { extraMinutes_ = minutes; }
     // The run has started: the lock is taken and the first journal written (on the writer).
     void Start(const Registration& who, const RunState& run, const std::string& clock);
     // A dead run of this PC goes on under its own names: `stem` (without the folder) and its lock,
@@ -198,6 +201,7 @@ class RunJournal {
     std::string riddleSet_;
     bool exam_ = false;
     std::string examEnded_;
+    int extraMinutes_ = 0;
     std::string clock_;
     std::optional<std::uint64_t> appendingAt_;
     int ticks_ = 0;

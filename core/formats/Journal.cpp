@@ -21,6 +21,8 @@ constexpr std::string_view kAwayKey = "away";
 // The optional lines of exam mode (JournalRecord::exam, JournalRecord::examEnded).
 constexpr std::string_view kExamKey = "exam";
 constexpr std::string_view kExamEndedKey = "exam-ended";
+// The optional line of the team's extra minutes (JournalRecord::extraMinutes).
+constexpr std::string_view kExtraKey = "extra";
 
 // One value a line: backslash, CR and LF escaped so that any typed text fits on one line.
 std::string Escape(std::string_view value) {
@@ -298,6 +300,8 @@ std::string FormatJournal(const JournalRecord& record) {
     if (!record.examEnded.empty())
         text += std::string(kExamEndedKey) + "=" + Escape(record.examEnded) + "\n";
     FormatHistory(record.history, text);
+    if (record.extraMinutes != 0)
+        text += std::string(kExtraKey) + "=" + std::to_string(record.extraMinutes) + "\n";
     text.append(kEnd).append("\n");
     return text;
 }
@@ -348,6 +352,15 @@ std::optional<JournalRecord> ParseJournal(std::string_view text) {
         bool bad = false;
         if (ParseHistoryLine(key, value, record.history, bad)) {
             if (bad) return std::nullopt;
+            continue;
+        }
+        if (key == kExtraKey) {
+            const std::optional<std::uint64_t> minutes = ParseOffset(value);
+            // As written: 1 to 90, no sign, no leading zero.
+            if (record.extraMinutes != 0 || !minutes || *minutes < 1 ||
+                *minutes > kMaxExtraMinutes || value[0] == '0')
+                return std::nullopt;
+            record.extraMinutes = static_cast<int>(*minutes);
             continue;
         }
         bool known = false;

@@ -89,6 +89,11 @@ struct JournalRecord {
     // For the run's protocol record.
     RunHistory history = {};
 
+    // The extra time the organiser gave the team, in minutes (1 to kMaxExtraMinutes): the run's
+    // limit is the hour and these. Written only when not 0 ("extra=<minutes>"), so a journal
+    // without it is a run of the hour alone.
+    int extraMinutes = 0;
+
     bool operator==(const JournalRecord&) const = default;
 };
 

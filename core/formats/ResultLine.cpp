@@ -173,7 +173,8 @@ bool HasClassForm(std::string_view text) {
     return grade <= 11;
 }
 
-ParsedRun ReadRun(std::string_view stage, std::string_view time, std::string_view note) {
+ParsedRun ReadRun(std::string_view stage, std::string_view time, std::string_view note,
+                  int limitSeconds) {
     RunRecord run;
     size_t n = 0;
     while (n < kNotes.size() && kNotes[n] != note) ++n;
@@ -189,12 +190,12 @@ ParsedRun ReadRun(std::string_view stage, std::string_view time, std::string_vie
     if (stage.empty() && run.End != Ending::TimeUp) return LineError::NoStageWithoutTimeUp;
     // The hour strikes in the tick that shows 01:00:00 and the run stands still from then on,
     // so no stage is reached, and no exit records the clock, at that time or later.
-    if (seconds && *seconds >= kTimeLimitSeconds) return LineError::AfterTheHour;
+    if (seconds && *seconds >= limitSeconds) return LineError::AfterTheHour;
     run.Seconds = seconds.value_or(-1);
     return run;
 }
 
-ParsedLine ParseResultLine(std::string_view line, std::string_view school) {
+ParsedLine ParseResultLine(std::string_view line, std::string_view school, int limitSeconds) {
     if (line.empty()) return LineError::EmptyLine;
     ResultEntry entry;
     std::string_view head;  // everything before the stage piece or the not-started piece
@@ -217,7 +218,7 @@ ParsedLine ParseResultLine(std::string_view line, std::string_view school) {
             return LineError::NoStage;
         }
         std::string_view stage = rest.substr(stageAt + kStagePiece.size());
-        ParsedRun run = ReadRun(stage, time, note);
+        ParsedRun run = ReadRun(stage, time, note, limitSeconds);
         if (auto* error = std::get_if<LineError>(&run)) return *error;
         entry.Run = std::get<RunRecord>(run);
         head = rest.substr(0, stageAt);

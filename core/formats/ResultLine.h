@@ -21,6 +21,7 @@
 #include <string_view>
 #include <variant>
 
+#include "core/quiz/Clock.h"
 #include "core/quiz/RunState.h"
 #include "core/quiz/Stages.h"
 
@@ -97,11 +98,16 @@ std::string_view Describe(LineError error);
 using ParsedLine = std::variant<ResultEntry, LineError>;
 using ParsedRun = std::variant<RunRecord, LineError>;
 
-// `line` is decoded UTF-8 text without CR LF; `school` comes from the file name.
-ParsedLine ParseResultLine(std::string_view line, std::string_view school);
+// `line` is decoded UTF-8 text without CR LF; `school` comes from the file name. A time at or
+// past `limitSeconds` is AfterTheHour (ReadRun).
+ParsedLine ParseResultLine(std::string_view line, std::string_view school,
+                           int limitSeconds = kTimeLimitSeconds);
 
-// The stage, time and note of a stage line as written, checked against each other.
-ParsedRun ReadRun(std::string_view stage, std::string_view time, std::string_view note);
+// The stage, time and note of a stage line as written, checked against each other. The run's
+// limit is the hour, or, for a team given extra time, the hour and its extra minutes: no time
+// is recorded at it or later.
+ParsedRun ReadRun(std::string_view stage, std::string_view time, std::string_view note,
+                  int limitSeconds = kTimeLimitSeconds);
 
 // Whether `text` has a class's form: a grade 1-11 alone or followed by a non-digit.
 bool HasClassForm(std::string_view text);

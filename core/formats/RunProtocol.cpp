@@ -159,9 +159,7 @@ ProtocolRecord ProtocolOf(const JournalRecord& journal, std::string ended, std::
         record.wrong[s] = history.wrong[s];
     record.away = AwayCount(journal);
     record.awaySeconds = AwaySeconds(journal);
-    // The extra minutes are the journal's own line, read here once it is kept; until then a run
-    // has none.
-    record.extraMinutes = 0;
+    record.extraMinutes = journal.extraMinutes;
     record.resumed = history.resumed;
     return record;
 }

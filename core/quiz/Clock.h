@@ -13,6 +13,12 @@ namespace erudion {
 inline constexpr std::string_view kClockStart = "00:00:00";
 inline constexpr std::string_view kTimeLimit = "01:00:00";
 inline constexpr int kTimeLimitSeconds = 3600;
+// The most extra time an organiser may give a team, in minutes; the run's limit is then the hour
+// and these minutes (TimeLimitSeconds).
+inline constexpr int kMaxExtraMinutes = 90;
+// The clock's value at which a run's time is over: the hour, and `extraMinutes` more
+// (0 to kMaxExtraMinutes).
+constexpr int TimeLimitSeconds(int extraMinutes) { return kTimeLimitSeconds + extraMinutes * 60; }
 // The clock counts 00:00:00 to 99:59:59, then starts again.
 inline constexpr int kClockCycleSeconds = 100 * 3600;
 

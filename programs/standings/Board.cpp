@@ -92,7 +92,8 @@ void MakeBoard(const std::vector<ResultEntry>& lines, const std::vector<SeenJour
     for (size_t j = 0; j < journals.size(); ++j) {
         const SeenJournal& journal = journals[j];
         const RunState& texts = journal.Record.run;
-        ParsedRun parsed = ReadRun(texts.CurrentStage, texts.RecordedTime, texts.FinishNote);
+        const int limit = TimeLimitSeconds(journal.Record.extraMinutes);
+        ParsedRun parsed = ReadRun(texts.CurrentStage, texts.RecordedTime, texts.FinishNote, limit);
         if (const LineError* error = std::get_if<LineError>(&parsed)) {
             board.Problems.push_back(journal.Name +
                                      ": журнал не прочитать: " + std::string(Describe(*error)));
@@ -108,6 +109,7 @@ void MakeBoard(const std::vector<ResultEntry>& lines, const std::vector<SeenJour
         row.Seconds = run.Seconds;
         row.AwayCount = AwayCount(journal.Record);
         row.AwaySeconds = AwaySeconds(journal.Record);
+        row.ExtraMinutes = journal.Record.extraMinutes;
         if (row.State == BoardState::Playing) {
             const int journaled =
                 ClockSeconds(journal.Record.clock).value_or(std::max(run.Seconds, 0));
@@ -119,7 +121,7 @@ void MakeBoard(const std::vector<ResultEntry>& lines, const std::vector<SeenJour
                 row.Seconds = journaled;
             } else {
                 const std::int64_t clock = std::min<std::int64_t>(
-                    std::int64_t(journaled) * 1000 + age.count(), kTimeLimitSeconds * 1000LL);
+                    std::int64_t(journaled) * 1000 + age.count(), limit * 1000LL);
                 row.ClockMs = clock;
                 row.Seconds = static_cast<int>(clock / 1000);
             }

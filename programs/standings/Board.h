@@ -63,6 +63,10 @@ struct BoardRow {
     // For a run in play in exam mode whose exam mode the organiser's key ended: the run's clock
     // then (JournalRecord::examEnded); empty otherwise.
     std::string ExamEnded;
+
+    // For a run in play whose team was given extra time: the minutes. Its clock stops at the
+    // hour and these (TimeLimitSeconds), and the board shows that limit («до 01:30:00»).
+    int ExtraMinutes = 0;
 };
 
 // What the board says beside the state of a run whose exam mode was ended.

@@ -45,6 +45,7 @@ tr.place-1 td.place { color: #ffd700; } tr.place-2 td.place { color: #dfe6ee; }
 tr.place-3 td.place { color: #f0a060; }
 td.time, td.clock { font-variant-numeric: tabular-nums; }
 td.clock { color: #9cf; }
+span.limit { font-size: 0.75rem; color: #ccc; font-variant-numeric: tabular-nums; }
 .bar { display: inline-block; vertical-align: middle; white-space: nowrap; }
 .bar i { display: inline-block; width: 0.52rem; height: 0.8rem; margin-right: 0.1rem;
          border: 1px solid #777; vertical-align: middle; }
@@ -86,7 +87,8 @@ constexpr std::string_view kScript = R"(//<![CDATA[
   function tick() {
     var since = Math.max(0, Date.now() - updated);
     for (var i = 0; i < clocks.length; i++) {
-      var ms = Math.min(3600000, Number(clocks[i].getAttribute('data-clock')) + since);
+      var limit = Number(clocks[i].getAttribute('data-limit') || 3600000);
+      var ms = Math.min(limit, Number(clocks[i].getAttribute('data-clock')) + since);
       clocks[i].textContent = clockText(ms);
     }
   }
@@ -310,13 +312,23 @@ void AppendRow(std::string& text, const BoardRow& row, const PageOptions& option
     // stage read in order by the first.
     text.append("</td><td class=\"time\">").append(TimeText(row.Recorded));
     text.append("</td><td class=\"clock\"");
-    if (row.ClockMs && !options.Stopped)
+    if (row.ClockMs && !options.Stopped) {
         text.append(" data-clock=\"").append(std::to_string(*row.ClockMs)).append("\"");
+        if (row.ExtraMinutes != 0)
+            text.append(" data-limit=\"")
+                .append(std::to_string(TimeLimitSeconds(row.ExtraMinutes) * 1000LL))
+                .append("\"");
+    }
     text.append(">").append(ClockCellText(row));
     text.append("</td><td class=\"state\">").append(StateText(row.State));
     if (row.AwayCount > 0) AppendAway(text, row.AwayCount, row.AwaySeconds);
     if (!row.ExamEnded.empty())
         text.append(" <span class=\"exam-ended\">").append(kExamEndedText).append("</span>");
+    // The limit of a team given extra time, while its run is in play: its clock stops there.
+    if (row.ExtraMinutes != 0 && row.State == BoardState::Playing)
+        text.append(" <span class=\"limit\">до ")
+            .append(ClockText(TimeLimitSeconds(row.ExtraMinutes)))
+            .append("</span>");
     text.append("</td></tr>\n");
 }
 

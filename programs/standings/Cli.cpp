@@ -3,6 +3,7 @@
 #include <ctime>
 #include <optional>
 
+#include "core/text/Number.h"
 #include "programs/standings/CsvFile.h"
 #include "programs/standings/DiplomaPage.h"
 #include "programs/standings/FileOutput.h"
@@ -55,16 +56,9 @@ constexpr int kMostHours = 24 * 366;
 // The most places --top takes.
 constexpr int kMostTop = 9999;
 
-// A whole number from 1 to `most` (at most 4 digits), or nothing.
+// A whole number from 1 to `most`, or nothing.
 std::optional<int> NumberOf(std::string_view text, int most) {
-    if (text.empty() || text.size() > 4) return std::nullopt;
-    int number = 0;
-    for (char c : text) {
-        if (c < '0' || c > '9') return std::nullopt;
-        number = number * 10 + (c - '0');
-    }
-    if (number < 1 || number > most) return std::nullopt;
-    return number;
+    return WholeNumberIn(text, 1, most);
 }
 
 // The hours of --hours: a whole number from 1 to kMostHours, or nothing.

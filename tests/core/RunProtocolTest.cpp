@@ -116,15 +116,17 @@ TEST(RunProtocol, ARecordGoesThroughItsRowAndBack) {
     EXPECT_FALSE(ProtocolHoldsRun("heading\r\n" + row + "\r\n", "0123456789abcde"));
 }
 
-// The journal's times away become the record's count and total.
-TEST(RunProtocol, TheTimesAwayAreCountedAndAddedUp) {
+// The journal's times away become the record's count and total, its extra minutes its own.
+TEST(RunProtocol, TheTimesAwayAndTheExtraMinutesComeFromTheJournal) {
     JournalRecord journal = WithHistory();
     journal.away = {{12, 5}, {300, 80}, {900, 1}};
+    journal.extraMinutes = 30;
     const ProtocolRecord record = ProtocolOf(journal, "2026-12-15 12:40:00", "unused");
     EXPECT_EQ(record.away, 3);
     EXPECT_EQ(record.awaySeconds, 86);
+    EXPECT_EQ(record.extraMinutes, 30);
     const std::string row = FormatProtocolRecord(record);
-    EXPECT_NE(row.find(";3;86;00:00:12@pc2;0"), std::string::npos) << row;
+    EXPECT_NE(row.find(";3;86;00:00:12@pc2;30"), std::string::npos) << row;
     EXPECT_EQ(ParseProtocolRecord(row), record);
 }
 

@@ -84,7 +84,9 @@ inline std::vector<ScreenLayout> ScreenLayouts() {
                      {"Label3", Label, {128, 54, 0, 13}, 11, false, Window, "Номер школы"},
                      {"Edit2", Edit, {128, 73, 121, 21}, 11, false, Window, ""},
                      {"Button1", Button, {112, 112, 100, 25}, 11, false, Window, "Пройти эрудион"},
-                     {"Button2", Button, {240, 112, 100, 25}, 11, false, Window, "Выход"}}});
+                     {"Button2", Button, {240, 112, 100, 25}, 11, false, Window, "Выход"},
+                     // the extra time given, once it is: empty before
+                     {"Label5", Label, {16, 97, 0, 13}, 11, false, Window, ""}}});
     for (int k = 1; k <= 20; ++k) rows.push_back(StageLayout(k));
     rows.push_back({"Form23",
                     "Эрудион завершен!",

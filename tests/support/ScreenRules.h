@@ -11,7 +11,7 @@
 namespace testsupport {
 
 // A key as a person presses it; each backend's tests map it onto their toolkit's keys.
-enum class Key { Return, KeypadEnter, Escape, Space, Tab };
+enum class Key { Return, KeypadEnter, Escape, Space, Tab, CtrlShiftF11 };
 
 struct TabRow {
     std::string form;
@@ -31,6 +31,8 @@ inline std::vector<TabRow> TabRows() {
     rows.push_back({"Form23", {"Button2"}});
     // «Прерванный забег»: the organiser's key first.
     rows.push_back({"FormResume", {"Edit1", "Button1", "Button2"}});
+    // «Дополнительное время»: the minutes, then the key.
+    rows.push_back({"FormExtraTime", {"Edit1", "Edit2", "Button1", "Button2"}});
     return rows;
 }
 

@@ -15,7 +15,9 @@
 #include "core/quiz/Clock.h"
 #include "support/ScreenRules.h"
 #include "support/TempDir.h"
+#include "ui/screens/ExtraTimeForm.h"
 #include "ui/screens/ResumeForm.h"
+#include "ui/screens/Unit2.h"
 
 namespace testsupport {
 
@@ -124,6 +126,38 @@ void ExpectResumeWindowKeys() {
     EXPECT_TRUE(q.messages.empty());
     EXPECT_FALSE(q.backend.quitCalled);
     EXPECT_EQ(q.dir.Listing(), "");
+}
+
+// Ctrl+Shift+F11 on the registration screen opens «Дополнительное время» with the focus in the
+// minutes' box; Tab goes to the masked key box, Enter there presses «Принять», Esc presses
+// nothing. A wrong key leaves the window up with its line; the organiser's key gives the minutes,
+// and the window goes, the registration screen saying so.
+template <class Quiz>
+void ExpectExtraTimeWindowKeys() {
+    Quiz q;
+    q.Show(*q.quiz.Form2);
+    q.Press(Key::CtrlShiftF11);
+    auto& window = *q.quiz.FormExtraTime;
+    ASSERT_TRUE(window.Visible());
+    q.Show(window);  // until the window system has made it the active window
+    EXPECT_EQ(q.FocusedControl(window), "Edit1");
+    q.Type("30");
+    q.Press(Key::Tab);
+    EXPECT_EQ(q.FocusedControl(window), "Edit2");
+    q.Type("неверный ключ");
+    q.Answering([&] { q.Press(Key::Escape); });
+    EXPECT_EQ(window.Label3->Caption(), "") << "Esc pressed something";
+    q.Answering([&] { q.Press(Key::Return); });
+    EXPECT_EQ(window.Label3->Caption(), "Ключ не подошёл.") << "Enter did not press «Принять»";
+    EXPECT_EQ(q.VisibleWindows(), (std::vector<std::string>{"Form2", "FormExtraTime"}));
+    EXPECT_EQ(q.quiz.Session.ExtraMinutes(), 0);
+    window.Edit2->SetText("");
+    q.Type(std::string(erudion::kDefaultMasterAnswer));
+    q.Answering([&] { q.Press(Key::Return); });
+    EXPECT_EQ(q.VisibleWindows(), std::vector<std::string>{"Form2"});
+    EXPECT_EQ(q.quiz.Session.ExtraMinutes(), 30);
+    EXPECT_EQ(q.quiz.Form2->Label5->Caption(), "Дополнительное время: +30 мин");
+    EXPECT_TRUE(q.messages.empty());
 }
 
 // The run's journal cannot be written (a folder has its temporary file's name) when «Пройти

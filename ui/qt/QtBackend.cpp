@@ -146,6 +146,15 @@ class QtBackend::FormPeer : public TPeer {
             if (auto peer = MakeControlPeer(*control, *window_, backend_.pictures_, scale_))
                 controls_.push_back(std::move(peer));
         SetTabOrder();
+        // The screen's shortcuts, wherever its focus is: Ctrl+Shift and a function key.
+        for (const auto& [key, handler] : form_.Shortcuts()) {
+            const TShortcut pressed = key;
+            auto* shortcut = new QShortcut(
+                QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key(Qt::Key_F1 + pressed.functionKey - 1)),
+                window_.get());
+            QObject::connect(shortcut, &QShortcut::activated,
+                             [this, pressed] { form_.PressShortcut(pressed); });
+        }
         StateChanged();
     }
 

@@ -10,6 +10,7 @@
 #include "core/quiz/RunState.h"
 #include "store/RiddleFolder.h"
 #include "ui/screens/Leaving.h"
+#include "ui/screens/OrganiserKey.h"
 #include "ui/screens/ResumeOffers.h"
 #include "ui/screens/RunSession.h"
 #include "ui/screens/ScreenRegistry.h"
@@ -37,6 +38,8 @@ class Erudion : public ScreenRegistry {
 
     vcl::TApplication& Application;
     AnswerCheck Answers;  // its keywords changed only by UseRiddleSet
+    OrganiserKey Key{
+        Answers};  // the organiser's key, as «Прерванный забег» and «Дополнительное время» check it
     RunSession Session;
     RunState& State = Session.State;
     RunJournal& Journal = Session.Journal;

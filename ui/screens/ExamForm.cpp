@@ -38,19 +38,19 @@ TExamForm::TExamForm(vcl::TApplication& application, Erudion& program)
     Timer1->SetInterval(1000);
     Timer1->SetEnabled(false);
     Timer1->OnTimer = Handler(this, &TExamForm::Timer1Timer);
-    key_.emplace(program_.Answers, *Timer1, *Label7);
 
     SetActiveControl(Edit1);
 }
 
 void TExamForm::Ask() {
     Edit1->SetText("");
-    key_->Reset();
+    Label7->SetCaption(program_.Key.Waiting() ? program_.Key.Says() : std::string());
     Show();
 }
 
 void TExamForm::Button1Click(vcl::TObject*) {
-    if (!key_->Check(Edit1->Text())) return;
+    // While a check waits, the key is not checked at all: the wait is not shortened by pressing.
+    if (!program_.Key.CheckAt(Edit1->Text(), *Label7, *Timer1)) return;
     Edit1->SetText("");
     Hide();
     program_.EndExam();
@@ -61,6 +61,6 @@ void TExamForm::Button2Click(vcl::TObject*) {
     Hide();
 }
 
-void TExamForm::Timer1Timer(vcl::TObject*) { key_->Tick(); }
+void TExamForm::Timer1Timer(vcl::TObject*) { program_.Key.WaitTick(*Label7, *Timer1); }
 
 }  // namespace erudion

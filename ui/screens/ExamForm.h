@@ -33,8 +33,7 @@ class TExamForm : public vcl::TForm {
 
   private:
     Erudion& program_;
-    vcl::TTimer* Timer1;  // runs only while a check waits
-    std::optional<OrganiserKeyCheck> key_;
+    vcl::TTimer* Timer1;  // runs only while a check this window began waits
 };
 
 }  // namespace erudion

@@ -11,44 +11,44 @@ int WrongKeyDelay(int wrongKeys) {
     return over >= 6 ? kMaxWrongKeyDelay : std::min(1 << over, kMaxWrongKeyDelay);
 }
 
-bool OrganiserKeyCheck::Check(const std::string& key) {
-    // While a check waits, the key is not checked at all: the wait is not shortened by pressing.
-    if (waitLeft_ > 0) {
-        ShowWait();
-        return false;
+OrganiserKey::Outcome OrganiserKey::Check(std::string_view key) {
+    if (waitLeft_ > 0) return Outcome::Waiting;
+    if (answers_.IsMasterAnswer(key)) {
+        wrongKeys_ = 0;
+        return Outcome::Right;
     }
-    if (!answers_.IsMasterAnswer(key)) {
-        ++wrongKeys_;
-        waitLeft_ = WrongKeyDelay(wrongKeys_);
-        if (waitLeft_ == 0) {
-            line_.SetCaption(std::string(kWrongKey));
-            return false;
-        }
-        timer_.SetEnabled(true);
-        ShowWait();
-        return false;
-    }
-    wrongKeys_ = 0;
-    return true;
+    waitLeft_ = WrongKeyDelay(++wrongKeys_);
+    return Outcome::Wrong;
 }
 
-void OrganiserKeyCheck::Tick() {
-    if (--waitLeft_ > 0) {
-        ShowWait();
-        return;
+std::string OrganiserKey::Says() const {
+    if (waitLeft_ == 0) return std::string(kWrongKey);
+    return std::string(kWrongKey) + " Следующая проверка через " + std::to_string(waitLeft_) +
+           " с.";
+}
+
+std::string OrganiserKey::Second() {
+    if (waitLeft_ > 0 && --waitLeft_ > 0) return Says();
+    return std::string(kWrongKey) + " Можно проверить снова.";
+}
+
+bool OrganiserKey::CheckAt(std::string_view key, vcl::TLabel& says, vcl::TTimer& timer) {
+    switch (Check(key)) {
+        case Outcome::Right:
+            return true;
+        case Outcome::Wrong:
+            timer.SetEnabled(Waiting());
+            break;
+        case Outcome::Waiting:
+            break;
     }
-    timer_.SetEnabled(false);
-    line_.SetCaption(std::string(kWrongKey) + " Можно проверить снова.");
+    says.SetCaption(Says());
+    return false;
 }
 
-void OrganiserKeyCheck::Reset() {
-    line_.SetCaption("");
-    if (waitLeft_ > 0) ShowWait();
-}
-
-void OrganiserKeyCheck::ShowWait() {
-    line_.SetCaption(std::string(kWrongKey) + " Следующая проверка через " +
-                     std::to_string(waitLeft_) + " с.");
+void OrganiserKey::WaitTick(vcl::TLabel& says, vcl::TTimer& timer) {
+    says.SetCaption(Second());
+    if (!Waiting()) timer.SetEnabled(false);
 }
 
 }  // namespace erudion

@@ -1,8 +1,10 @@
 #pragma once
-// The organiser's key (the master answer) as a window asks for it: «Прерванный забег» and the
-// exam's way out (ExamForm.h) check it alike. A wrong key changes nothing but the window's line
-// that says so; after kFreeWrongKeys wrong keys in a row each further one makes the next check
-// wait (WrongKeyDelay), counted down by the window's timer, while the box stays open to typing.
+// The organiser's key (the master answer) as the windows that ask for it check it:
+// «Прерванный забег» and «Дополнительное время». A wrong key changes nothing but the line that
+// says so; after kFreeWrongKeys wrong keys in a row each further one makes the next check wait
+// (WrongKeyDelay), counted over both windows alike, so that guessing at one and then the other
+// is no faster. While a check waits the key is not checked at all; the window that began the
+// wait runs it down, a second at each tick of its timer.
 #include <string>
 #include <string_view>
 
@@ -21,28 +23,35 @@ inline constexpr int kMaxWrongKeyDelay = 60;
 // then 2, 4, 8, ... up to kMaxWrongKeyDelay, so that guessing the key at the window takes hours.
 int WrongKeyDelay(int wrongKeys);
 
-// One window's checks: `line` says what went wrong; `timer` (disabled until a wait starts, at one
-// second) calls Tick.
-class OrganiserKeyCheck {
+class OrganiserKey {
   public:
-    OrganiserKeyCheck(const AnswerCheck& answers, vcl::TTimer& timer, vcl::TLabel& line)
-        : answers_(answers), timer_(timer), line_(line) {}
+    explicit OrganiserKey(const AnswerCheck& answers) : answers_(answers) {}
 
-    // True for the right key: the wrong ones in a row count from none again. A wrong key, or any
-    // key while a wait runs (which pressing does not shorten): false, said in the line.
-    bool Check(const std::string& key);
-    // A second of the wait.
-    void Tick();
-    // The line emptied, the wait said in it if one runs (the window filled anew).
-    void Reset();
+    enum class Outcome {
+        Right,    // the master answer: the count of wrong keys starts again
+        Wrong,    // counted; a wait may have begun (Waiting), which the caller's timer runs down
+        Waiting,  // not checked: an earlier wrong key's wait is not over
+    };
+    Outcome Check(std::string_view key);
+
+    bool Waiting() const { return waitLeft_ > 0; }
+    // What the window's line says after a check that was not right: the key did not fit, and
+    // how long the next check waits, if it does.
+    std::string Says() const;
+    // A second of the wait has passed: what the line says now (once it is over, that the key
+    // can be checked again).
+    std::string Second();
+
+    // The check as a window makes it, with its line `says` and its timer (a second apart,
+    // stopped), which runs a wait the check begins: true when the key is right, the line as it
+    // was; otherwise the line says why.
+    bool CheckAt(std::string_view key, vcl::TLabel& says, vcl::TTimer& timer);
+    // That timer's tick: the line says what is left of the wait, and the timer stops with it.
+    void WaitTick(vcl::TLabel& says, vcl::TTimer& timer);
 
   private:
-    void ShowWait();
-
     const AnswerCheck& answers_;
-    vcl::TTimer& timer_;
-    vcl::TLabel& line_;
-    int wrongKeys_ = 0;  // in a row, over every check of the window since the start
+    int wrongKeys_ = 0;  // in a row, since the start
     int waitLeft_ = 0;   // seconds until the next key is checked
 };
 

@@ -54,7 +54,6 @@ TResumeForm::TResumeForm(vcl::TApplication& application, Erudion& program)
     Timer1->SetInterval(1000);
     Timer1->SetEnabled(false);
     Timer1->OnTimer = Handler(this, &TResumeForm::Timer1Timer);
-    key_.emplace(program_.Answers, *Timer1, *Label7);
 
     SetActiveControl(Edit1);
 }
@@ -69,14 +68,16 @@ void TResumeForm::ShowRun(const InterruptedRun& run) {
     Label5->SetCaption(run.thisPc ? "Компьютер: этот" : "Компьютер: " + run.pc);
     Button2->SetCaption(run.thisPc ? "Записать результат" : "Оставить");
     Edit1->SetText("");
-    key_->Reset();
+    if (program_.Key.Waiting()) Label7->SetCaption(program_.Key.Says());
 }
 
 void TResumeForm::Button1Click(vcl::TObject*) {
-    if (key_->Check(Edit1->Text())) Label7->SetCaption(program_.Offers.Continue());
+    // While a check waits, the key is not checked at all: the wait is not shortened by pressing.
+    if (program_.Key.CheckAt(Edit1->Text(), *Label7, *Timer1))
+        Label7->SetCaption(program_.Offers.Continue());
 }
 
-void TResumeForm::Timer1Timer(vcl::TObject*) { key_->Tick(); }
+void TResumeForm::Timer1Timer(vcl::TObject*) { program_.Key.WaitTick(*Label7, *Timer1); }
 
 void TResumeForm::Button2Click(vcl::TObject*) {
     Label7->SetCaption(thisPc_ ? program_.Offers.Write() : program_.Offers.Leave());

@@ -3,11 +3,10 @@
 // title screen once it has painted, before anything is written for it. What its journal says, the
 // organiser's key (the master answer) in a masked box, «Продолжить» (the default button) and, for
 // this PC's run, «Записать результат», for another PC's, «Оставить». The key is checked as
-// OrganiserKey.h says; while a check waits, the other button works.
+// OrganiserKey.h says; while a check waits, the box stays open to typing and the other button
+// works.
 // The window has no close box; Esc and close requests do nothing.
 // Which run is offered, and what the buttons do, is ResumeOffers.h's; this is the window.
-#include <optional>
-
 #include "ui/screens/OrganiserKey.h"
 #include "ui/vcl/Vcl.h"
 
@@ -41,9 +40,7 @@ class TResumeForm : public vcl::TForm {
   private:
     Erudion& program_;
     bool thisPc_ = true;
-    vcl::TTimer* Timer1;  // runs only while a check waits
-    // The key's checks, over every run offered since the start (OrganiserKey.h).
-    std::optional<OrganiserKeyCheck> key_;
+    vcl::TTimer* Timer1;  // runs only while a check this window began waits
 };
 
 }  // namespace erudion

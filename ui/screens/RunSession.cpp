@@ -24,6 +24,7 @@ int RunSession::Start(const Registration& who) {
 void RunSession::Continue(const JournalRecord& record) {
     who_ = record.who;
     State = record.run;
+    extraMinutes_ = record.extraMinutes;
     SetClock(record.clock);
     away_ = record.away;
     awaySince_.reset();
@@ -41,21 +42,31 @@ void RunSession::SetClock(const std::string& clock) {
 }
 
 void RunSession::Tick() {
+    const int limit = TimeLimitSeconds(extraMinutes_);
     const int before = clock_.Seconds();
     const int shown = before % kClockCycleSeconds;  // as the text shows it
     clock_.Tick();
-    if (!hourOver_ && shown < kTimeLimitSeconds &&
-        shown + (clock_.Seconds() - before) > kTimeLimitSeconds)
-        clock_.Hold(before + (kTimeLimitSeconds - shown));
+    if (!hourOver_ && shown < limit && shown + (clock_.Seconds() - before) > limit)
+        clock_.Hold(before + (limit - shown));
     ShowClock();
     Journal.Tick(State, clockText_);
 }
 
 void RunSession::CatchUp() {
+    const int limit = TimeLimitSeconds(extraMinutes_);
     const int seconds = clock_.Seconds() % kClockCycleSeconds;
-    if (hourOver_ || seconds >= kTimeLimitSeconds) return;
-    clock_.CatchUp(clock_.Seconds() - seconds + kTimeLimitSeconds - 1);
+    if (hourOver_ || seconds >= limit) return;
+    clock_.CatchUp(clock_.Seconds() - seconds + limit - 1);
     ShowClock();
+}
+
+void RunSession::SetExtraMinutes(int minutes) {
+    extraMinutes_ = minutes;
+    Journal.SetExtraMinutes(minutes);
+}
+
+bool RunSession::AtTimeLimit() const {
+    return ClockSeconds(clockText_) == TimeLimitSeconds(extraMinutes_);
 }
 
 void RunSession::Advance(int stage, bool master) {

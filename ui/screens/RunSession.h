@@ -46,8 +46,9 @@ class RunSession {
     // The clock set to a clock text, counting on from this moment.
     void SetClock(const std::string& clock);
     // The timer's tick: the clock brought up to the time passed, and the journal told of the
-    // tick. A tick that would carry the clock over 01:00:00 before the hour has struck shows
-    // 01:00:00 itself (the hour strikes at it); the next one shows the time passed again.
+    // tick. A tick that would carry the clock over the run's limit (01:00:00, or later with extra
+    // minutes) before the hour has struck shows the limit itself (the hour strikes at it); the
+    // next one shows the time passed again.
     void Tick();
 
     // An accepted answer on stage `stage` (`master`: the master answer): the clock recorded, the
@@ -64,6 +65,14 @@ class RunSession {
     // The hour is over: the run's note says so, and from now on HourOver.
     void StrikeHour();
     bool HourOver() const { return hourOver_; }
+
+    // The extra minutes the organiser gave the team (1 to kMaxExtraMinutes; 0, the default, for
+    // none), for the journal too: the hour strikes at TimeLimitSeconds of them. Set before the
+    // start; a run continued takes its journal's.
+    void SetExtraMinutes(int minutes);
+    int ExtraMinutes() const { return extraMinutes_; }
+    // Whether the clock shows the run's limit: the tick that shows it strikes the hour.
+    bool AtTimeLimit() const;
 
     // The riddle set in play, for the journal too; empty (the default) for the built-in set.
     void UseRiddleSet(std::string name);
@@ -113,6 +122,7 @@ class RunSession {
     RunClock clock_;
     std::string clockText_{kClockStart};
     bool hourOver_ = false;
+    int extraMinutes_ = 0;
     std::string riddleSetName_;
     // The away watch: the focus as last told, the time away not yet ended (since when on the
     // monotonic time, and its start on the clock), and the last one's ends, which a flicker

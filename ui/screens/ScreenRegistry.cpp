@@ -1,6 +1,7 @@
 #include "ui/screens/ScreenRegistry.h"
 
 #include "ui/screens/ExamForm.h"
+#include "ui/screens/ExtraTimeForm.h"
 #include "ui/screens/ResumeForm.h"
 #include "ui/screens/Unit1.h"
 #include "ui/screens/Unit2.h"
@@ -21,6 +22,7 @@ void ScreenRegistry::CreateForms(vcl::TApplication& application, Erudion& progra
     Form23 = application.CreateForm<TForm23>(program);
     FormResume = application.CreateForm<TResumeForm>(program);
     FormExam = application.CreateForm<TExamForm>(program);
+    FormExtraTime = application.CreateForm<TExtraTimeForm>(program);
 
     Form3 = static_cast<TForm3*>(Stage(1));
     Form4 = static_cast<TForm4*>(Stage(2));

@@ -1,9 +1,8 @@
 #pragma once
 // The program's screens: the title screen (Form1), registration (Form2), the twenty stages
-// (Form3..Form22), the final screen (Form23), «Прерванный забег» and the way out of exam mode,
-// created once in that order
-// and found here by their names or by stage. Which screen a run is on is looked up here too;
-// this neither shows nor hides any of them.
+// (Form3..Form22), the final screen (Form23), «Прерванный забег», the way out of exam mode and
+// «Дополнительное время», created once in that order and found here by their names or by stage.
+// Which screen a run is on is looked up here too; this neither shows nor hides any of them.
 #include <array>
 #include <string>
 #include <utility>
@@ -20,6 +19,7 @@ class TForm2;
 class TForm23;
 class TResumeForm;
 class TExamForm;
+class TExtraTimeForm;
 
 class ScreenRegistry {
   public:
@@ -48,6 +48,7 @@ class ScreenRegistry {
     TForm23* Form23 = nullptr;
     TResumeForm* FormResume = nullptr;  // «Прерванный забег», owned by the title screen
     TExamForm* FormExam = nullptr;  // the way out of exam mode (ExamForm.h)
+    TExtraTimeForm* FormExtraTime = nullptr;  // «Дополнительное время», from the registration
 
     // Every screen, each hidden, in the order above; their timers start here.
     void CreateForms(vcl::TApplication& application, Erudion& program);

@@ -111,7 +111,7 @@ void StageForm::ClockTick() {
     program_.Session.Tick();
     program_.ShowClock(program_.Session.Clock());
     // Last: the message waits for its OK while the clock goes on ticking.
-    if (IsTimeLimit(program_.Session.Clock()))
+    if (program_.Session.AtTimeLimit())
         program_.TimeLimit();
     else if (!program_.HourOver())
         program_.ReportJournalFailure();

@@ -3,6 +3,7 @@
 #include "core/quiz/Texts.h"
 #include "sys/IoError.h"
 #include "ui/screens/Erudion.h"
+#include "ui/screens/ExtraTimeForm.h"
 #include "ui/screens/Layout.h"
 
 namespace erudion {
@@ -43,6 +44,15 @@ TForm2::TForm2(vcl::TApplication& application, Erudion& program)
             caption += " (" + AnswerRulesText(rules) + ")";
         Label4->SetCaption(caption);
     }
+    Label5 = Place(Add<vcl::TLabel>("Label5"), 16, Label4 ? 141 : 97, 0, 13);
+
+    AddShortcut({11}, [this](vcl::TObject*) {
+        if (!program_.HourOver()) program_.FormExtraTime->Open();
+    });
+}
+
+void TForm2::ShowExtraTime(int minutes) {
+    Label5->SetCaption("Дополнительное время: +" + std::to_string(minutes) + " мин");
 }
 
 Registration TForm2::Typed() const { return {Edit1->Text(), ComboBox1->Text(), Edit2->Text()}; }
@@ -53,6 +63,7 @@ void TForm2::Button1Click(vcl::TObject*) {
     // A school number that cannot name the results file is refused with the report a save
     // gives, while this screen is still there to correct it. Nothing is written.
     if (int failure = program_.Session.Start(Typed())) throw IoFailure(failure);
+    program_.FormExtraTime->Hide();
     Hide();
     program_.ShowClock(program_.Session.Clock());
     program_.Form3->Show();

@@ -77,6 +77,10 @@ bool HeadlessBackend::RequestClose(TForm& form) {
     return true;
 }
 
+bool HeadlessBackend::PressShortcut(TForm& form, TShortcut shortcut) {
+    return Reachable(form) && form.PressShortcut(shortcut);
+}
+
 void HeadlessBackend::Tick(int seconds) {
     for (int s = 0; s < seconds; ++s) {
         if (!running_ || !application_ || application_->Terminated()) return;

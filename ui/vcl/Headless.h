@@ -56,6 +56,9 @@ class HeadlessBackend : public TBackend {
     bool RequestClose(TForm& form);
     // Enter pressed in a box: presses its screen's default button, if it has one.
     bool PressEnter(TEdit& edit);
+    // Ctrl, Shift and a function key pressed on a screen: false when it could not reach the
+    // screen or the screen has no such shortcut.
+    bool PressShortcut(TForm& form, TShortcut shortcut);
     // Lets `seconds` virtual seconds pass. Stops early once the program has ended.
     void Tick(int seconds = 1);
     // The program blocked for `seconds` (a long computation, the process stopped): time passes

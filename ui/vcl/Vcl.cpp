@@ -175,6 +175,19 @@ void TForm::CloseRequest() {
     if (canClose) Close();
 }
 
+void TForm::AddShortcut(TShortcut shortcut, TNotifyEvent handler) {
+    shortcuts_.emplace_back(shortcut, std::move(handler));
+}
+
+bool TForm::PressShortcut(TShortcut shortcut) {
+    for (const auto& [key, handler] : shortcuts_) {
+        if (!(key == shortcut)) continue;
+        if (visible_) application_.Dispatch(handler, this);
+        return true;
+    }
+    return false;
+}
+
 TControl* TForm::ActiveControl() const {
     return activeControl_ ? activeControl_ : FirstInTabOrder();
 }

@@ -13,6 +13,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "core/quiz/Clock.h"
@@ -48,6 +49,13 @@ struct TBorderIcons {
     bool SystemMenu = false;
     bool Minimize = false;
     bool Maximize = false;
+};
+
+// A function key pressed with Ctrl and Shift held, which a screen may answer wherever its focus
+// is: F1 to F12 (`functionKey` 1 to 12).
+struct TShortcut {
+    int functionKey = 0;
+    bool operator==(const TShortcut&) const = default;
 };
 
 // Whatever mirrors an object elsewhere (a widget on screen). Told after every change.
@@ -232,6 +240,13 @@ class TForm : public TObject {
     TCloseQueryEvent OnCloseQuery;
     TNotifyEvent OnShow;
 
+    // The screen answers `shortcut` with `handler` (run through TApplication::Dispatch).
+    void AddShortcut(TShortcut shortcut, TNotifyEvent handler);
+    const std::vector<std::pair<TShortcut, TNotifyEvent>>& Shortcuts() const { return shortcuts_; }
+    // The window system's word that `shortcut` was pressed on this screen while it was showing:
+    // its handler runs; false when the screen has none for it (the key goes on as any other).
+    bool PressShortcut(TShortcut shortcut);
+
     const std::vector<std::unique_ptr<TControl>>& Controls() const { return controls_; }
     const std::vector<std::unique_ptr<TTimer>>& Timers() const { return timers_; }
     // The control that takes the focus when the screen is first shown: the one given to
@@ -268,6 +283,7 @@ class TForm : public TObject {
     TControl* activeControl_ = nullptr;
     std::vector<std::unique_ptr<TControl>> controls_;
     std::vector<std::unique_ptr<TTimer>> timers_;
+    std::vector<std::pair<TShortcut, TNotifyEvent>> shortcuts_;
     TPeer* peer_ = nullptr;
 };
 

@@ -237,6 +237,11 @@ bool FormPeer::PreTranslate(const MSG& message) {
             // No cancel button either: Esc closes an open drop-down list and nothing else.
             return !(control && control->ListOpen());
         default:
+            // The screen's shortcuts: Ctrl+Shift and a function key, wherever the focus is.
+            if (message.wParam >= VK_F1 && message.wParam <= VK_F12 &&
+                GetKeyState(VK_CONTROL) < 0 && GetKeyState(VK_SHIFT) < 0 &&
+                GetKeyState(VK_MENU) >= 0)
+                return form_.PressShortcut({int(message.wParam - VK_F1) + 1});
             return false;
     }
 }

@@ -178,6 +178,47 @@ TEST_P(BoardStates, OneRow) {
 INSTANTIATE_TEST_SUITE_P(Board, BoardStates, testing::ValuesIn(kStateCases),
                          [](const auto& info) { return std::string(info.param.Name); });
 
+// A team given extra time: its journal's run is read up to the hour and its minutes, its clock
+// stops there, and the page shows that limit by the state of a run in play and counts its clock
+// up to it; a run of the hour alone shows no limit.
+TEST(Board, ARunWithExtraTimeShowsItsLimitAndItsClockStopsThere) {
+    struct Row {
+        const char* name;
+        SeenJournal journal;
+        int seconds;
+        std::int64_t clockMs;
+    };
+    auto extra = [](SeenJournal journal) {
+        journal.Record.extraMinutes = 30;
+        return journal;
+    };
+    for (const Row& row : {
+             Row{"past the hour", extra(Journal("Ли", "19", "01:05:00", "01:10:00", 30s)), 4230,
+                 4230000},
+             Row{"at its limit", extra(Journal("Ли", "19", "01:20:00", "01:29:50", 30s)), 5400,
+                 5400000},
+         }) {
+        SCOPED_TRACE(row.name);
+        Board board = Make({}, {row.journal});
+        EXPECT_TRUE(board.Problems.empty());
+        ASSERT_EQ(board.Rows.size(), 1u);
+        EXPECT_EQ(StateName(board.Rows[0].State), StateName(BoardState::Playing));
+        EXPECT_EQ(board.Rows[0].Seconds, row.seconds);
+        EXPECT_EQ(board.Rows[0].ClockMs, row.clockMs);
+        std::ostringstream page;
+        WriteBoardPage(page, board, {});
+        EXPECT_NE(page.str().find("data-limit=\"5400000\">"), std::string::npos) << page.str();
+        EXPECT_NE(page.str().find("<td class=\"state\">в игре <span class=\"limit\">до "
+                                  "01:30:00</span></td>"),
+                  std::string::npos)
+            << page.str();
+    }
+    std::ostringstream hourAlone;
+    WriteBoardPage(hourAlone, Make({}, {Journal("Ли", "19", "00:50:00", "00:59:50", 30s)}), {});
+    EXPECT_EQ(hourAlone.str().find("data-limit=\""), std::string::npos);
+    EXPECT_EQ(hourAlone.str().find("<span class=\"limit\">"), std::string::npos);
+}
+
 TEST(Board, RanksLinesAndRunsInPlayAsTheStandingsDo) {
     Board board =
         Make({LineEntry("Не начали  8  27 - Эрудион не начат"),

@@ -52,13 +52,17 @@ TEST(JournalText, KeepsEveryValueAsItWas) {
     exam.exam = true;
     JournalRecord examEnded = exam;
     examEnded.examEnded = "00:17:42";
+    JournalRecord extra = Sample();
+    extra.extraMinutes = 90;
+    extra.riddleSet = "Осенний тур";
     for (const Row& row :
          {Row{"plain", Sample()}, Row{"escapes and empty values", odd},
           Row{"appending mark", appending}, Row{"completed", finished},
           Row{"a riddle set's name", ownSet},
           Row{"a take-over with the results file's size", takeover},
           Row{"a take-over without it, as older ones were", oldTakeover}, Row{"times away", away},
-          Row{"in exam mode", exam}, Row{"exam mode ended by the organiser", examEnded}}) {
+          Row{"in exam mode", exam}, Row{"exam mode ended by the organiser", examEnded},
+          Row{"extra minutes", extra}}) {
         SCOPED_TRACE(row.name);
         const std::string text = FormatJournal(row.record);
         EXPECT_EQ(text.find('\r'), std::string::npos);
@@ -113,6 +117,18 @@ TEST(JournalText, ExamModesLinesComeOnlyWhenItWasOn) {
     EXPECT_EQ(FormatJournal(Sample()).find("exam"), std::string::npos);
 }
 
+// A team's extra minutes are one more line, before "end", only when it was given some: a journal
+// without it (every journal of an older program) is a run of the hour alone.
+TEST(JournalText, TheExtraMinutesAreALineOfTheirOwnOnlyWhenGiven) {
+    JournalRecord given = Sample();
+    given.extraMinutes = 30;
+    std::string text = FormatJournal(Sample());
+    EXPECT_EQ(text.find("extra="), std::string::npos);
+    EXPECT_EQ(ParseJournal(text)->extraMinutes, 0);
+    text.insert(text.size() - 4, "extra=30\n");
+    EXPECT_EQ(FormatJournal(given), text);
+}
+
 // What a power cut may leave of a write: any first part of the text.
 TEST(JournalText, RefusesEveryTextCutShort) {
     JournalRecord r = Sample();
@@ -161,6 +177,13 @@ TEST(JournalText, RefusesAlteredTexts) {
              Row{"exam ended without a clock", replaced("end\n", "exam-ended=\nend\n")},
              Row{"exam ended twice",
                  replaced("end\n", "exam-ended=00:01:00\nexam-ended=00:02:00\nend\n")},
+             Row{"extra minutes twice", replaced("end\n", "extra=5\nextra=6\nend\n")},
+             Row{"extra minutes 0", replaced("end\n", "extra=0\nend\n")},
+             Row{"extra minutes 91", replaced("end\n", "extra=91\nend\n")},
+             Row{"extra minutes with a leading zero", replaced("end\n", "extra=05\nend\n")},
+             Row{"extra minutes negative", replaced("end\n", "extra=-5\nend\n")},
+             Row{"extra minutes not a number", replaced("end\n", "extra=x\nend\n")},
+             Row{"extra minutes empty", replaced("end\n", "extra=\nend\n")},
              Row{"no end line", replaced("end\n", "")},
              Row{"garbage after end", good + "x\n"},
              Row{"empty", ""},

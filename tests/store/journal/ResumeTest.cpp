@@ -353,6 +353,57 @@ TEST_F(Resume, HourStrikesAtTheContinuedClocksHour) {
     EXPECT_EQ(Results(), Line(kPair + "  8  27  Этап №7  Время:00:58:00   Время истекло!"));
 }
 
+// A run whose team was given extra time keeps its limit when it goes on, here or taken over on
+// another PC: offered past the hour, its journal still naming the minutes, its hour striking at
+// 01:30:00 for 30 minutes.
+class ResumeWithExtraTime : public Resume {
+  protected:
+    void GoesOnToItsLimit(const std::string& host, std::uint64_t id) {
+        {
+            RunJournal journal(".", host, [id] { return id; });
+            journal.SetExtraMinutes(30);
+            journal.Start({kPair, "8", "27"}, {"1", "00:00:00", std::string(kNoteEarly)},
+                          "00:00:00");
+            journal.Update({"7", "01:04:00", std::string(kNoteEarly)}, "01:05:00");
+        }
+        if (host != HostName()) Age(StemOf(host, id), 300);
+        auto d = Start();
+        ASSERT_EQ(d->Visible(), (Names{"Form1", "FormResume"})) << "offered past the hour";
+        Continue(*d);
+        EXPECT_EQ(d->Visible(), Names{"Form9"});
+        EXPECT_EQ(d->quiz.Session.ExtraMinutes(), 30);
+        d->quiz.Journal.Flush();
+        const auto journal = ParseJournal(ReadBytes(d->quiz.Journal.Path()));
+        ASSERT_TRUE(journal);
+        EXPECT_EQ(journal->extraMinutes, 30);
+        d->screen.Tick(25 * 60 - 1);
+        EXPECT_EQ(d->Clock(), "01:29:59");
+        EXPECT_TRUE(d->screen.Messages.empty());
+        d->screen.WhileOpen = [](const vcl::HeadlessBackend::Message&) {};
+        d->screen.Tick(1);
+        EXPECT_EQ(d->screen.MessageTexts(),
+                  (Names{"Ваше время истекло!", "Ваше время:01:04:00   Ваш этап №: 7"}));
+        EXPECT_EQ(Results(), Line(kPair + "  8  27  Этап №7  Время:01:04:00   Время истекло!"));
+    }
+};
+
+TEST_F(ResumeWithExtraTime, ThisPcsRunGoesOnToItsLimit) { GoesOnToItsLimit(HostName(), kDeadId); }
+
+TEST_F(ResumeWithExtraTime, AnotherPcsRunTakenOverGoesOnToItsLimit) { GoesOnToItsLimit("pc2", 1); }
+
+// Its limit over, it is not offered: recovery writes its line.
+TEST_F(Resume, ARunWithExtraTimePastItsLimitIsNotOffered) {
+    {
+        RunJournal journal(".", HostName(), [] { return kDeadId; });
+        journal.SetExtraMinutes(30);
+        journal.Start({kPair, "8", "27"}, {"1", "00:00:00", std::string(kNoteEarly)}, "00:00:00");
+        journal.Update({"7", "01:04:00", std::string(kNoteEarly)}, "01:30:00");
+    }
+    auto d = Start();
+    EXPECT_EQ(d->Visible(), Names{"Form1"});
+    EXPECT_EQ(Results(), Line(kPair + "  8  27  Этап №7  Время:01:04:00   прервано"));
+}
+
 // A continued run's clock counts on from its continuation: the time the offer waited is not
 // the run's, a blocked window's time is, and blocked across the hour the run ends at the hour.
 TEST_F(Resume, ContinuedClockLosesNoTimeToABlockedWindow) {

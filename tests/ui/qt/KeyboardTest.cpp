@@ -30,6 +30,10 @@ TEST_P(Keys, PressOnlyTheFocusedButton) { testsupport::ExpectKeyOutcome<QtQuiz>(
 INSTANTIATE_TEST_SUITE_P(Screens, Keys, ::testing::ValuesIn(testsupport::KeyRows()),
                          [](const auto& info) { return std::string(info.param.name); });
 
+TEST(ExtraTimeWindow, CtrlShiftF11OpensItAndEnterInTheKeyBoxPressesAccept) {
+    testsupport::ExpectExtraTimeWindowKeys<QtQuiz>();
+}
+
 TEST(ResumeWindow, EnterInTheKeyBoxPressesContinueAndEscNothing) {
     testsupport::ExpectResumeWindowKeys<QtQuiz>();
 }
@@ -37,6 +41,7 @@ TEST(ResumeWindow, EnterInTheKeyBoxPressesContinueAndEscNothing) {
 TEST(ResumeWindow, KeyIsShownMasked) {
     QtQuiz q;
     EXPECT_EQ(q.Widget<QLineEdit>(*q.quiz.FormResume->Edit1)->echoMode(), QLineEdit::Password);
+    EXPECT_EQ(q.Widget<QLineEdit>(*q.quiz.FormExtraTime->Edit2)->echoMode(), QLineEdit::Password);
     EXPECT_EQ(q.Widget<QLineEdit>(*q.quiz.Form3->Edit1)->echoMode(), QLineEdit::Normal);
 }
 

@@ -74,6 +74,8 @@ void QtQuiz::Press(testsupport::Key key, bool shift) {
         case Key::Tab:
             // Shift+Tab reaches a widget as Backtab.
             return QTest::keyClick(focus, shift ? Qt::Key_Backtab : Qt::Key_Tab, modifiers);
+        case Key::CtrlShiftF11:
+            return QTest::keyClick(focus, Qt::Key_F11, Qt::ControlModifier | Qt::ShiftModifier);
     }
 }
 

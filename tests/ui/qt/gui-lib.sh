@@ -625,3 +625,68 @@ damaged_set_run() {
         fail "the damaged set's start wrote: $(ls -A "$dir" | tr '\n' ' ')"
     echo "a damaged set: one message, status 1, nothing written"
 }
+
+# The hour's two messages answered («Ваше время истекло!», waited for at most $1 seconds, then the
+# report), the program's end waited for, and the results file $2 read: its line is
+# "$3<time>   Время истекло!", the time left in $recorded.
+time_up_line() {
+    local line
+    answer_message "$1"
+    answer_message
+    wait_exit
+    line=$(iconv -f CP1251 -t UTF-8 "$2")
+    [[ $line =~ ^"$3"([0-9:]{8})"   Время истекло!"$'\r'$ ]] || fail "results line: $line"
+    recorded=${BASH_REMATCH[1]}
+}
+
+# Extra time: Ctrl+Shift+F11 on the registration screen opens «Дополнительное время»; a wrong key
+# leaves it open and gives nothing, the organiser's key gives the team 30 minutes. With the
+# program's time running sixty times faster (faketime) the run passes 01:00:00 with no message,
+# a stage is passed after it, and the hour's messages come before the clock shows 01:30:01. The
+# line is the usual one, its time past the hour; the journal names the minutes.
+extra_time_run() {
+    local run=$scratch/extra-run title form2 extra w journal recorded
+
+    start_erudion "$run" faketime -f "+0 x60"
+    title=$(wait_screen Form1)
+    click "$title" 291 545  # "Регистрация"
+    form2=$(wait_screen Form2)
+    type_text "Соколова Анна"
+    press Tab
+    type_text "14"
+    press ctrl+shift+F11
+    extra=$(wait_screen FormExtraTime)
+    [ "$(title_of "$extra")" = "Дополнительное время" ] || fail "the window's caption"
+    type_text "30"
+    press Tab
+    type_text "r4837"  # not the organiser's key
+    press Return
+    sleep 1
+    showing FormExtraTime || fail "a wrong key closed the window"
+    [ -z "$(message_boxes)" ] || fail "a wrong key showed a message"
+    press ctrl+a  # the key box keeps the focus: its text replaced
+    type_text "r4837v"
+    press Return
+    wait_gone FormExtraTime
+    # (the window system's list of windows may be changing just then: looked at again for a moment)
+    until_ok 5 showing Form2 || fail "the registration screen went with the window"
+    click "$form2" 162 124  # "Пройти эрудион"
+    pass_stages_with_master 1 2
+    w=$(wait_screen Form5)
+    journal=$(ls "$run"/.erudion-*.run)
+    grep -qx 'extra=30' "$journal" || fail "the journal names no extra time: $(cat "$journal")"
+
+    # Past the hour with no message.
+    past_hour() { [[ ! $(title_of "$w") < "01:02:00" ]]; }
+    until_ok 150 past_hour || fail "the clock never passed 01:02:00: $(title_of "$w")"
+    [ -z "$(message_boxes)" ] || fail "a message showed before 01:02:00"
+    kill -0 "$erudion_pid" || fail "the program ended at the hour"
+    pass_stages_with_master 3 3
+    w=$(wait_screen Form6)
+
+    # The limit: the time-up message, then the report.
+    time_up_line 150 "$run/res_14.txt" "Соколова Анна    14  Этап №4  Время:"
+    [[ ! $recorded < "01:02:00" && $recorded < "01:30:00" ]] || fail "stage 4 reached at $recorded"
+    [ "$(wc -l <"$run/res_14.txt")" -eq 1 ] || fail "$(wc -l <"$run/res_14.txt") lines written"
+    echo "extra time: a wrong key refused, 30 minutes given, stage 4 reached at $recorded, the hour's messages at the limit"
+}

@@ -23,13 +23,7 @@ for screen in Form1 Form2 Form3 Form4 Form5 Form7 Form23; do
 done
 
 # The hour: about a minute from the start of the run.
-answer_message 150  # "Ваше время истекло!"
-answer_message  # the report
-wait_exit
-line=$(iconv -f CP1251 -t UTF-8 "$scratch/run/res_12.txt")
-[[ $line =~ ^"Кузнецов Иван    12  Этап №4  Время:"([0-9:]{8})"   Время истекло!"$'\r'$ ]] ||
-    fail "results line: $line"
-recorded=${BASH_REMATCH[1]}
+time_up_line 150 "$scratch/run/res_12.txt" "Кузнецов Иван    12  Этап №4  Время:"
 [[ ! $reached < $recorded ]] || fail "recorded $recorded after the stage-4 title showed $reached"
 [ "$(wc -c <"$scratch/run/res_12.txt")" -eq "$(expected_line "Кузнецов Иван    12  Этап №4  Время:$recorded   Время истекло!" | wc -c)" ] ||
     fail "more than one line written"

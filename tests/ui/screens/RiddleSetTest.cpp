@@ -131,7 +131,7 @@ TEST(RiddleSet, TheBuiltInSetShowsNoNameAndWritesNoneInTheJournal) {
     QuizDriver d;
     d.Start("Петров Илья", "8", "27");
     EXPECT_EQ(d.quiz.Form2->Label4, nullptr);
-    EXPECT_EQ(d.quiz.Form2->Controls().size(), 8u);
+    EXPECT_EQ(d.quiz.Form2->Controls().size(), 9u);  // with the extra time's line, empty
     d.quiz.Journal.Flush();
     const std::string journal = testsupport::ReadBytes(d.quiz.Journal.Path());
     EXPECT_EQ(journal.find("riddles="), std::string::npos) << journal;

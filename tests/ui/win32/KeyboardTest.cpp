@@ -26,6 +26,10 @@ TEST_P(Keys, PressOnlyTheFocusedButton) { testsupport::ExpectKeyOutcome<Win32Qui
 INSTANTIATE_TEST_SUITE_P(Screens, Keys, ::testing::ValuesIn(testsupport::KeyRows()),
                          [](const auto& info) { return std::string(info.param.name); });
 
+TEST(ExtraTimeWindow, CtrlShiftF11OpensItAndEnterInTheKeyBoxPressesAccept) {
+    testsupport::ExpectExtraTimeWindowKeys<Win32Quiz>();
+}
+
 TEST(ResumeWindow, EnterInTheKeyBoxPressesContinueAndEscNothing) {
     testsupport::ExpectResumeWindowKeys<Win32Quiz>();
 }
@@ -33,6 +37,7 @@ TEST(ResumeWindow, EnterInTheKeyBoxPressesContinueAndEscNothing) {
 TEST(ResumeWindow, KeyIsShownMasked) {
     Win32Quiz q;
     EXPECT_TRUE(GetWindowLongPtrW(q.Widget(*q.quiz.FormResume->Edit1), GWL_STYLE) & ES_PASSWORD);
+    EXPECT_TRUE(GetWindowLongPtrW(q.Widget(*q.quiz.FormExtraTime->Edit2), GWL_STYLE) & ES_PASSWORD);
     EXPECT_FALSE(GetWindowLongPtrW(q.Widget(*q.quiz.Form3->Edit1), GWL_STYLE) & ES_PASSWORD);
 }
 

@@ -8,7 +8,9 @@
 #include <vector>
 
 #include "Win32Quiz.h"
+#include "core/quiz/Clock.h"
 #include "support/ScreenLayout.h"
+#include "ui/screens/Unit2.h"
 
 namespace erudion::win32test {
 namespace {
@@ -71,6 +73,8 @@ class TextFit : public ::testing::TestWithParam<testsupport::ScreenLayout> {};
 TEST_P(TextFit, EveryLabelAndButtonTextInTahomaInsideItsBox) {
     Win32Quiz q;
     vcl::TForm& form = *q.Form(GetParam().form);
+    // The registration screen's line of extra time, empty until it is given: at its longest.
+    if (&form == q.quiz.Form2) q.quiz.Form2->ShowExtraTime(kMaxExtraMinutes);
     q.Show(form);
     HWND window = q.Window(form);
     ASSERT_TRUE(window);

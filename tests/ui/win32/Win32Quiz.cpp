@@ -183,6 +183,11 @@ void Win32Quiz::Press(testsupport::Key key, bool shift) {
             return Win32Quiz::Key(VK_SPACE, shift);
         case Key::Tab:
             return Win32Quiz::Key(VK_TAB, shift);
+        case Key::CtrlShiftF11:
+            Send({KeyInput(VK_CONTROL, 0, 0), KeyInput(VK_SHIFT, 0, 0), KeyInput(VK_F11, 0, 0),
+                  KeyInput(VK_F11, 0, KEYEVENTF_KEYUP), KeyInput(VK_SHIFT, 0, KEYEVENTF_KEYUP),
+                  KeyInput(VK_CONTROL, 0, KEYEVENTF_KEYUP)});
+            return Wait(backend, 50);
     }
 }
 
