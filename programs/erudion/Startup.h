@@ -19,12 +19,17 @@
 //     stderr and, once there is a display, in a message, and the program ends with status 1,
 //     nothing started;
 //  5. the backend, the riddle set read and its pictures handed to the backend, the decoding
-//     ahead started (what the title screen waits for first), the window system started (the
-//     system chooses its platform first: on Linux X11 wherever an X server answers);
-//  6. the program: the set checked whole (a damaged one ends it with its message, said on
-//     stderr too), the screens
-//     built, interrupted runs recovered; once the title screen has painted, the other pictures
-//     as the system has them decoded and the offers; the session's end led to the program.
+//     ahead started (what the title screen waits for first: the title picture), the window
+//     system started (the system chooses its platform first: on Linux X11 wherever an X server
+//     answers);
+//  6. the program: the set checked as far as its files tell without decoding a picture (its
+//     layout, riddles.txt, each picture's header; a damaged one ends it with its message, said
+//     on stderr too), the screens built, interrupted runs recovered (with a set, once its
+//     pictures have decoded); once the title screen has painted, the other pictures (a set's
+//     among them) as the system has them decoded, then the set's pictures waited for and
+//     checked (a picture that does not decode ends the program as above, before any run has
+//     started: «Пройти эрудион» waits for them too) and the offers; the session's end led to
+//     the program.
 #include <functional>
 #include <memory>
 #include <optional>
@@ -47,10 +52,17 @@ class StartupBackend {
     // The set's pictures instead of the built-in ones of the same names (the set outlives the
     // backend).
     virtual void UseSetPictures(const RiddleFolder& set) = 0;
-    // Starts decoding what the title screen waits for: the title picture and a set's.
+    // Starts decoding what the title screen waits for: the title picture.
     virtual void DecodeAhead() = 0;
-    // Starts decoding the other pictures, if they are not on their way already.
+    // Starts decoding the other pictures (a set's among them), if they are not on their way
+    // already.
     virtual void DecodeRest() = 0;
+    // What a set's picture's header says against it, without decoding it (empty: nothing).
+    virtual std::string PictureHeaderProblem(const std::string& name) = 0;
+    // Whether the set's pictures have all been decoded; never waits.
+    virtual bool SetPicturesDecoded() = 0;
+    // Waits until they have.
+    virtual void WaitSetPictures() = 0;
     // The decoder's word on a picture (empty: it shows), waiting for it.
     virtual std::string PictureProblem(const std::string& name) = 0;
     virtual void AfterFirstPaint(const vcl::TForm& form, std::function<void()> then) = 0;
@@ -92,7 +104,8 @@ template <class SetPicture>
 std::vector<SetPicture> SetPicturesOf(const RiddleFolder& set);
 
 // A backend with the members the sequence uses: Pictures() (UseSetPictures, DecodeAhead,
-// DecodeRest, Problem), AfterFirstPaint, OnSessionEnding, OnSessionEnd. Owns it.
+// DecodeRest, HeaderProblem, SetDecoded, WaitSetDecoded, Problem), AfterFirstPaint,
+// OnSessionEnding, OnSessionEnd. Owns it.
 template <class B>
 class StartupBackendOf final : public StartupBackend {
   public:
@@ -110,6 +123,11 @@ class StartupBackendOf final : public StartupBackend {
     }
     void DecodeAhead() override { backend.Pictures().DecodeAhead(); }
     void DecodeRest() override { backend.Pictures().DecodeRest(); }
+    std::string PictureHeaderProblem(const std::string& name) override {
+        return backend.Pictures().HeaderProblem(name);
+    }
+    bool SetPicturesDecoded() override { return backend.Pictures().SetDecoded(); }
+    void WaitSetPictures() override { backend.Pictures().WaitSetDecoded(); }
     std::string PictureProblem(const std::string& name) override {
         return backend.Pictures().Problem(name);
     }

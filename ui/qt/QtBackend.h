@@ -45,6 +45,8 @@ class QtBackend : public TBackend {
     // The notice's window while it is showing (tests look at it); null when none is.
     QWidget* NoticeWindow() const;
     void Prepare(TForm& form) override { WindowOf(form); }
+    // Under Qt's override cursor (the wait cursor), which Qt puts on every window at once.
+    void WhileBusy(const std::function<void()>& work) override;
 
     // What stands for a screen, a control or a timer (tests look at them); a screen's window
     // and widgets are built if they are not yet.

@@ -291,6 +291,10 @@ class TBackend {
     // A hidden screen is likely to be shown soon: its window may be built now, so that showing
     // it costs no more than putting it up. Nothing changes for the program.
     virtual void Prepare(TForm&) {}
+    // Runs `work`, which waits for something the program cannot go on without, under the busy
+    // cursor over the program's windows; nothing is delivered meanwhile (clicks and keys wait
+    // for the program, as they do while any handler runs).
+    virtual void WhileBusy(const std::function<void()>& work) { work(); }
     // The time the program's clock is read from: the system's steady clock, but for a backend
     // whose time is virtual.
     virtual const erudion::MonotonicTime& Time() const { return erudion::SteadyTime(); }
@@ -326,6 +330,8 @@ class TApplication {
     void Prepare(TForm& form) { backend_.Prepare(form); }
     // See TBackend::Time.
     const erudion::MonotonicTime& Time() const { return backend_.Time(); }
+    // See TBackend::WhileBusy.
+    void WhileBusy(const std::function<void()>& work) { backend_.WhileBusy(work); }
 
     // The modal information message, titled with the program name.
     void ShowMessage(const std::string& text);

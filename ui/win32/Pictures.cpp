@@ -34,7 +34,11 @@ WicPictures::WicPictures(Source source) : source_(std::move(source)) {
 }
 
 WicPictures::~WicPictures() {
-    stopping_ = true;
+    {
+        std::lock_guard<std::mutex> lock(holdMutex_);
+        stopping_ = true;
+    }
+    holdReleased_.notify_all();
     if (decoder_.joinable()) decoder_.join();
     for (auto& [name, entry] : entries_)
         if (entry.bitmap) DeleteObject(entry.bitmap);
@@ -56,15 +60,24 @@ void WicPictures::DecodeAhead() {
     std::vector<std::string> names{kTitlePicture};
     for (const auto& picture : set_)
         if (picture.name != kTitlePicture) names.push_back(picture.name);
-    const size_t awaited = names.size();
     for (const auto& picture : erudion::media::AllPictures())
         if (std::find(names.begin(), names.end(), picture.name) == names.end())
             names.emplace_back(picture.name);
-    DecodeAhead(std::move(names), awaited);
+    // A set's pictures wait for DecodeRest: the title screen is painted without them.
+    DecodeAhead(std::move(names), 1, !set_.empty());
 }
 
-void WicPictures::DecodeAhead(std::vector<std::string> names, size_t awaited) {
+void WicPictures::DecodeRest() {
+    {
+        std::lock_guard<std::mutex> lock(holdMutex_);
+        held_ = false;
+    }
+    holdReleased_.notify_all();
+}
+
+void WicPictures::DecodeAhead(std::vector<std::string> names, size_t awaited, bool hold) {
     if (decoder_.joinable()) return;
+    held_ = hold;
     std::vector<std::promise<Decoded>> promises(names.size());
     for (size_t i = 0; i < names.size(); ++i)
         if (!entries_.count(names[i])) ahead_[names[i]] = promises[i].get_future();
@@ -82,13 +95,29 @@ void WicPictures::DecodeAhead(std::vector<std::string> names, size_t awaited) {
                     else
                         decoded = Decode(factory.Get(), Bytes(names[i]), IsSetPicture(names[i]));
                     promises[i].set_value(std::move(decoded));
+                    if (i + 1 != awaited) continue;
                     // The rest give way to the program showing its first screen.
-                    if (i + 1 == awaited)
-                        SetThreadPriority(GetCurrentThread(), THREAD_PRIORITY_BELOW_NORMAL);
+                    SetThreadPriority(GetCurrentThread(), THREAD_PRIORITY_BELOW_NORMAL);
+                    std::unique_lock<std::mutex> lock(holdMutex_);
+                    holdReleased_.wait(lock, [this] { return !held_ || stopping_; });
                 }
             }
             if (com) CoUninitialize();
         });
+}
+
+bool WicPictures::SetDecoded() {
+    for (const auto& picture : set_) {
+        const auto ahead = ahead_.find(picture.name);
+        if (ahead != ahead_.end() &&
+            ahead->second.wait_for(std::chrono::seconds(0)) != std::future_status::ready)
+            return false;
+    }
+    return true;
+}
+
+void WicPictures::WaitSetDecoded() {
+    for (const auto& picture : set_) Find(picture.name);
 }
 
 bool WicPictures::IsSetPicture(const std::string& name) const {
@@ -153,6 +182,7 @@ WicPictures::Entry* WicPictures::Find(const std::string& name) {
     if (found == entries_.end()) {
         Entry entry;
         if (auto ahead = ahead_.find(name); ahead != ahead_.end()) {
+            DecodeRest();                         // one held is asked for now
             entry.decoded = ahead->second.get();  // waits for this picture alone
             ahead_.erase(ahead);
         } else {
