@@ -206,10 +206,8 @@ int RunStartup(StartupSystem& system) {
     program.CreateForms();
     program.RecoverInterruptedRuns();
     windows->AfterFirstPaint(*program.Form1, [&] {
-        system.AfterTitlePainted([&] {
-            windows->DecodeRest();
-            program.AwaitSetPictures();
-        });
+        system.AfterTitlePainted([&windows] { windows->DecodeRest(); });
+        system.SoonAfterTitle([&program] { program.AwaitSetPictures(); });
         program.ReportRecoveredRuns();
     });
     // The end of the desktop session: the run's journal brought up to date when the session

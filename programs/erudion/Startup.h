@@ -94,6 +94,10 @@ class StartupSystem {
     // The title screen has painted: `decodeRest` is called when the other pictures are best
     // decoded on this system.
     virtual void AfterTitlePainted(std::function<void()> decodeRest) = 0;
+    // The title screen has painted: `then` is called a second later, when the program may wait
+    // for the pictures without keeping the title screen off the display (under Wine a window's
+    // painting reaches the display only once the program's thread is back at its messages).
+    virtual void SoonAfterTitle(std::function<void()> then) = 0;
 };
 
 // The whole start-up and the program's run; its exit status.
