@@ -26,10 +26,10 @@
 //     layout, riddles.txt, each picture's header; a damaged one ends it with its message, said
 //     on stderr too), the screens built, interrupted runs recovered (with a set, once its
 //     pictures have decoded); once the title screen has painted, the other pictures (a set's
-//     among them) as the system has them decoded, then the set's pictures waited for and
-//     checked (a picture that does not decode ends the program as above, before any run has
-//     started: «Пройти эрудион» waits for them too) and the offers; the session's end led to
-//     the program.
+//     among them) as the system has them decoded and the offers (with a set: a second later,
+//     once its pictures have been waited for and checked; a picture that does not decode ends
+//     the program as above, before any run has started, and «Пройти эрудион» waits for them
+//     too); the session's end led to the program.
 #include <functional>
 #include <memory>
 #include <optional>
