@@ -24,6 +24,13 @@ ComPtr<IWICImagingFactory> MakeFactory() {
     return factory;
 }
 
+// The decoder's failure as the messages name it.
+std::string ErrorText(HRESULT hr) {
+    char code[32];
+    std::snprintf(code, sizeof code, "error 0x%08lX", static_cast<unsigned long>(hr));
+    return code;
+}
+
 }  // namespace
 
 WicPictures::WicPictures(Source source) : source_(std::move(source)) {
@@ -120,6 +127,25 @@ void WicPictures::WaitSetDecoded() {
     for (const auto& picture : set_) Find(picture.name);
 }
 
+std::string WicPictures::HeaderProblem(const std::string& name) const {
+    if (!IsSetPicture(name)) return {};
+    const std::span<const unsigned char> bytes = Bytes(name);
+    ComPtr<IWICStream> stream;
+    ComPtr<IWICBitmapDecoder> decoder;
+    ComPtr<IWICBitmapFrameDecode> frame;
+    UINT width = 0, height = 0;
+    HRESULT hr = factory_ ? factory_->CreateStream(&stream) : E_FAIL;
+    if (SUCCEEDED(hr))
+        hr = stream->InitializeFromMemory(const_cast<BYTE*>(bytes.data()), DWORD(bytes.size()));
+    if (SUCCEEDED(hr))
+        hr = factory_->CreateDecoderFromStream(stream.Get(), nullptr,
+                                               WICDecodeMetadataCacheOnDemand, &decoder);
+    if (SUCCEEDED(hr)) hr = decoder->GetFrame(0, &frame);
+    if (SUCCEEDED(hr)) hr = frame->GetSize(&width, &height);
+    if (FAILED(hr)) return ErrorText(hr);
+    return erudion::RiddlePictureSizeComplaint(width, height);
+}
+
 bool WicPictures::IsSetPicture(const std::string& name) const {
     return std::any_of(set_.begin(), set_.end(),
                        [&name](const SetPicture& picture) { return picture.name == name; });
@@ -169,10 +195,8 @@ WicPictures::Decoded WicPictures::Decode(IWICImagingFactory* factory,
         hr = converter->CopyPixels(nullptr, stride, UINT(out.pixels.size()), out.pixels.data());
     }
     if (FAILED(hr)) {
-        char code[32];
-        std::snprintf(code, sizeof code, "error 0x%08lX", static_cast<unsigned long>(hr));
         out = Decoded{};
-        out.error = code;
+        out.error = ErrorText(hr);
     }
     return out;
 }

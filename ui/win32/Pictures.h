@@ -58,10 +58,10 @@ class WicPictures {
     // Lets the pictures after the awaited ones go on (with a set; without one they follow on
     // the thread at once).
     void DecodeRest();
-    // A set's picture is not refused from its header here: its size is only known from the
-    // decoder, which (Wine's) decodes the whole picture to tell it. The decode refuses one
-    // larger than the picture box (Problem).
-    std::string HeaderProblem(const std::string&) const { return {}; }
+    // What the decoder says of a set's picture before its pixels are asked for: that it is no
+    // picture it can open, or a size larger than the picture box; empty when nothing. (The
+    // Windows decoder reads the header alone here; Wine's decodes the whole picture.)
+    std::string HeaderProblem(const std::string& name) const;
     // Whether the set's pictures have all been decoded (true without a set); never waits.
     bool SetDecoded();
     // Waits until they have.

@@ -611,6 +611,9 @@ open(path, "wb").write(data)
 PY
 }
 
+# Whether reading a picture's header decodes the whole picture (Wine's decoder does).
+header_decodes_all=no
+
 # The registration screen (its window in $found) or a message box showing.
 registration_or_box() { [ -n "$(message_boxes)" ] || showing Form2; }
 
@@ -623,6 +626,18 @@ damaged_data_set_run() {
     make_riddle_set "$dir" "Осенний тур"
     damage_picture_data "$dir/riddles/stage07.jpg"
     start_erudion "$dir"
+    if [ "$header_decodes_all" = yes ]; then
+        # The decoder tells the header only by decoding the whole picture: the damage is
+        # found before the title screen, as a damaged header is.
+        answer_message
+        wait_exit_status 1
+        [ -z "$(window_of Form1)" ] || fail "the title screen showed with a damaged set"
+        [ "$(ls -A "$dir" | grep -vx erudion.log | tr '\n' ' ')" = "riddles " ] ||
+            fail "the damaged set's start wrote: $(ls -A "$dir" | tr '\n' ' ')"
+        echo "a set whose picture's data is damaged: found with its header, one message," \
+            "status 1, nothing written"
+        return
+    fi
     title=$(wait_screen Form1)
     if [ "$1" = press ]; then
         # The press is as quick as a script's; the program may still have found the picture
