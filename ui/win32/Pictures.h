@@ -59,9 +59,10 @@ class WicPictures {
     // the thread at once).
     void DecodeRest();
     // What the decoder says of a set's picture before its pixels are asked for: that it is no
-    // picture it can open, or a size larger than the picture box; empty when nothing. (The
-    // Windows decoder reads the header alone here; Wine's decodes the whole picture.)
-    std::string HeaderProblem(const std::string& name) const;
+    // picture it can open, or a size larger than the picture box; empty when nothing. Read on
+    // the decoding thread after the title picture, and waited for. (The Windows decoder reads
+    // the header alone for it; Wine's decodes the whole picture.)
+    std::string HeaderProblem(const std::string& name);
     // Whether the set's pictures have all been decoded (true without a set); never waits.
     bool SetDecoded();
     // Waits until they have.
@@ -92,6 +93,8 @@ class WicPictures {
     // before any pixel is decoded.
     static Decoded Decode(IWICImagingFactory* factory, std::span<const unsigned char> bytes,
                           bool fitBox);
+    static std::string ReadHeader(IWICImagingFactory* factory,
+                                  std::span<const unsigned char> bytes);
     // The encoded bytes of a picture: a set's, else the source's.
     std::span<const unsigned char> Bytes(const std::string& name) const;
     bool IsSetPicture(const std::string& name) const;
@@ -103,6 +106,8 @@ class WicPictures {
     Microsoft::WRL::ComPtr<IWICImagingFactory> factory_;
     std::map<std::string, Entry> entries_;
     std::map<std::string, std::future<Decoded>> ahead_;
+    std::map<std::string, std::future<std::string>> headers_;
+    std::map<std::string, std::string> headerSaid_;
     std::atomic<bool> stopping_{false};
     std::mutex holdMutex_;
     std::condition_variable holdReleased_;
