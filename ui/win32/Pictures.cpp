@@ -24,6 +24,27 @@ ComPtr<IWICImagingFactory> MakeFactory() {
     return factory;
 }
 
+// The picture in `bytes` and its first frame, opened by the decoder (its header read; Wine's
+// decoder decodes it whole meanwhile). Kept with the frame: the stream, the decoder.
+struct OpenedPicture {
+    ComPtr<IWICStream> stream;
+    ComPtr<IWICBitmapDecoder> decoder;
+    ComPtr<IWICBitmapFrameDecode> frame;
+};
+HRESULT OpenFrame(IWICImagingFactory* factory, std::span<const unsigned char> bytes,
+                  OpenedPicture* opened) {
+    ComPtr<IWICStream>& stream = opened->stream;
+    ComPtr<IWICBitmapDecoder>& decoder = opened->decoder;
+    HRESULT hr = factory->CreateStream(&stream);
+    if (SUCCEEDED(hr))
+        hr = stream->InitializeFromMemory(const_cast<BYTE*>(bytes.data()), DWORD(bytes.size()));
+    if (SUCCEEDED(hr))
+        hr = factory->CreateDecoderFromStream(stream.Get(), nullptr, WICDecodeMetadataCacheOnDemand,
+                                              &decoder);
+    if (SUCCEEDED(hr)) hr = decoder->GetFrame(0, &opened->frame);
+    return hr;
+}
+
 // The decoder's failure as the messages name it.
 std::string ErrorText(HRESULT hr) {
     char code[32];
@@ -146,18 +167,10 @@ std::string WicPictures::HeaderProblem(const std::string& name) {
 
 std::string WicPictures::ReadHeader(IWICImagingFactory* factory,
                                     std::span<const unsigned char> bytes) {
-    ComPtr<IWICStream> stream;
-    ComPtr<IWICBitmapDecoder> decoder;
-    ComPtr<IWICBitmapFrameDecode> frame;
+    OpenedPicture opened;
     UINT width = 0, height = 0;
-    HRESULT hr = factory ? factory->CreateStream(&stream) : E_FAIL;
-    if (SUCCEEDED(hr))
-        hr = stream->InitializeFromMemory(const_cast<BYTE*>(bytes.data()), DWORD(bytes.size()));
-    if (SUCCEEDED(hr))
-        hr = factory->CreateDecoderFromStream(stream.Get(), nullptr, WICDecodeMetadataCacheOnDemand,
-                                              &decoder);
-    if (SUCCEEDED(hr)) hr = decoder->GetFrame(0, &frame);
-    if (SUCCEEDED(hr)) hr = frame->GetSize(&width, &height);
+    HRESULT hr = factory ? OpenFrame(factory, bytes, &opened) : E_FAIL;
+    if (SUCCEEDED(hr)) hr = opened.frame->GetSize(&width, &height);
     if (FAILED(hr)) return ErrorText(hr);
     return erudion::RiddlePictureSizeComplaint(width, height);
 }
@@ -178,17 +191,10 @@ WicPictures::Decoded WicPictures::Decode(IWICImagingFactory* factory,
         out.error = "missing";
         return out;
     }
-    ComPtr<IWICStream> stream;
-    ComPtr<IWICBitmapDecoder> decoder;
-    ComPtr<IWICBitmapFrameDecode> frame;
+    OpenedPicture opened;
+    const ComPtr<IWICBitmapFrameDecode>& frame = opened.frame;
     ComPtr<IWICFormatConverter> converter;
-    HRESULT hr = factory->CreateStream(&stream);
-    if (SUCCEEDED(hr))
-        hr = stream->InitializeFromMemory(const_cast<BYTE*>(bytes.data()), DWORD(bytes.size()));
-    if (SUCCEEDED(hr))
-        hr = factory->CreateDecoderFromStream(stream.Get(), nullptr, WICDecodeMetadataCacheOnDemand,
-                                              &decoder);
-    if (SUCCEEDED(hr)) hr = decoder->GetFrame(0, &frame);
+    HRESULT hr = OpenFrame(factory, bytes, &opened);
     if (SUCCEEDED(hr) && fitBox) {
         UINT width = 0, height = 0;
         hr = frame->GetSize(&width, &height);
