@@ -32,10 +32,9 @@ void OnWarning(j_common_ptr info, int level) {
     manager->damage = text;
 }
 
-}  // namespace
-
-std::variant<RgbImage, DecodeError> DecodeJpeg(std::span<const unsigned char> bytes,
-                                               SizeCheck check) {
+// The picture decoded, or with `headerOnly` its size alone (no pixels).
+std::variant<RgbImage, DecodeError> Decode(std::span<const unsigned char> bytes, SizeCheck check,
+                                           bool headerOnly) {
     if (bytes.empty()) return DecodeError{"no data"};
     jpeg_decompress_struct info{};
     ErrorManager errors{};
@@ -58,6 +57,12 @@ std::variant<RgbImage, DecodeError> DecodeJpeg(std::span<const unsigned char> by
             return DecodeError{std::move(complaint), true};
         }
     }
+    if (headerOnly) {
+        image.width = static_cast<int>(info.image_width);
+        image.height = static_cast<int>(info.image_height);
+        jpeg_destroy_decompress(&info);
+        return image;
+    }
     info.out_color_space = JCS_RGB;
     jpeg_start_decompress(&info);
     image.width = static_cast<int>(info.output_width);
@@ -72,6 +77,20 @@ std::variant<RgbImage, DecodeError> DecodeJpeg(std::span<const unsigned char> by
     jpeg_destroy_decompress(&info);
     image.damage = errors.damage;
     return image;
+}
+
+}  // namespace
+
+std::variant<RgbImage, DecodeError> DecodeJpeg(std::span<const unsigned char> bytes,
+                                               SizeCheck check) {
+    return Decode(bytes, check, false);
+}
+
+std::variant<JpegHeader, DecodeError> ReadJpegHeader(std::span<const unsigned char> bytes) {
+    auto read = Decode(bytes, nullptr, true);
+    if (auto* error = std::get_if<DecodeError>(&read)) return std::move(*error);
+    const auto& image = std::get<RgbImage>(read);
+    return JpegHeader{image.width, image.height};
 }
 
 }  // namespace erudion::media

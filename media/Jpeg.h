@@ -30,4 +30,13 @@ using SizeCheck = std::string (*)(long long width, long long height);
 std::variant<RgbImage, DecodeError> DecodeJpeg(std::span<const unsigned char> bytes,
                                                SizeCheck check = nullptr);
 
+// What a picture's header says, read without decoding any pixel (a small part of a decode's
+// work): its size in pixels, or why libjpeg refuses the header. Damage to the data after the
+// header is found only by DecodeJpeg.
+struct JpegHeader {
+    long long width = 0;
+    long long height = 0;
+};
+std::variant<JpegHeader, DecodeError> ReadJpegHeader(std::span<const unsigned char> bytes);
+
 }  // namespace erudion::media

@@ -81,14 +81,19 @@ RiddleFolderRead ReadRiddleFolder(const std::string& folder) {
 }
 
 std::optional<RiddleFolderProblem> CheckRiddlePictures(
-    const RiddleFolder& set, const std::function<std::string(int stage)>& whyNot) {
+    const std::string& folder, const std::function<std::string(int stage)>& whyNot) {
     for (int stage = 1; stage <= kStageCount; ++stage) {
         std::string complaint = whyNot(stage);
         if (!complaint.empty())
-            return Problem(RiddleFolderProblem::Kind::NotAPicture, set.folder,
-                           RiddlePictureName(stage), 0, std::move(complaint));
+            return Problem(RiddleFolderProblem::Kind::NotAPicture, folder, RiddlePictureName(stage),
+                           0, std::move(complaint));
     }
     return std::nullopt;
+}
+
+std::optional<RiddleFolderProblem> CheckRiddlePictures(
+    const RiddleFolder& set, const std::function<std::string(int stage)>& whyNot) {
+    return CheckRiddlePictures(set.folder, whyNot);
 }
 
 std::optional<RiddleFolderProblem> CheckRiddlePictures(

@@ -5,8 +5,9 @@
 // stage01.jpg .. stage20.jpg. Reading it checks all that can be told without decoding a picture;
 // whether each picture decodes is for the program's own decoder to say (CheckRiddlePictures),
 // as only the program knows it (libjpeg-turbo, the Windows Imaging Component) and keeps what it
-// decoded. A keyword list in the folder (keywords.txt in any letter case) is refused as well:
-// pupils could read it there.
+// decoded: the quiz asks it twice, of the pictures' headers before its title screen and of the
+// decoded pictures before a run starts. A keyword list in the folder (keywords.txt in any letter
+// case) is refused as well: pupils could read it there.
 //
 // Every problem is a value (RiddleFolderProblem) with one text (RiddleFolderProblemMessage),
 // which is the quiz's; the riddle tool words the same values its own way.
@@ -67,8 +68,10 @@ RiddleFolderRead ReadRiddleFolder(const std::string& folder);
 std::variant<RiddleSetText, RiddleFolderProblem> ReadRiddleSetDescription(
     const std::string& folder);
 
-// Asks `whyNot(stage)` about each of the set's pictures in turn (empty: it shows; else the
-// decoder's complaint) and gives the first complaint as a problem.
+// Asks `whyNot(stage)` about each of the pictures of the set in `folder` in turn (empty: it
+// shows; else the decoder's complaint) and gives the first complaint as a problem.
+std::optional<RiddleFolderProblem> CheckRiddlePictures(
+    const std::string& folder, const std::function<std::string(int stage)>& whyNot);
 std::optional<RiddleFolderProblem> CheckRiddlePictures(
     const RiddleFolder& set, const std::function<std::string(int stage)>& whyNot);
 

@@ -9,11 +9,11 @@
 #   pictures decoded) it reads the process's peak resident memory. The processor time the process had used by the first
 #   paint is printed too: on a loaded machine it varies less than the wall time. The floor,
 #   erudion and erudion with a riddle set (a folder riddles/ beside it, made with
-#   erudion-test-riddle-set from the built-in pictures in another order, so every picture is
-#   decoded and checked before the title screen) alternate, N runs each (default 15); medians are
-#   printed.
-#   --instructions: also runs each program once under callgrind (valgrind) until the end of its
-#   first paint and prints the instructions it executed by then, all threads: the same count
+#   erudion-test-riddle-set from the built-in pictures in another order: their headers are read
+#   before the title screen, the pictures decoded after it) alternate, N runs each (default 15);
+#   medians are printed.
+#   --instructions: also runs each program (and erudion with the riddle set) once under callgrind
+#   (valgrind) until the end of its first paint and prints the instructions it executed by then, all threads: the same count
 #   whatever else loads the machine, where times vary with it. The program runs some 50 times
 #   slower meanwhile. erudion in exam mode (--exam) is counted too, against erudion.
 #   --drift M: registers with empty boxes, starts stage 1 and watches its title-bar clock for M
@@ -111,19 +111,24 @@ echo "(load average while measuring: $(cut -d' ' -f1-3 /proc/loadavg))"
 # callgrind writes a profile when Qt has first painted the window and put it on the display. A
 # helper the program forks (D-Bus's autolaunch) writes a profile of its own, with no such part.
 if ((instructions)); then
+    # count NAME PROGRAM [FOLDER [ARGUMENTS...]]: PROGRAM started in FOLDER (default: the scratch
+    # folder) with the arguments.
     count() {
-        "$probe" paint "Эрудион 2012" 80 56 0 -- valgrind --tool=callgrind \
+        (cd "${3:-$scratch}" && "$probe" paint "Эрудион 2012" 80 56 0 -- valgrind --tool=callgrind \
             --callgrind-out-file="$scratch/$1.%p" \
-            --dump-after='QWidgetRepaintManager::paintAndFlush*' "${@:2}" >/dev/null 2>"$scratch/$1.log" ||
+            --dump-after='QWidgetRepaintManager::paintAndFlush*' "$2" "${@:4}" >/dev/null 2>"$scratch/$1.log") ||
             { echo "$1 never showed the title picture under callgrind" >&2; exit 1; }
         awk '/^summary:/ {print $2; exit}' "$scratch/$1".*.1
     }
     floor_ir=$(count floor "$floor")
     ours_ir=$(count erudion "$erudion")
+    set_ir=$(count with-set "$erudion" "$scratch/with-set")
     printf 'instructions until the first paint: floor %d, erudion %d: %.3f x\n' \
         "$floor_ir" "$ours_ir" "$(echo "$ours_ir / $floor_ir" | bc -l)"
+    printf 'instructions until the first paint: erudion with a riddle set %d: %.3f x the floor (goal <= 1.1)\n' \
+        "$set_ir" "$(echo "$set_ir / $floor_ir" | bc -l)"
     # Exam mode's backdrop comes after the title's first paint: it costs the paint nothing.
-    exam_ir=$(count exam "$erudion" --exam)
+    exam_ir=$(count exam "$erudion" "$scratch" --exam)
     printf 'instructions until the first paint: erudion --exam %d: %.3f x erudion\n' \
         "$exam_ir" "$(echo "$exam_ir / $ours_ir" | bc -l)"
 fi

@@ -10,8 +10,8 @@
 #   the same for both) on an X server of its own (Xvfb, no window manager) and times from just
 #   before the start until the window shows the whole title picture. The floor, erudion.exe and
 #   erudion.exe with a riddle set (a folder riddles/ beside it, made with the build's host
-#   erudion-test-riddle-set from the built-in pictures in another order: every picture is decoded
-#   and checked before the title screen) alternate, N runs each (default 15); medians are printed.
+#   erudion-test-riddle-set from the built-in pictures in another order: the pictures are decoded
+#   after the title screen) alternate, N runs each (default 15); medians are printed.
 #   --drift M: registers with empty boxes, starts stage 1 and watches its title-bar clock for M
 #   minutes against the monotonic wall clock, with a busy loop keeping another core busy
 #   (--idle: without it, where the machine is busy enough already).

@@ -134,6 +134,9 @@ class PosixSystem final : public erudion::StartupSystem {
     void AfterTitlePainted(std::function<void()> decodeRest) override {
         QTimer::singleShot(1000, std::move(decodeRest));
     }
+    void SoonAfterTitle(std::function<void()> then) override {
+        QTimer::singleShot(1000, std::move(then));
+    }
 
   private:
     int& argc_;

@@ -5,6 +5,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "programs/erudion/Startup.h"
@@ -89,6 +90,18 @@ class Win32System final : public erudion::StartupSystem {
     void StartWindowSystem() override {}
     // The other pictures follow the awaited ones on the decoding thread, below normal priority.
     void AfterTitlePainted(std::function<void()> decodeRest) override { decodeRest(); }
+    // A thread timer: its message carries the procedure, which the message loop calls.
+    void SoonAfterTitle(std::function<void()> then) override {
+        soon_ = std::move(then);
+        SetTimer(nullptr, 0, 1000, &Win32System::Soon);
+    }
+
+  private:
+    static void CALLBACK Soon(HWND, UINT, UINT_PTR id, DWORD) {
+        KillTimer(nullptr, id);
+        if (auto then = std::exchange(soon_, nullptr)) then();
+    }
+    static inline std::function<void()> soon_;
 };
 
 }  // namespace

@@ -166,10 +166,10 @@ int RunStartup(StartupSystem& system) {
     }
     if (!folderProblem.empty()) system.ErrorLine("erudion: " + OneLine(folderProblem));
 
-    // A riddle set of the teacher's own (RiddleFolder.h): its files read now, its pictures
-    // decoded ahead with the title picture while the window system starts; the title screen
-    // waits until they all have been (the set is checked whole before it shows). Declared
-    // before the backend, which reads the set's bytes as long as it decodes.
+    // A riddle set of the teacher's own (RiddleFolder.h): its files read now and its pictures'
+    // headers looked at before the title screen; the pictures are decoded after it has painted
+    // (as the built-in ones are), and no run starts before they all have. Declared before the
+    // backend, which reads the set's bytes as long as it decodes.
     std::optional<RiddleFolderRead> riddles;
     const std::unique_ptr<StartupBackend> windows = system.MakeBackend();
     if (auto folder = RiddleFolderToUse(riddlesOption)) {
@@ -191,21 +191,30 @@ int RunStartup(StartupSystem& system) {
     }
     Erudion program(application, std::move(std::get<AnswerCheck>(*master)));
     // A damaged set: its message (said on stderr too), and the program ends before anything is
-    // written.
-    const auto pictureProblem = [&windows](int k) {
-        return windows->PictureProblem(StagePictureName(k));
+    // written: at once when the files tell, else once its pictures have been decoded.
+    const auto sayRefused = [&system](const std::string& message) {
+        system.ErrorLine("erudion: " + OneLine(message));
     };
     if (riddles) {
-        if (const auto problem = CheckRiddlePictures(*riddles, pictureProblem)) {
-            system.ErrorLine("erudion: " + OneLine(RiddleFolderProblemMessage(*problem)));
-        }
-        if (!program.UseRiddleSet(*riddles, pictureProblem)) return 1;
+        const auto headerProblem = [&windows](int k) {
+            return windows->PictureHeaderProblem(StagePictureName(k));
+        };
+        if (const auto problem = CheckRiddlePictures(*riddles, headerProblem))
+            sayRefused(RiddleFolderProblemMessage(*problem));
+        if (!program.UseRiddleSet(*riddles, headerProblem)) return 1;
+        program.DecodeSetPictures(
+            {[&windows] { windows->DecodeRest(); },
+             [&windows] { return windows->SetPicturesDecoded(); },
+             [&windows] { windows->WaitSetPictures(); },
+             [&windows](int k) { return windows->PictureProblem(StagePictureName(k)); },
+             sayRefused});
     }
     program.CreateForms();
     const bool exam = command.exam || ExamSettingOn();
     program.RecoverInterruptedRuns();
     windows->AfterFirstPaint(*program.Form1, [&] {
         system.AfterTitlePainted([&windows] { windows->DecodeRest(); });
+        system.SoonAfterTitle([&program] { program.AwaitSetPictures(); });
         program.ReportRecoveredRuns();
         // Exam mode holds the screen from the title's first paint on, which it never delays.
         if (exam) program.StartExam();
@@ -215,7 +224,7 @@ int RunStartup(StartupSystem& system) {
     windows->OnSessionEnd([&program] { program.SessionEnding(); },
                           [&program] { program.EndFromOutside(); });
     application.Run();
-    return 0;
+    return program.PicturesRefused() ? 1 : 0;
 }
 
 }  // namespace erudion

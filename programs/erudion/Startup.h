@@ -19,13 +19,18 @@
 //     stderr and, once there is a display, in a message, and the program ends with status 1,
 //     nothing started;
 //  5. the backend, the riddle set read and its pictures handed to the backend, the decoding
-//     ahead started (what the title screen waits for first), the window system started (the
-//     system chooses its platform first: on Linux X11 wherever an X server answers);
-//  6. the program: the set checked whole (a damaged one ends it with its message, said on
-//     stderr too), the screens
-//     built, interrupted runs recovered; once the title screen has painted, the other pictures
-//     as the system has them decoded and the offers, then exam mode if `--exam` or the system's
-//     setting (sys/ExamSetting.h) asks for it; the session's end led to the program.
+//     ahead started (what the title screen waits for first: the title picture), the window
+//     system started (the system chooses its platform first: on Linux X11 wherever an X server
+//     answers);
+//  6. the program: the set checked as far as its files tell without decoding a picture (its
+//     layout, riddles.txt, each picture's header; a damaged one ends it with its message, said
+//     on stderr too), the screens built, interrupted runs recovered (with a set, once its
+//     pictures have decoded); once the title screen has painted, the other pictures (a set's
+//     among them) as the system has them decoded and the offers (with a set: a second later,
+//     once its pictures have been waited for and checked; a picture that does not decode ends
+//     the program as above, before any run has started, and «Пройти эрудион» waits for them
+//     too); then exam mode if `--exam` or the system's setting (sys/ExamSetting.h) asks
+//     for it; the session's end led to the program.
 #include <functional>
 #include <memory>
 #include <optional>
@@ -48,10 +53,17 @@ class StartupBackend {
     // The set's pictures instead of the built-in ones of the same names (the set outlives the
     // backend).
     virtual void UseSetPictures(const RiddleFolder& set) = 0;
-    // Starts decoding what the title screen waits for: the title picture and a set's.
+    // Starts decoding what the title screen waits for: the title picture.
     virtual void DecodeAhead() = 0;
-    // Starts decoding the other pictures, if they are not on their way already.
+    // Starts decoding the other pictures (a set's among them), if they are not on their way
+    // already.
     virtual void DecodeRest() = 0;
+    // What a set's picture's header says against it, without decoding it (empty: nothing).
+    virtual std::string PictureHeaderProblem(const std::string& name) = 0;
+    // Whether the set's pictures have all been decoded; never waits.
+    virtual bool SetPicturesDecoded() = 0;
+    // Waits until they have.
+    virtual void WaitSetPictures() = 0;
     // The decoder's word on a picture (empty: it shows), waiting for it.
     virtual std::string PictureProblem(const std::string& name) = 0;
     virtual void AfterFirstPaint(const vcl::TForm& form, std::function<void()> then) = 0;
@@ -83,6 +95,10 @@ class StartupSystem {
     // The title screen has painted: `decodeRest` is called when the other pictures are best
     // decoded on this system.
     virtual void AfterTitlePainted(std::function<void()> decodeRest) = 0;
+    // The title screen has painted: `then` is called a second later, when the program may wait
+    // for the pictures without keeping the title screen off the display (under Wine a window's
+    // painting reaches the display only once the program's thread is back at its messages).
+    virtual void SoonAfterTitle(std::function<void()> then) = 0;
 };
 
 // The whole start-up and the program's run; its exit status.
@@ -93,7 +109,8 @@ template <class SetPicture>
 std::vector<SetPicture> SetPicturesOf(const RiddleFolder& set);
 
 // A backend with the members the sequence uses: Pictures() (UseSetPictures, DecodeAhead,
-// DecodeRest, Problem), AfterFirstPaint, OnSessionEnding, OnSessionEnd. Owns it.
+// DecodeRest, HeaderProblem, SetDecoded, WaitSetDecoded, Problem), AfterFirstPaint,
+// OnSessionEnding, OnSessionEnd. Owns it.
 template <class B>
 class StartupBackendOf final : public StartupBackend {
   public:
@@ -111,6 +128,11 @@ class StartupBackendOf final : public StartupBackend {
     }
     void DecodeAhead() override { backend.Pictures().DecodeAhead(); }
     void DecodeRest() override { backend.Pictures().DecodeRest(); }
+    std::string PictureHeaderProblem(const std::string& name) override {
+        return backend.Pictures().HeaderProblem(name);
+    }
+    bool SetPicturesDecoded() override { return backend.Pictures().SetDecoded(); }
+    void WaitSetPictures() override { backend.Pictures().WaitSetDecoded(); }
     std::string PictureProblem(const std::string& name) override {
         return backend.Pictures().Problem(name);
     }

@@ -1,5 +1,6 @@
 #include "ui/qt/Pictures.h"
 
+#include <chrono>
 #include <cstdio>
 #include <cstring>
 #include <utility>
@@ -59,9 +60,12 @@ void PictureStore::UseSetPictures(std::vector<SetPicture> pictures) {
         return false;
     });
     setPictures_ = std::move(pictures);
+    for (const auto& picture : setPictures_) setNames_.insert(picture.name);
 }
 
-void PictureStore::DecodeAhead() {
+void PictureStore::DecodeAhead() {}
+
+void PictureStore::DecodeSet() {
     if (setPictures_.empty()) return;
     set_ = std::async(std::launch::async, [pictures = std::exchange(setPictures_, {})] {
         std::map<std::string, Decoded> decoded;
@@ -73,8 +77,24 @@ void PictureStore::DecodeAhead() {
     });
 }
 
+bool PictureStore::SetDecoded() const {
+    if (!setPictures_.empty()) return false;
+    return !set_.valid() || set_.wait_for(std::chrono::seconds(0)) == std::future_status::ready;
+}
+
+std::string PictureStore::HeaderProblem(const std::string& name) const {
+    for (const auto& picture : setPictures_) {
+        if (picture.name != name) continue;
+        auto header = media::ReadJpegHeader(picture.bytes);
+        if (auto* error = std::get_if<media::DecodeError>(&header)) return error->message;
+        const auto& size = std::get<media::JpegHeader>(header);
+        return RiddlePictureSizeComplaint(size.width, size.height);
+    }
+    return {};
+}
+
 void PictureStore::TakeSetPictures() {
-    DecodeAhead();
+    DecodeSet();
     if (!set_.valid()) return;
     for (auto& [name, decoded] : set_.get()) {
         ready_[name] = std::move(decoded.image);
@@ -89,6 +109,7 @@ std::string PictureStore::Problem(const std::string& name) {
 }
 
 void PictureStore::DecodeRest() {
+    DecodeSet();
     if (started_) return;
     started_ = true;
     rest_ = std::async(std::launch::async, [this] {
@@ -105,7 +126,8 @@ PictureStore::~PictureStore() {
 }
 
 QImage PictureStore::Get(const std::string& name) {
-    TakeSetPictures();
+    // Only a picture of the set waits for the set's decoding (the title picture never does).
+    if (setNames_.count(name)) TakeSetPictures();
     auto found = ready_.find(name);
     if (found == ready_.end()) DecodeRest();
     if (found == ready_.end() && rest_.valid()) {

@@ -540,6 +540,12 @@ void QtBackend::AfterFirstPaint(const TForm& form, std::function<void()> then) {
     if (QWidget* window = WindowOf(form)) new FirstPaint(*window, std::move(then));
 }
 
+void QtBackend::WhileBusy(const std::function<void()>& work) {
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    work();
+    QApplication::restoreOverrideCursor();
+}
+
 void QtBackend::Quit() {
     // Ends every running loop, the main one and that of any message still open.
     QCoreApplication::exit(0);

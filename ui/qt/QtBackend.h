@@ -50,6 +50,8 @@ class QtBackend : public TBackend {
     void ReleaseScreen() override;
     // Exam mode's backdrop while the screen is held (tests look at it); null otherwise.
     QWidget* BackdropWindow() const;
+    // Under Qt's override cursor (the wait cursor), which Qt puts on every window at once.
+    void WhileBusy(const std::function<void()>& work) override;
 
     // What stands for a screen, a control or a timer (tests look at them); a screen's window
     // and widgets are built if they are not yet.

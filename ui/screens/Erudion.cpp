@@ -34,9 +34,50 @@ bool Erudion::UseRiddleSet(const RiddleFolderRead& read,
         return false;
     }
     const RiddleSetText& set = std::get<RiddleFolder>(read).description;
+    setFolder_ = std::get<RiddleFolder>(read).folder;
     Answers.UseKeywords(set.keywords);
     Answers.UseAnswerRules(set.rules, set.moreKeywords);
     Session.UseRiddleSet(set.name);
+    return true;
+}
+
+void Erudion::DecodeSetPictures(PictureDecode decode) { pictures_ = std::move(decode); }
+
+void Erudion::RecoverInterruptedRuns() {
+    if (pictures_)
+        findLater_ = true;
+    else
+        Offers.Find();
+}
+
+void Erudion::ReportRecoveredRuns() {
+    if (pictures_)
+        reportLater_ = true;
+    else
+        Offers.Report();
+}
+
+bool Erudion::AwaitSetPictures() {
+    if (picturesRefused_) return false;
+    if (!pictures_) return true;
+    PictureDecode& decode = *pictures_;
+    decode.start();
+    if (!decode.done()) Application.WhileBusy(decode.wait);
+    if (const std::optional<RiddleFolderProblem> problem =
+            CheckRiddlePictures(setFolder_, decode.whyNot)) {
+        picturesRefused_ = true;
+        const std::string message = RiddleFolderProblemMessage(*problem);
+        if (decode.refused) decode.refused(message);
+        Application.ShowMessage(message);
+        Application.Terminate();
+        return false;
+    }
+    pictures_.reset();
+    if (std::exchange(findLater_, false)) Offers.Find();
+    if (std::exchange(reportLater_, false)) {
+        Offers.Report();
+        if (Offers.Offering()) return false;
+    }
     return true;
 }
 

@@ -4,6 +4,7 @@
 // steps that more than one screen takes (the time limit, leaving, the ends from outside).
 // Screens reach each other and the run through here.
 #include <functional>
+#include <optional>
 #include <string>
 
 #include "core/quiz/AnswerCheck.h"
@@ -25,14 +26,38 @@ class Erudion : public ScreenRegistry {
     // Form1 (the main window) to Form23, each hidden; their timers start here.
     void CreateForms();
 
-    // The riddle set read before the title screen (RiddleFolder.h), and `whyNot(stage)`, the
-    // program's decoder's word on each of its pictures (empty: it shows). A whole set is put in
-    // play: its keywords pass the stages under its answer rules (the master answer still passes
-    // every one), its name and rules show on the registration screen and its name goes into
-    // the journal; true. A damaged set is
-    // reported in one message, and false: the program then ends, having written nothing. Called
-    // before CreateForms and RecoverInterruptedRuns; without it, the built-in set is in play.
+    // The riddle set read before the title screen (RiddleFolder.h), and `whyNot(stage)`, what
+    // the program's decoder tells of each of its pictures without decoding it, from its header
+    // (empty: nothing against it). A whole set is put in play: its keywords pass the stages under
+    // its answer rules (the master answer still passes every one), its name and rules show on the
+    // registration screen and its name goes into the journal; true. A damaged set is reported in
+    // one message, and false: the program then ends, having written nothing. Called before
+    // CreateForms and RecoverInterruptedRuns; without it, the built-in set is in play.
     bool UseRiddleSet(const RiddleFolderRead& read, const std::function<std::string(int)>& whyNot);
+
+    // The decoding of the set's pictures, which the program does after the title screen has
+    // painted, as far as the screens need to know of it.
+    struct PictureDecode {
+        std::function<void()> start;  // starts it, if it has not started
+        std::function<bool()> done;   // whether it has ended; never waits
+        std::function<void()> wait;   // waits for its end
+        // Its word on a stage's picture once it has ended (empty: it shows).
+        std::function<std::string(int stage)> whyNot;
+        // Told the message of a picture that does not decode, before it is shown.
+        std::function<void(const std::string& message)> refused;
+    };
+    // After UseRiddleSet: no run starts until `decode` has ended and every picture decoded
+    // (AwaitSetPictures); the runs of earlier starts are looked for only then
+    // (RecoverInterruptedRuns and ReportRecoveredRuns wait for it), so that a damaged set
+    // leaves everything as it was.
+    void DecodeSetPictures(PictureDecode decode);
+    // Waits, under the busy cursor, for the set's pictures (at once when there is no set or
+    // they have been checked). A picture that does not decode: the set's one message, the
+    // program ends, false. Else the waiting offers and recovery follow; false when
+    // «Прерванный забег» has come up with them, true when a run may start now.
+    bool AwaitSetPictures();
+    // A picture of the set did not decode: the program has ended for it.
+    bool PicturesRefused() const { return picturesRefused_; }
     // The name of the set in play; empty for the built-in one.
     const std::string& RiddleSetName() const { return Session.RiddleSetName(); }
 
@@ -63,9 +88,9 @@ class Erudion : public ScreenRegistry {
 
     // Runs that ended without their line at an earlier start (ResumeOffers::Find). Called once
     // at start-up, before the title screen shows.
-    void RecoverInterruptedRuns() { Offers.Find(); }
+    void RecoverInterruptedRuns();
     // Called once the title screen has painted (ResumeOffers::Report).
-    void ReportRecoveredRuns() { Offers.Report(); }
+    void ReportRecoveredRuns();
 
     // The run's journal could not be created or written: says so in a notice (which leaves the
     // keyboard to the answer box the team may be typing into), the first time it is called after
@@ -106,6 +131,13 @@ class Erudion : public ScreenRegistry {
   private:
     // Shows the screen the run is on when no screen is showing.
     void ShowRunScreen();
+
+    // The set's pictures until they have all decoded (AwaitSetPictures).
+    std::optional<PictureDecode> pictures_;
+    std::string setFolder_;
+    bool picturesRefused_ = false;
+    bool findLater_ = false;    // RecoverInterruptedRuns waits for the pictures
+    bool reportLater_ = false;  // and so does ReportRecoveredRuns
 };
 
 }  // namespace erudion

@@ -60,6 +60,9 @@ Registration TForm2::Typed() const { return {Edit1->Text(), ComboBox1->Text(), E
 void TForm2::Button1Click(vcl::TObject*) {
     // After the hour the run cannot begin: its line is the one of the moment the hour struck.
     if (program_.HourOver()) return;
+    // A riddle set's pictures are decoded after the title screen: the run begins only once
+    // they all have (a damaged one ends the program here, before anything is written).
+    if (!program_.AwaitSetPictures()) return;
     // A school number that cannot name the results file is refused with the report a save
     // gives, while this screen is still there to correct it. Nothing is written.
     if (int failure = program_.Session.Start(Typed())) throw IoFailure(failure);

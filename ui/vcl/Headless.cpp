@@ -15,6 +15,12 @@ void HeadlessBackend::ShowMessage(const std::string& title, const std::string& t
     if (WhileOpen) WhileOpen(message);
 }
 
+void HeadlessBackend::WhileBusy(const std::function<void()>& work) {
+    busy_ = true;
+    work();
+    busy_ = false;
+}
+
 void HeadlessBackend::ShowNotice(const std::string& title, const std::string& text,
                                  std::function<void()> closed) {
     Notices.push_back({title, text, false});

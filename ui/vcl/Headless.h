@@ -33,6 +33,9 @@ class HeadlessBackend : public TBackend {
     void ShowMessage(const std::string& title, const std::string& text, bool error) override;
     void ShowNotice(const std::string& title, const std::string& text,
                     std::function<void()> closed) override;
+    // Records the wait: Busy() is true while `work` runs.
+    void WhileBusy(const std::function<void()>& work) override;
+    bool Busy() const { return busy_; }
 
     void HoldScreen(std::function<void()> emergencyKey) override {
         emergencyKey_ = std::move(emergencyKey);
@@ -92,6 +95,7 @@ class HeadlessBackend : public TBackend {
     std::vector<TTimer*> timers_;
     erudion::ManualTime time_;
     bool running_ = false;
+    bool busy_ = false;
     bool noticeOpen_ = false;
     std::function<void()> noticeClosed_;
     bool held_ = false;

@@ -317,6 +317,10 @@ class TBackend {
     // hold nothing does nothing.
     virtual void HoldScreen(std::function<void()> emergencyKey) { (void)emergencyKey; }
     virtual void ReleaseScreen() {}
+    // Runs `work`, which waits for something the program cannot go on without, under the busy
+    // cursor over the program's windows; nothing is delivered meanwhile (clicks and keys wait
+    // for the program, as they do while any handler runs).
+    virtual void WhileBusy(const std::function<void()>& work) { work(); }
     // The time the program's clock is read from: the system's steady clock, but for a backend
     // whose time is virtual.
     virtual const erudion::MonotonicTime& Time() const { return erudion::SteadyTime(); }
@@ -356,6 +360,8 @@ class TApplication {
     bool ScreenHeld() const { return screenHeld_; }
     // See TBackend::Time.
     const erudion::MonotonicTime& Time() const { return backend_.Time(); }
+    // See TBackend::WhileBusy.
+    void WhileBusy(const std::function<void()>& work) { backend_.WhileBusy(work); }
 
     // The modal information message, titled with the program name.
     void ShowMessage(const std::string& text);

@@ -24,6 +24,34 @@ ComPtr<IWICImagingFactory> MakeFactory() {
     return factory;
 }
 
+// The picture in `bytes` and its first frame, opened by the decoder (its header read; Wine's
+// decoder decodes it whole meanwhile). Kept with the frame: the stream, the decoder.
+struct OpenedPicture {
+    ComPtr<IWICStream> stream;
+    ComPtr<IWICBitmapDecoder> decoder;
+    ComPtr<IWICBitmapFrameDecode> frame;
+};
+HRESULT OpenFrame(IWICImagingFactory* factory, std::span<const unsigned char> bytes,
+                  OpenedPicture* opened) {
+    ComPtr<IWICStream>& stream = opened->stream;
+    ComPtr<IWICBitmapDecoder>& decoder = opened->decoder;
+    HRESULT hr = factory->CreateStream(&stream);
+    if (SUCCEEDED(hr))
+        hr = stream->InitializeFromMemory(const_cast<BYTE*>(bytes.data()), DWORD(bytes.size()));
+    if (SUCCEEDED(hr))
+        hr = factory->CreateDecoderFromStream(stream.Get(), nullptr, WICDecodeMetadataCacheOnDemand,
+                                              &decoder);
+    if (SUCCEEDED(hr)) hr = decoder->GetFrame(0, &opened->frame);
+    return hr;
+}
+
+// The decoder's failure as the messages name it.
+std::string ErrorText(HRESULT hr) {
+    char code[32];
+    std::snprintf(code, sizeof code, "error 0x%08lX", static_cast<unsigned long>(hr));
+    return code;
+}
+
 }  // namespace
 
 WicPictures::WicPictures(Source source) : source_(std::move(source)) {
@@ -34,7 +62,11 @@ WicPictures::WicPictures(Source source) : source_(std::move(source)) {
 }
 
 WicPictures::~WicPictures() {
-    stopping_ = true;
+    {
+        std::lock_guard<std::mutex> lock(holdMutex_);
+        stopping_ = true;
+    }
+    holdReleased_.notify_all();
     if (decoder_.joinable()) decoder_.join();
     for (auto& [name, entry] : entries_)
         if (entry.bitmap) DeleteObject(entry.bitmap);
@@ -56,39 +88,91 @@ void WicPictures::DecodeAhead() {
     std::vector<std::string> names{kTitlePicture};
     for (const auto& picture : set_)
         if (picture.name != kTitlePicture) names.push_back(picture.name);
-    const size_t awaited = names.size();
     for (const auto& picture : erudion::media::AllPictures())
         if (std::find(names.begin(), names.end(), picture.name) == names.end())
             names.emplace_back(picture.name);
-    DecodeAhead(std::move(names), awaited);
+    // A set's pictures wait for DecodeRest: the title screen is painted without them.
+    DecodeAhead(std::move(names), 1, !set_.empty());
 }
 
-void WicPictures::DecodeAhead(std::vector<std::string> names, size_t awaited) {
+void WicPictures::DecodeRest() {
+    {
+        std::lock_guard<std::mutex> lock(holdMutex_);
+        held_ = false;
+    }
+    holdReleased_.notify_all();
+}
+
+void WicPictures::DecodeAhead(std::vector<std::string> names, size_t awaited, bool hold) {
     if (decoder_.joinable()) return;
+    held_ = hold;
     std::vector<std::promise<Decoded>> promises(names.size());
     for (size_t i = 0; i < names.size(); ++i)
         if (!entries_.count(names[i])) ahead_[names[i]] = promises[i].get_future();
+    // A held set's headers are read on the thread too, right after the awaited pictures.
+    std::vector<std::pair<std::string, std::promise<std::string>>> headers;
+    if (hold)
+        for (const auto& picture : set_) {
+            headers.emplace_back(picture.name, std::promise<std::string>());
+            headers_[picture.name] = headers.back().second.get_future();
+        }
     // The thread gets the names and the promises; no COM object crosses between the threads,
     // only pixels.
-    decoder_ = std::thread(
-        [this, names = std::move(names), promises = std::move(promises), awaited]() mutable {
-            const bool com = SUCCEEDED(CoInitializeEx(nullptr, COINIT_MULTITHREADED));
-            {
-                ComPtr<IWICImagingFactory> factory = MakeFactory();
-                for (size_t i = 0; i < names.size(); ++i) {
-                    Decoded decoded;
-                    if (stopping_)
-                        decoded.error = "not needed";
-                    else
-                        decoded = Decode(factory.Get(), Bytes(names[i]), IsSetPicture(names[i]));
-                    promises[i].set_value(std::move(decoded));
-                    // The rest give way to the program showing its first screen.
-                    if (i + 1 == awaited)
-                        SetThreadPriority(GetCurrentThread(), THREAD_PRIORITY_BELOW_NORMAL);
-                }
+    decoder_ = std::thread([this, names = std::move(names), promises = std::move(promises),
+                            headers = std::move(headers), awaited]() mutable {
+        const bool com = SUCCEEDED(CoInitializeEx(nullptr, COINIT_MULTITHREADED));
+        {
+            ComPtr<IWICImagingFactory> factory = MakeFactory();
+            for (size_t i = 0; i < names.size(); ++i) {
+                Decoded decoded;
+                if (stopping_)
+                    decoded.error = "not needed";
+                else
+                    decoded = Decode(factory.Get(), Bytes(names[i]), IsSetPicture(names[i]));
+                promises[i].set_value(std::move(decoded));
+                if (i + 1 != awaited) continue;
+                for (auto& [name, header] : headers)
+                    header.set_value(ReadHeader(factory.Get(), Bytes(name)));
+                // The rest give way to the program showing its first screen.
+                SetThreadPriority(GetCurrentThread(), THREAD_PRIORITY_BELOW_NORMAL);
+                std::unique_lock<std::mutex> lock(holdMutex_);
+                holdReleased_.wait(lock, [this] { return !held_ || stopping_; });
             }
-            if (com) CoUninitialize();
-        });
+        }
+        if (com) CoUninitialize();
+    });
+}
+
+bool WicPictures::SetDecoded() {
+    for (const auto& picture : set_) {
+        const auto ahead = ahead_.find(picture.name);
+        if (ahead != ahead_.end() &&
+            ahead->second.wait_for(std::chrono::seconds(0)) != std::future_status::ready)
+            return false;
+    }
+    return true;
+}
+
+void WicPictures::WaitSetDecoded() {
+    for (const auto& picture : set_) Find(picture.name);
+}
+
+std::string WicPictures::HeaderProblem(const std::string& name) {
+    const auto header = headers_.find(name);
+    if (header == headers_.end())
+        return IsSetPicture(name) ? ReadHeader(factory_.Get(), Bytes(name)) : "";
+    if (header->second.valid()) headerSaid_[name] = header->second.get();
+    return headerSaid_[name];
+}
+
+std::string WicPictures::ReadHeader(IWICImagingFactory* factory,
+                                    std::span<const unsigned char> bytes) {
+    OpenedPicture opened;
+    UINT width = 0, height = 0;
+    HRESULT hr = factory ? OpenFrame(factory, bytes, &opened) : E_FAIL;
+    if (SUCCEEDED(hr)) hr = opened.frame->GetSize(&width, &height);
+    if (FAILED(hr)) return ErrorText(hr);
+    return erudion::RiddlePictureSizeComplaint(width, height);
 }
 
 bool WicPictures::IsSetPicture(const std::string& name) const {
@@ -107,17 +191,10 @@ WicPictures::Decoded WicPictures::Decode(IWICImagingFactory* factory,
         out.error = "missing";
         return out;
     }
-    ComPtr<IWICStream> stream;
-    ComPtr<IWICBitmapDecoder> decoder;
-    ComPtr<IWICBitmapFrameDecode> frame;
+    OpenedPicture opened;
+    const ComPtr<IWICBitmapFrameDecode>& frame = opened.frame;
     ComPtr<IWICFormatConverter> converter;
-    HRESULT hr = factory->CreateStream(&stream);
-    if (SUCCEEDED(hr))
-        hr = stream->InitializeFromMemory(const_cast<BYTE*>(bytes.data()), DWORD(bytes.size()));
-    if (SUCCEEDED(hr))
-        hr = factory->CreateDecoderFromStream(stream.Get(), nullptr, WICDecodeMetadataCacheOnDemand,
-                                              &decoder);
-    if (SUCCEEDED(hr)) hr = decoder->GetFrame(0, &frame);
+    HRESULT hr = OpenFrame(factory, bytes, &opened);
     if (SUCCEEDED(hr) && fitBox) {
         UINT width = 0, height = 0;
         hr = frame->GetSize(&width, &height);
@@ -140,10 +217,8 @@ WicPictures::Decoded WicPictures::Decode(IWICImagingFactory* factory,
         hr = converter->CopyPixels(nullptr, stride, UINT(out.pixels.size()), out.pixels.data());
     }
     if (FAILED(hr)) {
-        char code[32];
-        std::snprintf(code, sizeof code, "error 0x%08lX", static_cast<unsigned long>(hr));
         out = Decoded{};
-        out.error = code;
+        out.error = ErrorText(hr);
     }
     return out;
 }
@@ -153,6 +228,7 @@ WicPictures::Entry* WicPictures::Find(const std::string& name) {
     if (found == entries_.end()) {
         Entry entry;
         if (auto ahead = ahead_.find(name); ahead != ahead_.end()) {
+            DecodeRest();                         // one held is asked for now
             entry.decoded = ahead->second.get();  // waits for this picture alone
             ahead_.erase(ahead);
         } else {

@@ -3,18 +3,23 @@
 // compiled into the program, and kept as GDI bitmaps at the size they are drawn. A riddle set's
 // pictures take the place of the built-in ones of the same names (UseSetPictures). A picture
 // is decoded when first asked for, or ahead of that on a thread of its own (DecodeAhead), so
-// that start-up need not wait for it. Knows nothing of where a picture goes on a screen: the
-// picture box decides. The Qt backend's pictures (ui/qt/Pictures.h) have the same members.
+// that start-up need not wait for it; a set's pictures there only once the title screen has
+// painted (DecodeRest), and the program waits for them before a run starts (SetDecoded). Knows
+// nothing of where a picture goes on a screen: the picture box decides. The Qt backend's pictures
+// (ui/qt/Pictures.h) have the same members.
 #include <windows.h>
 
 #include <wincodec.h>
 #include <wrl/client.h>
 
 #include <atomic>
+#include <chrono>
+#include <condition_variable>
 #include <cstdint>
 #include <functional>
 #include <future>
 #include <map>
+#include <mutex>
 #include <optional>
 #include <span>
 #include <string>
@@ -45,13 +50,23 @@ class WicPictures {
     void UseSetPictures(std::vector<SetPicture> pictures);
     // Starts decoding these pictures, in this order, on a thread of their own (once); the
     // first `awaited` (those the program waits for before its first screen) at normal priority,
-    // the others below it.
-    void DecodeAhead(std::vector<std::string> names, size_t awaited = 1);
+    // the others below it, and with `hold` only once DecodeRest has been called.
+    void DecodeAhead(std::vector<std::string> names, size_t awaited = 1, bool hold = false);
     // The same for the title picture, then a set's, then every other built-in one; the title
-    // picture and the set's are awaited.
+    // picture is awaited, and a set's pictures are held for DecodeRest.
     void DecodeAhead();
-    // Nothing to start: the pictures DecodeAhead does not wait for follow on its thread.
-    void DecodeRest() {}
+    // Lets the pictures after the awaited ones go on (with a set; without one they follow on
+    // the thread at once).
+    void DecodeRest();
+    // What the decoder says of a set's picture before its pixels are asked for: that it is no
+    // picture it can open, or a size larger than the picture box; empty when nothing. Read on
+    // the decoding thread after the title picture, and waited for. (The Windows decoder reads
+    // the header alone for it; Wine's decodes the whole picture.)
+    std::string HeaderProblem(const std::string& name);
+    // Whether the set's pictures have all been decoded (true without a set); never waits.
+    bool SetDecoded();
+    // Waits until they have.
+    void WaitSetDecoded();
     // Why the picture cannot be shown (the decoder's words), waiting for it if it is being
     // decoded ahead; empty when it can.
     std::string Problem(const std::string& name);
@@ -78,6 +93,8 @@ class WicPictures {
     // before any pixel is decoded.
     static Decoded Decode(IWICImagingFactory* factory, std::span<const unsigned char> bytes,
                           bool fitBox);
+    static std::string ReadHeader(IWICImagingFactory* factory,
+                                  std::span<const unsigned char> bytes);
     // The encoded bytes of a picture: a set's, else the source's.
     std::span<const unsigned char> Bytes(const std::string& name) const;
     bool IsSetPicture(const std::string& name) const;
@@ -89,7 +106,12 @@ class WicPictures {
     Microsoft::WRL::ComPtr<IWICImagingFactory> factory_;
     std::map<std::string, Entry> entries_;
     std::map<std::string, std::future<Decoded>> ahead_;
+    std::map<std::string, std::future<std::string>> headers_;
+    std::map<std::string, std::string> headerSaid_;
     std::atomic<bool> stopping_{false};
+    std::mutex holdMutex_;
+    std::condition_variable holdReleased_;
+    bool held_ = false;  // under holdMutex_
     std::thread decoder_;
 };
 

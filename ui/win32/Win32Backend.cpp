@@ -491,6 +491,12 @@ void Win32Backend::ProcessMessages(int milliseconds) {
     }
 }
 
+void Win32Backend::WhileBusy(const std::function<void()>& work) {
+    const HCURSOR before = SetCursor(LoadCursorW(nullptr, IDC_WAIT));
+    work();
+    SetCursor(before);
+}
+
 void Win32Backend::Quit() {
     // Ends the main loop and that of every message box still open (each passes it on).
     PostQuitMessage(0);

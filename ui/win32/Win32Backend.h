@@ -67,6 +67,8 @@ class Win32Backend : public TBackend {
     // (tests look at them); null and false otherwise.
     HWND BackdropWindow() const;
     bool KeyboardHooked() const;
+    // Under the wait cursor: no message is handled meanwhile, so nothing puts the arrow back.
+    void WhileBusy(const std::function<void()>& work) override;
 
     // Handles the keys this layer takes over (Tab, Enter, Esc on the screens); true when the
     // message was used up. Every message loop that serves the screens calls it first.

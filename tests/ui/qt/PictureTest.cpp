@@ -7,6 +7,7 @@
 #include <QTest>
 
 #include "QtQuiz.h"
+#include "core/formats/RiddleSet.h"
 #include "ui/qt/Pictures.h"
 
 namespace erudion::qttest {
@@ -129,6 +130,39 @@ TEST(Pictures, ASetsPicturesReplaceTheBuiltInOnesAndMustBeWhole) {
     EXPECT_EQ(store.Get("stage04.jpg").size(), QSize(810, 292));
     const std::string said = ::testing::internal::GetCapturedStderr();
     EXPECT_NE(said.find("stage02.jpg"), std::string::npos) << said;
+}
+
+// Before the title screen only the headers of a set's pictures are read: one cut short reads
+// whole there and is refused once decoded, one declaring a size larger than the box is refused
+// from its header. The title picture is had without the set's being decoded; they are decoded
+// from DecodeRest on.
+TEST(Pictures, ASetsPicturesHeadersAreReadAloneAndThePicturesDecodedAfterTheTitle) {
+    const auto stage1 = media::FindPicture("stage01.jpg");
+    const std::vector<unsigned char> garbage{0xFF, 0xD8, 0xFF, 0xE0, 0x42, 0x42};
+    std::vector<unsigned char> tall(stage1.begin(), stage1.end());
+    for (size_t i = 0; i + 6 < tall.size(); ++i)
+        if (tall[i] == 0xFF && tall[i + 1] == 0xC0) {  // the frame's header: its height
+            tall[i + 5] = 2000 >> 8;
+            tall[i + 6] = 2000 & 0xFF;
+            break;
+        }
+    ::testing::internal::CaptureStderr();
+    PictureStore store;
+    store.UseSetPictures({{"stage01.jpg", stage1.first(stage1.size() / 3)},
+                          {"stage02.jpg", garbage},
+                          {"stage03.jpg", tall}});
+    EXPECT_EQ(store.HeaderProblem("stage01.jpg"), "");
+    EXPECT_NE(store.HeaderProblem("stage02.jpg"), "");
+    EXPECT_EQ(store.HeaderProblem("stage03.jpg"), RiddlePictureSizeComplaint(795, 2000));
+    EXPECT_EQ(store.HeaderProblem("stage04.jpg"), "") << "a built-in picture";
+    EXPECT_FALSE(store.Get("title.jpg").isNull());
+    EXPECT_FALSE(store.SetDecoded()) << "the set's pictures were decoded with the title picture";
+    store.DecodeRest();
+    store.WaitSetDecoded();
+    EXPECT_TRUE(store.SetDecoded());
+    EXPECT_NE(store.Problem("stage01.jpg").find("Premature end of JPEG file"), std::string::npos)
+        << store.Problem("stage01.jpg");
+    ::testing::internal::GetCapturedStderr();
 }
 
 }  // namespace

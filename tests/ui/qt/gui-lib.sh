@@ -690,3 +690,74 @@ extra_time_run() {
     [ "$(wc -l <"$run/res_14.txt")" -eq 1 ] || fail "$(wc -l <"$run/res_14.txt") lines written"
     echo "extra time: a wrong key refused, 30 minutes given, stage 4 reached at $recorded, the hour's messages at the limit"
 }
+
+# Damages the data of JPEG file $1 and leaves its header whole: its quantisation tables become
+# comments (same length), so that reading the header finds nothing against it and decoding
+# fails for want of the tables.
+damage_picture_data() {
+    python3 - "$1" <<'PY' || fail "cannot damage $1"
+import sys
+path = sys.argv[1]
+data = bytearray(open(path, "rb").read())
+at, renamed = 2, 0
+while data[at] == 0xFF and data[at + 1] != 0xDA:  # the segments up to the first scan
+    if data[at + 1] == 0xDB:
+        data[at + 1] = 0xFE
+        renamed += 1
+    at += 2 + (data[at + 2] << 8 | data[at + 3])
+assert renamed, "no quantisation table"
+open(path, "wb").write(data)
+PY
+}
+
+# Whether reading a picture's header decodes the whole picture (Wine's decoder does).
+header_decodes_all=no
+
+# The registration screen (its window in $found) or a message box showing.
+registration_or_box() { [ -n "$(message_boxes)" ] || showing Form2; }
+
+# The quiz started with a set whose picture of stage 7 has a whole header and damaged data: the
+# title screen shows (the pictures are decoded after it); then, with "press" as $1, «Пройти
+# эрудион» pressed as soon as the registration screen shows; either way one message, status 1,
+# and nothing written: no journal, no line.
+damaged_data_set_run() {
+    local dir=$scratch/damaged-data-run-$1 title said how="no press"
+    make_riddle_set "$dir" "Осенний тур"
+    damage_picture_data "$dir/riddles/stage07.jpg"
+    start_erudion "$dir"
+    if [ "$header_decodes_all" = yes ]; then
+        # The decoder tells the header only by decoding the whole picture: the damage is
+        # found before the title screen, as a damaged header is.
+        answer_message
+        wait_exit_status 1
+        [ -z "$(window_of Form1)" ] || fail "the title screen showed with a damaged set"
+        [ "$(ls -A "$dir" | grep -vx erudion.log | tr '\n' ' ')" = "riddles " ] ||
+            fail "the damaged set's start wrote: $(ls -A "$dir" | tr '\n' ' ')"
+        echo "a set whose picture's data is damaged: found with its header, one message," \
+            "status 1, nothing written"
+        return
+    fi
+    title=$(wait_screen Form1)
+    if [ "$1" = press ]; then
+        # The press is as quick as a script's; the program may still have found the picture
+        # first (Windows looks as soon as the title screen has painted) and show its message.
+        click "$title" 291 545  # "Регистрация"
+        until_ok "$window_wait" registration_or_box || fail "neither Form2 nor a message showed"
+        if [ -z "$(message_boxes)" ]; then
+            click "$found" 162 124  # "Пройти эрудион"
+            how="pressed at once"
+        else
+            how="the message before the press"
+        fi
+    fi
+    answer_message
+    wait_exit_status 1
+    not_showing Form3 || fail "the run began on a set whose picture does not decode"
+    [ "$(ls -A "$dir" | grep -vx erudion.log | tr '\n' ' ')" = "riddles " ] ||
+        fail "the damaged set's start wrote: $(ls -A "$dir" | tr '\n' ' ')"
+    said="erudion: Набор загадок в папке «riddles» не может быть использован. stage07.jpg: это не "
+    said+="картинка JPEG, которую можно показать ("
+    grep -qF "$said" "$dir/erudion.log" || fail "the message is not on stderr: $(cat "$dir/erudion.log")"
+    echo "a set whose picture's data is damaged ($how): the title screen, one message, status 1," \
+        "nothing written"
+}

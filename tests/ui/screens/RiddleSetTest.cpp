@@ -26,17 +26,47 @@ const std::string kSetName = "Осенний тур 2027";
 std::string JpegLike(int stage) { return "\xFF\xD8\xFF\xE0 picture " + std::to_string(stage); }
 std::string Shows(int) { return {}; }
 
+// The decoding of the set's pictures after the title screen, as a test holds it: it ends only
+// when the program waits for it, after `whileWaited` has looked at the program meanwhile, and
+// then says `whyNot` of each picture.
+struct HeldDecode {
+    bool started = false;
+    bool ended = false;
+    int waits = 0;
+    std::function<void()> whileWaited;
+    std::function<std::string(int)> whyNot = Shows;
+    std::vector<std::string> refused;  // the messages the program was told of
+
+    Erudion::PictureDecode Seam() {
+        return {[this] { started = true; }, [this] { return ended; },
+                [this] {
+                    ++waits;
+                    if (whileWaited) whileWaited();
+                    ended = true;
+                },
+                [this](int k) {
+                    EXPECT_TRUE(ended) << "asked of a picture before the decode ended";
+                    return whyNot(k);
+                },
+                [this](const std::string& message) { refused.push_back(message); }};
+    }
+};
+
 // The quiz started with the set in the folder `folder` of its working folder (made there as
 // "riddles", then damaged by `damage`), as the program starts it: the set first, then the screens.
+// With `decode`, the set's pictures are decoded after the title screen, as `decode` holds them.
 struct SetQuiz {
     explicit SetQuiz(const std::function<void(const fs::path&)>& damage = {},
                      const std::function<std::string(int)>& whyNot = Shows,
-                     const std::string& folder = "riddles", const AnswerRules& rules = {})
+                     const std::string& folder = "riddles", const AnswerRules& rules = {},
+                     HeldDecode* decode = nullptr)
         : d([&](QuizDriver& q) {
               testsupport::MakeRiddleSet(q.dir.Path() / "riddles", kSetName, JpegLike, rules);
               if (damage) damage(q.dir.Path() / "riddles");
               used = q.quiz.UseRiddleSet(ReadRiddleFolder(folder), whyNot);
+              if (used && decode) q.quiz.DecodeSetPictures(decode->Seam());
           }) {}
+    explicit SetQuiz(HeldDecode& decode) : SetQuiz({}, Shows, "riddles", &decode) {}
     bool used = false;  // before the driver: set while it is built
     QuizDriver d;
 };
@@ -231,6 +261,89 @@ TEST_P(DamagedSet, EndsTheProgramWithOneMessageNamingTheFileAndWritesNothing) {
 
 INSTANTIATE_TEST_SUITE_P(Row, DamagedSet, ::testing::ValuesIn(kDamages),
                          [](const auto& info) { return std::string(info.param.name); });
+
+// The set's pictures are decoded after the title screen; one whose data is damaged (its header
+// said nothing against it) is found then. The message is the set's one, as before the title.
+const char kDamagedData[] = "Corrupt JPEG data: premature end of data segment";
+const std::string kDamagedMessage =
+    "Набор загадок в папке «riddles» не может быть использован.\n"
+    "stage07.jpg: это не картинка JPEG, которую можно показать (Corrupt JPEG data: premature "
+    "end of data segment).\n"
+    "Эрудион закрывается, ничего не записав.";
+std::string DamagedSeventh(int k) { return k == 7 ? std::string(kDamagedData) : std::string(); }
+
+// «Пройти эрудион» pressed while the decode is still going: the start waits for it under the busy
+// cursor, nothing started or written meanwhile; the damaged picture then ends the program with
+// the one message, before any run, with nothing written (no journal, no line).
+TEST(SetPicturesDecodedAfterTheTitle, ADamagedOneFoundAtTheStartEndsTheProgramWritingNothing) {
+    HeldDecode decode;
+    decode.whyNot = DamagedSeventh;
+    SetQuiz s(decode);
+    QuizDriver& d = s.d;
+    ASSERT_TRUE(s.used);
+    d.Register("Петров Илья", "8", "27");
+    d.screen.Tick(30);  // held: the title screen and registration go on as ever
+    EXPECT_TRUE(d.screen.Messages.empty());
+    EXPECT_TRUE(d.quiz.Form2->Visible());
+    decode.whileWaited = [&] {
+        EXPECT_TRUE(d.screen.Busy()) << "the wait shows the busy cursor";
+        EXPECT_TRUE(d.screen.Messages.empty());
+        EXPECT_FALSE(d.quiz.Form3->Visible()) << "the run started before the pictures decoded";
+        EXPECT_EQ(d.dir.Listing(), "riddles;");
+    };
+    d.screen.Click(*d.quiz.Form2->Button1);
+    EXPECT_TRUE(decode.started);
+    EXPECT_EQ(decode.waits, 1);
+    EXPECT_FALSE(d.screen.Busy());
+    EXPECT_EQ(d.screen.MessageTexts(), std::vector<std::string>{kDamagedMessage});
+    EXPECT_EQ(decode.refused, std::vector<std::string>{kDamagedMessage});
+    EXPECT_TRUE(d.app.Terminated());
+    EXPECT_TRUE(d.quiz.PicturesRefused());
+    EXPECT_FALSE(d.quiz.Form3->Visible());
+    EXPECT_FALSE(d.quiz.Session.Registered().has_value()) << "no run has started";
+    d.screen.Tick(5);
+    EXPECT_EQ(d.dir.Listing(), "riddles;") << "nothing written";
+    EXPECT_FALSE(d.quiz.AwaitSetPictures()) << "refused once and for all";
+    EXPECT_EQ(d.screen.Messages.size(), 1u);
+}
+
+// The program asks for the pictures once the title screen has painted (AwaitSetPictures), and
+// the decode has ended by then: no wait, and the damaged picture ends the program before anyone
+// could start a run.
+TEST(SetPicturesDecodedAfterTheTitle, ADamagedOneFoundAfterTheFirstPaintEndsTheProgram) {
+    HeldDecode decode;
+    decode.whyNot = DamagedSeventh;
+    decode.ended = true;
+    SetQuiz s(decode);
+    QuizDriver& d = s.d;
+    d.screen.Tick(2);
+    EXPECT_FALSE(d.quiz.AwaitSetPictures());
+    EXPECT_EQ(decode.waits, 0);
+    EXPECT_EQ(d.screen.MessageTexts(), std::vector<std::string>{kDamagedMessage});
+    EXPECT_TRUE(d.app.Terminated());
+    EXPECT_FALSE(d.screen.Click(*d.quiz.Form1->Button1)) << "the program has ended";
+    EXPECT_EQ(d.dir.Listing(), "riddles;");
+}
+
+// Pictures that all decode: the run pressed at once starts as soon as they have, with its clock
+// from that moment; later starts do not wait again.
+TEST(SetPicturesDecodedAfterTheTitle, WholeOnesLetTheRunStartOnceDecoded) {
+    HeldDecode decode;
+    SetQuiz s(decode);
+    QuizDriver& d = s.d;
+    d.Register("Петров Илья", "8", "27");
+    decode.whileWaited = [&] { EXPECT_TRUE(d.screen.Busy()); };
+    d.screen.Click(*d.quiz.Form2->Button1);
+    EXPECT_EQ(decode.waits, 1);
+    EXPECT_TRUE(d.screen.Messages.empty());
+    EXPECT_TRUE(d.quiz.Stage(1)->Visible());
+    EXPECT_EQ(d.Clock(), "00:00:00");
+    EXPECT_TRUE(d.quiz.AwaitSetPictures());
+    EXPECT_EQ(decode.waits, 1);
+    d.Answer(1, SetKeyword(1));
+    EXPECT_TRUE(d.quiz.Stage(2)->Visible());
+    EXPECT_FALSE(d.quiz.PicturesRefused());
+}
 
 // Where the quiz looks: the folder given, else "riddles" in the working folder, else none.
 TEST(RiddleSet, FoundAsRiddlesInTheWorkingFolderOrWhereGiven) {

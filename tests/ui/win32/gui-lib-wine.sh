@@ -9,6 +9,10 @@ source "$(dirname "${BASH_SOURCE[0]}")/wine-desktop.sh"
 # percent of the pixels (the start-up bench's probe allows as much).
 picture_fuzz=20
 
+# Wine's Windows Imaging Component decodes the whole picture to tell its header: a set's
+# picture whose data is damaged is found before the title screen.
+header_decodes_all=yes
+
 cleanup() {
     stop_wine_desktop
     stop_own "${pids[@]}"
