@@ -66,7 +66,7 @@ struct SetQuiz {
               used = q.quiz.UseRiddleSet(ReadRiddleFolder(folder), whyNot);
               if (used && decode) q.quiz.DecodeSetPictures(decode->Seam());
           }) {}
-    explicit SetQuiz(HeldDecode& decode) : SetQuiz({}, Shows, "riddles", &decode) {}
+    explicit SetQuiz(HeldDecode& decode) : SetQuiz({}, Shows, "riddles", {}, &decode) {}
     bool used = false;  // before the driver: set while it is built
     QuizDriver d;
 };
