@@ -140,7 +140,7 @@ TEST(RiddleSet, ItsAnswerRulesShowAfterItsNameAndDecideTheAnswers) {
               "Набор загадок: " + kSetName + " (любой регистр, ё = е, пробелы не в счёт)");
     EXPECT_EQ(label->Bounds().Top, 97);
     EXPECT_EQ(label->Bounds().Width, 401);
-    EXPECT_EQ(d.quiz.Form2->Controls().size(), 9u);
+    EXPECT_EQ(d.quiz.Form2->Controls().size(), 10u);  // with the line of extra time
     d.screen.Click(*d.quiz.Form2->Button1);
     d.screen.Tick(3);
     ASSERT_TRUE(d.quiz.Stage(1)->Visible());

@@ -20,7 +20,7 @@ TEST(Run, StartsOnTheTitleScreenWithEmptyState) {
     EXPECT_EQ(d.Visible(), Names{"Form1"});
     EXPECT_EQ(d.app.MainForm(), d.quiz.Form1);
     // the 23 screens, «Прерванный забег», exam mode's «Режим экзамена» and «Дополнительное время»
-    EXPECT_EQ(d.app.Forms().size(), 25u);
+    EXPECT_EQ(d.app.Forms().size(), 26u);
     EXPECT_EQ(d.quiz.State.CurrentStage, "");
     EXPECT_EQ(d.quiz.State.RecordedTime, "");
     EXPECT_EQ(d.quiz.State.FinishNote, "");
