@@ -414,10 +414,53 @@ same_line_at() {
         cmp <(expected_line "$prefix$(clock_after "$time")$suffix") "$file"
 }
 
+# The run's one record in the protocol file $1 beside its results file $2: the fields the run
+# decides as the run went (who, stage, time and note as in the line, every stage's clock up to the
+# line's time, the master answer's stages $3, the wrong answers per stage $4, no time away, no
+# continuation, no extra time), and those of the PC and the moment in their forms.
+check_protocol_record() {
+    python3 - "$1" "$2" "$3" "$4" <<'PY' || fail "the protocol record of $2 is not as the run was"
+import csv, io, re, sys
+protocol, results, master, wrong = sys.argv[1:5]
+rows = list(csv.reader(io.StringIO(open(protocol, "rb").read().decode("cp1251"), newline=""),
+                       delimiter=";"))
+line = open(results, "rb").read().decode("cp1251")
+assert line.endswith("\r\n") and line.count("\r\n") == 1, "one results line"
+m = re.fullmatch(r"(.*?)  (\S*)  (\S*)  Этап №(.*?)  Время:(\d\d:\d\d:\d\d)   (.*)\r\n", line)
+assert m, line
+names, cls, school, stage, time, note = m.groups()
+heading = ["run", "pc", "names", "class", "school", "set", "started", "ended", "stage", "time",
+           "note"] + ["t%02d" % k for k in range(1, 21)] + ["master", "wrong", "away", "away_s",
+                                                          "resumed", "extra"]
+assert rows[0] == heading, rows[0]
+assert len(rows) == 2, "one record: %d rows" % (len(rows) - 1)
+r = dict(zip(heading, rows[1]))
+def check(what, ok):
+    if not ok:
+        sys.exit("%s: %r" % (what, r))
+check("run id", re.fullmatch(r"[0-9a-f]{16}", r["run"]))
+check("pc", r["pc"] and "/" not in r["pc"])
+check("who", (r["names"], r["class"], r["school"]) == (names, cls, school))
+check("set", r["set"] == "")
+moment = r"\d{4}-\d\d-\d\d \d\d:\d\d:\d\d"
+check("started and ended", re.fullmatch(moment, r["started"]) and re.fullmatch(moment, r["ended"])
+      and r["started"] <= r["ended"])
+check("stage, time, note", (r["stage"], r["time"], r["note"]) == (stage, time, note))
+clocks = [r["t%02d" % k] for k in range(1, 21)]
+check("every stage's clock", all(re.fullmatch(r"\d\d:\d\d:\d\d", c) for c in clocks)
+      and clocks == sorted(clocks) and clocks[-1] == time)
+check("master", r["master"] == master)
+check("wrong", r["wrong"] == wrong)
+check("away, resumed, extra", (r["away"], r["away_s"], r["resumed"], r["extra"]) ==
+      ("0", "0", "", "0"))
+PY
+}
+
 # The whole quiz: register with Russian names, pass all 20 stages (a wrong keyword first on
 # stage 3, Enter in the answer box that presses nothing on stage 5, "Далее" by keyboard there,
 # the master answer on stage 7, Enter pressed as stage 2 appears, which presses nothing), reading the clock from
-# the title bars, and leave from the final screen; the results file compared byte for byte.
+# the title bars, and leave from the final screen; the results file compared byte for byte, and the
+# run's protocol record read.
 whole_run() {
     local last="" k form w clock answer finished
     start_erudion "$scratch/run1"
@@ -482,7 +525,10 @@ whole_run() {
     same_line_at "$scratch/run1/res_27.txt" "$finished" \
         "Петров Илья, Орлова Вера  8  27  Этап №Эрудион завершен  Время:" "   досрочно" ||
         fail "run 1: results file differs"
-    echo "run 1: finished at $finished, results line as expected"
+    # Stage 7 passed with the master answer, one wrong keyword on stage 3.
+    check_protocol_record "$scratch/run1/protocol_27.csv" "$scratch/run1/res_27.txt" 7 \
+        "0 0 1 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0"
+    echo "run 1: finished at $finished, results line and protocol record as expected"
 }
 
 # Register (the start refused first for a school number that cannot name a file), find Alt+F4
