@@ -71,7 +71,7 @@ TEST(JournalHeldOpen, ThroughTheExitNeverGetsASecondLine) {
         }
         EXPECT_TRUE(RecoverJournals(".", "pc1").empty());
         EXPECT_EQ(ReadBytes("res_27.txt"), LineAt5("   досрочно"));
-        EXPECT_EQ(dir.Listing(), "protocol_27.csv;res_27.txt;");
+        EXPECT_EQ(dir.Listing(), "res_27.txt;");
     }
 }
 

@@ -53,8 +53,16 @@ for row in "${cases[@]}"; do
     # A picture of every screen and of the desktop around it: the desktop's at the desktop's size,
     # and none of one colour alone (a capture that read nothing).
     shots=("$FIT_SHOTS/$name"/*.png)
-    # 24 screens (the 23 and «Прерванный забег»), two pictures each.
-    [ "${#shots[@]}" -eq 48 ] || fail "$name: ${#shots[@]} pictures in $FIT_SHOTS/$name"
+    # Every screen's window (the 23 screens and the program's smaller windows), each with the
+    # desktop around it.
+    windows=0
+    for shot in "${shots[@]}"; do
+        [[ $shot == *-desktop.png ]] && continue
+        windows=$((windows + 1))
+        [ -f "${shot%.png}-desktop.png" ] || fail "$name: no desktop picture beside $shot"
+    done
+    [ "$windows" -ge 24 ] && [ "${#shots[@]}" -eq $((2 * windows)) ] ||
+        fail "$name: ${#shots[@]} pictures of $windows windows in $FIT_SHOTS/$name"
     for shot in "${shots[@]}"; do
         colours=$(identify -format '%k' "$shot") || fail "$name: $shot is no picture"
         [ "$colours" -gt 1 ] || fail "$name: $shot is of one colour"
