@@ -4,6 +4,7 @@
 #include <tuple>
 
 #include "programs/standings/ProtocolFiles.h"
+#include "programs/standings/WorkerPool.h"
 #include "sys/Paths.h"
 
 namespace erudion::standings {
@@ -30,9 +31,19 @@ ExtraMarks JudgeTimesPastTheHour(ParsedLines& parsed, const std::vector<InputFil
         if (entry.Run.Seconds >= kTimeLimitSeconds) pastTheHour[entry.Source].push_back(&entry);
     ExtraMarks marks;
     if (pastTheHour.empty()) return marks;
+    // The protocols read a few at a time, as the results files are; judged in the files' order.
+    std::vector<std::pair<size_t, const std::vector<const ResultEntry*>*>> sources;
+    for (const auto& [source, lines] : pastTheHour) sources.emplace_back(source, &lines);
+    std::vector<ProtocolRead> protocols(sources.size());
+    WorkerPool pool(WorkerPool::WorkersFor(sources.size()));
+    pool.ForEach(sources.size(), [&](size_t s) {
+        protocols[s] = ReadProtocolBeside(files[sources[s].first].Path);
+    });
     std::vector<LineProblem> refused;
-    for (const auto& [source, lines] : pastTheHour) {
-        const ProtocolRead protocol = ReadProtocolBeside(files[source].Path);
+    for (size_t s = 0; s < sources.size(); ++s) {
+        const size_t source = sources[s].first;
+        const std::vector<const ResultEntry*>& lines = *sources[s].second;
+        const ProtocolRead& protocol = protocols[s];
         if (!protocol.Problem.empty()) notes.push_back(protocol.Problem);
         if (protocol.Unread > 0)
             notes.push_back(Utf8Of(ProtocolBeside(files[source].Path)) +
