@@ -71,6 +71,12 @@ TEST(ExtraTimeLines, TheMarkNamesTheMinutes) {
     EXPECT_EQ(ExtraTimeMark(0), "");
 }
 
+const std::string kAfterTheHour =
+    "erudion-standings: @res_27.txt:2: " + std::string(Describe(LineError::AfterTheHour));
+const std::string kOneOfTwo = "erudion-standings: не прочитано строк: 1 из 2";
+const std::string kUnreadRecord =
+    "erudion-standings: @protocol_27.csv: не прочитано записей протокола: 1";
+
 // The standings of a folder holding a team past the hour and one under it, with the protocol
 // beside the results file as each row has it: the table, the page and the CSV.
 struct FolderRow {
@@ -147,12 +153,6 @@ TEST_P(ExtraTimeFolder, RanksAndMarksATimePastTheHourOnlyByItsRecord) {
     }
 }
 
-const std::string kAfterTheHour =
-    "erudion-standings: @res_27.txt:2: " + std::string(Describe(LineError::AfterTheHour));
-const std::string kOneOfTwo = "erudion-standings: не прочитано строк: 1 из 2";
-const std::string kUnreadRecord =
-    "erudion-standings: @protocol_27.csv: не прочитано записей протокола: 1";
-
 INSTANTIATE_TEST_SUITE_P(
     Standings, ExtraTimeFolder,
     testing::Values(
@@ -199,6 +199,29 @@ INSTANTIATE_TEST_SUITE_P(
                   kExitBadLines,
                   {kUnreadRecord, kAfterTheHour, kOneOfTwo}}),
     [](const testing::TestParamInfo<FolderRow>& info) { return std::string(info.param.name); });
+
+TEST(ExtraTimeFolder, ALineReportedPastTheHourTakesItsPlaceAmongTheFilesListedProblems) {
+    // Line 1 past the hour with no record, then as many cut lines as a file has listed: line 1
+    // is listed first, and the last cut line is only counted.
+    TempFolder temp;
+    std::string lines =
+        Utf8ToCp1251("Ли Анна  8  27  Этап №7  Время:01:20:00   Время истекло!\r\n");
+    const size_t listed = ReadLimits{}.ListedProblems;
+    for (size_t i = 0; i < listed; ++i) lines += kCut;
+    temp.Write("res_27.txt", lines);
+    const Outcome outcome = RunCommand(temp, {"@."});
+    EXPECT_EQ(outcome.Status, kExitBadLines);
+    ASSERT_EQ(outcome.ErrLines.size(), listed + 2);
+    const std::string file = "erudion-standings: " + Shown(temp.Path()) + "/./res_27.txt";
+    EXPECT_EQ(outcome.ErrLines[0], file + ":1: " + std::string(Describe(LineError::AfterTheHour)));
+    EXPECT_EQ(outcome.ErrLines[listed - 1].rfind(file + ":" + std::to_string(listed) + ": ", 0), 0u)
+        << outcome.ErrLines[listed - 1];
+    EXPECT_EQ(outcome.ErrLines[listed],
+              file + ": не показаны ещё непрочитанные строки этого файла: 1");
+    EXPECT_EQ(outcome.ErrLines[listed + 1],
+              "erudion-standings: не прочитано строк: " + std::to_string(listed + 1) + " из " +
+                  std::to_string(listed + 1));
+}
 
 }  // namespace
 }  // namespace erudion::standings
