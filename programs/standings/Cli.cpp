@@ -6,6 +6,7 @@
 #include "core/text/Number.h"
 #include "programs/standings/CsvFile.h"
 #include "programs/standings/DiplomaPage.h"
+#include "programs/standings/ExtraTime.h"
 #include "programs/standings/FileOutput.h"
 #include "programs/standings/HelpPage.h"
 #include "programs/standings/HtmlPage.h"
@@ -308,11 +309,20 @@ int RunStandings(const std::vector<std::string>& args, std::ostream& out, std::o
         failed = true;
     }
     ParsedLines parsed;
+    ExtraMarks marks;
     if (!failed) {
         std::vector<std::string> readErrors;
-        parsed = ReadResultsFiles(scan.Files, readErrors);
+        ReadLimits limits;
+        limits.LimitSeconds = kLongestLimitSeconds;
+        parsed = ReadResultsFiles(scan.Files, readErrors, limits);
         for (const std::string& error : readErrors) err << kProgram << ": " << error << '\n';
         failed = !readErrors.empty();
+        if (!failed) {
+            // A protocol that does not read leaves its lines judged as without one.
+            std::vector<std::string> notes;
+            marks = JudgeTimesPastTheHour(parsed, scan.Files, limits.ListedProblems, notes);
+            for (const std::string& note : notes) err << kProgram << ": " << note << '\n';
+        }
     }
     if (failed) return kExitFailure;
 
@@ -326,7 +336,7 @@ int RunStandings(const std::vector<std::string>& args, std::ostream& out, std::o
     StandingsSummary summary;
     {
         std::vector<RankedEntry> ranked = RankEntries(chosen);
-        standings = MakeStandings(ranked);
+        standings = MakeStandings(ranked, marks);
         summary = Summarize(ranked);
     }
     std::vector<ResultEntry>().swap(chosen);  // the standings hold their own texts

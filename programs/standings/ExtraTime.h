@@ -5,11 +5,16 @@
 // the hour stands where that record gives the run extra minutes reaching beyond it, and such a
 // team is marked «+N мин» in the table, the page and the CSV. Where the protocol is not read, or
 // has no record of the run, a line is judged as it always was.
+#include <cstddef>
 #include <functional>
+#include <map>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "core/formats/ResultLine.h"
 #include "core/quiz/Clock.h"
+#include "programs/standings/ResultsInput.h"
 
 namespace erudion::standings {
 
@@ -33,5 +38,18 @@ TimeVerdict JudgeTime(const ResultEntry& line, const ExtraMinutesOf& extraMinute
 
 // «+N мин»; empty for 0.
 std::string ExtraTimeMark(int extraMinutes);
+
+// The marks of the lines that stand past the hour, by their file and line number
+// (ResultEntry::Source, ResultEntry::Line).
+using ExtraMarks = std::map<std::pair<size_t, size_t>, int>;
+
+// Judges the lines past the hour that `parsed` holds of `files` (read with LimitSeconds at
+// kLongestLimitSeconds), each by the record of its run in the protocol beside its results file
+// (ProtocolFiles.h): a line that stands stays an entry and is marked; one that does not leaves
+// the entries for the problems, as AfterTheHour, listed as the reading lists them (the first
+// `listed` of each file, in line order). A protocol is read only beside a file with such lines;
+// one that does not read, or holds rows that are no record, adds a line to `notes` ("path: ...").
+ExtraMarks JudgeTimesPastTheHour(ParsedLines& parsed, const std::vector<InputFile>& files,
+                                 size_t listed, std::vector<std::string>& notes);
 
 }  // namespace erudion::standings

@@ -3,17 +3,16 @@
 #include <algorithm>
 #include <cstdio>
 #include <iterator>
-#include <unordered_map>
 
 #include "core/formats/Csv.h"
 #include "core/quiz/Clock.h"
 #include "programs/standings/Cli.h"
 #include "programs/standings/FileOutput.h"
 #include "programs/standings/HtmlPage.h"
+#include "programs/standings/ProtocolFiles.h"
 #include "programs/standings/Ranking.h"
 #include "programs/standings/ResultsInput.h"
 #include "programs/standings/WorkerPool.h"
-#include "store/ResultsFile.h"
 #include "sys/Cp1251.h"
 #include "sys/Files.h"
 #include "sys/IoError.h"
@@ -169,29 +168,13 @@ std::array<StageReport, kStageCount> StageReportOf(const std::vector<ProtocolRec
 
 std::vector<ReportRun> MatchRuns(const std::vector<ResultEntry>& entries,
                                  const std::vector<ProtocolRecord>& records) {
-    // By the texts a line and its record share; each record taken once, in the files' order.
-    auto key = [](const Registration& who, std::string_view stage, std::string_view time) {
-        std::string text;
-        for (std::string_view part : {std::string_view(who.Names), std::string_view(who.Class),
-                                      std::string_view(who.School), stage, time})
-            text.append(part).push_back('\0');
-        return text;
-    };
-    // Each key's records, and how many of them are taken.
-    std::unordered_map<std::string, std::pair<std::vector<const ProtocolRecord*>, size_t>> byKey;
-    byKey.reserve(records.size());
-    for (const ProtocolRecord& record : records)
-        byKey[key(record.who, record.stage, record.time)].first.push_back(&record);
+    std::vector<const ResultEntry*> lines;
+    lines.reserve(entries.size());
+    for (const ResultEntry& entry : entries) lines.push_back(&entry);
+    const std::vector<const ProtocolRecord*> paired = PairWithRecords(lines, records);
     std::vector<ReportRun> runs;
     runs.reserve(entries.size());
-    for (const ResultEntry& entry : entries) {
-        ReportRun run{0, entry, nullptr};
-        const RunState texts = TextsOf(entry.Run);
-        const auto found = byKey.find(key(entry.Who, texts.CurrentStage, texts.RecordedTime));
-        if (found != byKey.end() && found->second.second < found->second.first.size())
-            run.record = found->second.first[found->second.second++];
-        runs.push_back(std::move(run));
-    }
+    for (size_t i = 0; i < entries.size(); ++i) runs.push_back({0, entries[i], paired[i]});
     return runs;
 }
 
@@ -319,26 +302,9 @@ int RunReport(const std::string& folder, const std::string& page, std::ostream& 
     std::vector<std::string> problems(scan.Files.size());
     WorkerPool pool(WorkerPool::WorkersFor(scan.Files.size()));
     pool.ForEach(scan.Files.size(), [&](size_t f) {
-        const std::filesystem::path& results = scan.Files[f].Path;
-        const auto name = results.filename().native();
-        std::filesystem::path protocol = results.parent_path() / "protocol_";
-        protocol += name.substr(kResultsFilePrefix.size(), name.size() - kResultsFilePrefix.size() -
-                                                               kResultsFileExtension.size());
-        protocol += kProtocolFileExtension;
-        std::string bytes;
-        const int failure = ReadSmallFile(Utf8Of(protocol), kMaxProtocolBytes, &bytes);
-        if (failure == kFileNotFound) return;
-        if (failure != 0) {
-            problems[f] = Utf8Of(protocol) + ": " + IoErrorText(failure);
-            return;
-        }
-        const std::string text = Cp1251ToUtf8(bytes);
-        const std::vector<std::string_view> rows =
-            CsvRows(text).value_or(std::vector<std::string_view>{});
-        read[f].reserve(rows.size());
-        for (std::string_view row : rows)
-            if (std::optional<ProtocolRecord> record = ParseProtocolRecord(row))
-                read[f].push_back(std::move(*record));
+        ProtocolRead protocol = ReadProtocolBeside(scan.Files[f].Path);
+        read[f] = std::move(protocol.Records);
+        problems[f] = std::move(protocol.Problem);
     });
     size_t total = 0;
     for (const std::vector<ProtocolRecord>& records : read) total += records.size();

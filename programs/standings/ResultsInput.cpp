@@ -129,7 +129,7 @@ class FileParser {
     void Line(std::string_view raw, std::string_view line) {
         ++number_;
         if (raw.size() > limits_.MaxLineBytes) return Report(number_, LineError::TooLong);
-        ParsedLine parsed = ParseResultLine(line, school_);
+        ParsedLine parsed = ParseResultLine(line, school_, limits_.LimitSeconds);
         if (auto* entry = std::get_if<ResultEntry>(&parsed)) {
             if (line.find(kReplacement) != std::string_view::npos)
                 return Report(number_, LineError::WrongEncoding);

@@ -54,6 +54,9 @@ struct ReadLimits {
     size_t MaxLineBytes = 64 * 1024;  // a longer line is reported (TooLong) and skipped unread
     size_t ListedProblems = 100;      // problems listed per file; the rest are only counted
     size_t PieceBytes = 1 << 20;      // how much of a file is read and decoded at a time
+    // A time at or past it is AfterTheHour; the standings read up to the longest limit any
+    // run may have, and judge what is past the hour by the protocol (ExtraTime.h).
+    int LimitSeconds = kTimeLimitSeconds;
 };
 
 struct ParsedLines {

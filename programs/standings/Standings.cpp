@@ -36,7 +36,7 @@ StandingsRow Standings::Row(size_t r) const {
     return {cells[0], cells[1], cells[2], cells[3], cells[4], cells[5], cells[6]};
 }
 
-Standings MakeStandings(const std::vector<RankedEntry>& ranked) {
+Standings MakeStandings(const std::vector<RankedEntry>& ranked, const ExtraMarks& marks) {
     // The entries are visited in ranked order, scattered in memory: they are read once, into
     // one text in row order, so that the outputs that follow read memory in sequence.
     Standings standings;
@@ -49,6 +49,9 @@ Standings MakeStandings(const std::vector<RankedEntry>& ranked) {
         size_t placeSize = std::snprintf(place, sizeof place, "%zu", ranked[r].Place);
         const RunRecord& run = entry.Run;
         std::string time = run.Seconds < 0 ? std::string() : ClockText(run.Seconds);
+        if (run.Seconds >= kTimeLimitSeconds)
+            if (const auto mark = marks.find({entry.Source, entry.Line}); mark != marks.end())
+                time.append(" ").append(ExtraTimeMark(mark->second));
         standings.Add({std::string_view(place, placeSize), entry.Who.Names, entry.Who.Class,
                        entry.Who.School, StageText(run.Stage), time, EndingText(run.End)});
     }

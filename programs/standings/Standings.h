@@ -9,6 +9,7 @@
 #include <string_view>
 #include <vector>
 
+#include "programs/standings/ExtraTime.h"
 #include "programs/standings/Ranking.h"
 
 namespace erudion::standings {
@@ -50,8 +51,9 @@ class Standings {
 
 // Display texts: the place, the three registration texts, the stage as written ("12",
 // "Эрудион завершен", or empty when no stage was begun), the time (empty when none), and the
-// ending "досрочно", "Время истекло!", "прервано" or "не начат".
-Standings MakeStandings(const std::vector<RankedEntry>& ranked);
+// ending "досрочно", "Время истекло!", "прервано" or "не начат". A time past the hour that stands
+// by the extra minutes in `marks` carries its mark after it: "01:20:00 +30 мин".
+Standings MakeStandings(const std::vector<RankedEntry>& ranked, const ExtraMarks& marks = {});
 
 // How the ranked runs ended, for the line under the table.
 struct StandingsSummary {
