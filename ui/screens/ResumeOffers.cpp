@@ -64,6 +64,8 @@ std::string ResumeOffers::Continue() {
         }
     }
     session_.Continue(run.record);
+    // Exam mode the organiser's key ended for the run stays ended wherever the run goes on.
+    if (session_.Exam() && !session_.ExamEnded().empty()) application_.ReleaseScreen();
     screens_.ShowClock(session_.Clock());
     screens_.FormResume->Hide();
     screens_.Form1->Hide();

@@ -33,6 +33,8 @@ void RunSession::Continue(const JournalRecord& record) {
     if (!record.examEnded.empty()) {
         examEnded_ = record.examEnded;
         Journal.SetExamEnded(examEnded_);
+        // The journal just written for the continued run did not carry it yet.
+        Journal.Update(State, clockText_);
     }
 }
 

@@ -97,7 +97,7 @@ class RunSession {
     // Exam mode, as the journal notes it: on for the program (the organiser's setting), until
     // the organiser's key ends it for this run at the clock of that moment, which the journal
     // then carries (at once, if the run has begun). A continued run keeps the moment its
-    // journal says the key ended it.
+    // journal says the key ended it, in its journal at once (and the screen is not held for it).
     void StartExam();
     void EndExam();
     bool Exam() const { return exam_; }

@@ -3,12 +3,17 @@
 // and the journal notes the moment), and what the run's journal says of it.
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <cstdint>
+#include <filesystem>
 #include <optional>
 #include <string>
 
 #include "QuizDriver.h"
+#include "core/quiz/Texts.h"
 #include "store/RunJournal.h"
 #include "ui/screens/ExamForm.h"
+#include "ui/screens/ResumeForm.h"
 
 namespace erudion {
 namespace {
@@ -112,6 +117,63 @@ TEST(Exam, WithoutExamModeTheScreenIsNotHeldAndTheJournalHasNoExamLines) {
     const JournalRecord record = JournalNow(d);
     EXPECT_FALSE(record.exam);
     EXPECT_EQ(record.examEnded, "");
+}
+
+// A dead run played in exam mode goes on in a program in exam mode, resumed on this PC or taken
+// over from another: if the organiser's key had ended exam mode for the run, the screen is let
+// go as the run goes on, and the journal keeps the moment; if not, the screen stays held.
+struct ContinueCase {
+    const char* name;
+    const char* host;   // the dead run's PC: this one (empty) or another
+    const char* ended;  // the dead journal's exam-ended, empty if exam mode still held
+};
+void PrintTo(const ContinueCase& c, std::ostream* out) { *out << c.name; }
+
+class ExamAcrossAResume : public ::testing::TestWithParam<ContinueCase> {};
+
+INSTANTIATE_TEST_SUITE_P(Exam, ExamAcrossAResume,
+                         ::testing::Values(ContinueCase{"EndedResumedOnThisPc", "", "00:00:25"},
+                                           ContinueCase{"EndedTakenOverFromAnotherPc", "spare",
+                                                        "00:00:25"},
+                                           ContinueCase{"HeldResumedOnThisPc", "", ""},
+                                           ContinueCase{"HeldTakenOverFromAnotherPc", "spare", ""}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST_P(ExamAcrossAResume, TheScreenIsHeldOnlyIfTheKeyHadNotEndedExamMode) {
+    const ContinueCase& c = GetParam();
+    QuizDriver d;
+    const std::string host = *c.host ? c.host : HostName();
+    std::string deadPath;
+    {
+        RunJournal dead(".", host, [] { return std::uint64_t{0x1111111111111111}; });
+        dead.SetExam(true);
+        dead.SetExamEnded(c.ended);
+        const RunState run{"1", "00:00:00", std::string(kNoteEarly)};
+        dead.Start(Registration{"Петров Илья", "8 Б", "27"}, run, "00:00:40");
+        dead.Flush();
+        deadPath = dead.Path();
+    }
+    // Another PC's run is offered only once its journal has gone unwritten long enough.
+    if (*c.host)
+        std::filesystem::last_write_time(
+            deadPath, std::filesystem::file_time_type::clock::now() - std::chrono::minutes(10));
+    // As at the program's start: the offer, then exam mode from the title's first paint on.
+    d.quiz.RecoverInterruptedRuns();
+    d.quiz.ReportRecoveredRuns();
+    d.quiz.StartExam();
+    ASSERT_TRUE(d.screen.Held());
+    ASSERT_TRUE(d.screen.Type(*d.quiz.FormResume->Edit1, kKey));
+    d.screen.PressEnter(*d.quiz.FormResume->Edit1);
+    ASSERT_EQ(d.Visible(), std::vector<std::string>{"Form3"});
+    d.screen.Tick(2);
+
+    const bool ended = *c.ended != '\0';
+    EXPECT_EQ(d.screen.Held(), !ended);
+    EXPECT_EQ(d.app.ScreenHeld(), !ended);
+    EXPECT_EQ(d.screen.PressEmergencyKey(), !ended);
+    const JournalRecord record = JournalNow(d);
+    EXPECT_TRUE(record.exam);
+    EXPECT_EQ(record.examEnded, c.ended);
 }
 
 }  // namespace
