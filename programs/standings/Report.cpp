@@ -26,6 +26,11 @@ namespace {
 // How much of a page is built before it goes to the file.
 constexpr size_t kPiece = 1 << 16;
 
+// The teams of a school whose timeline the page draws, first places first: a folder of
+// thousands of teams would otherwise make a page no browser opens; the protocol files keep
+// every run's times.
+constexpr int kTimelinesPerSchool = 50;
+
 // What the jury is shown of a stage passed this soon after it was reached.
 constexpr int kQuickPassSeconds = 5;
 
@@ -247,20 +252,40 @@ void WriteReportHtml(std::ostream& out, const ReportData& data) {
                 std::to_string(s.wrong) + "</td><td class=\"n\">" + std::to_string(s.master) +
                 "</td></tr>\n";
     }
+    // Which runs get their timeline: the first kTimelinesPerSchool of each school.
+    std::vector<char> drawn(data.runs.size(), 0);
+    size_t leftOut = 0;
+    {
+        std::unordered_map<std::string_view, int> drawnOf;
+        for (size_t i = 0; i < data.runs.size(); ++i) {
+            if (!data.runs[i].record) continue;
+            if (++drawnOf[data.runs[i].entry.Who.School] <= kTimelinesPerSchool)
+                drawn[i] = 1;
+            else
+                ++leftOut;
+        }
+    }
+    text += "</table>\n<h2>Команды</h2>\n";
+    if (leftOut > 0)
+        text += "<p id=\"timelines-left-out\">Ход забега показан для первых " +
+                std::to_string(kTimelinesPerSchool) + " команд каждой школы; не показан для " +
+                std::to_string(leftOut) +
+                " - их время по этапам есть в файлах protocol_*.csv.</p>\n";
     text +=
-        "</table>\n<h2>Команды</h2>\n<table id=\"teams\"><tr><th>Место</th><th>Команда</th>"
+        "<table id=\"teams\"><tr><th>Место</th><th>Команда</th>"
         "<th>Этап</th><th>Время</th><th>Ход забега</th></tr>\n";
     std::string without;
-    for (const ReportRun& run : data.runs) {
+    for (size_t i = 0; i < data.runs.size(); ++i) {
+        const ReportRun& run = data.runs[i];
         const RunState texts = TextsOf(run.entry.Run);
         text.append("<tr><td class=\"n\">").append(std::to_string(run.place)).append("</td><td>");
         AppendXml(text, Team(run.entry.Who));
         text.append("</td><td>");
         AppendXml(text, texts.CurrentStage);
         text.append("</td><td class=\"n\">").append(texts.RecordedTime).append("</td><td>");
-        if (run.record)
+        if (drawn[i])
             AppendTimeline(text, *run.record);
-        else
+        else if (!run.record)
             text += "без протокола";
         text += "</td></tr>\n";
         if (!run.record) without += "<li>" + Escaped(Team(run.entry.Who)) + "</li>\n";
