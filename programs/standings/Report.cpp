@@ -143,10 +143,12 @@ void AppendTimeline(std::string& text, const ProtocolRecord& record) {
 
 }  // namespace
 
-std::array<StageReport, kStageCount> StageReportOf(const std::vector<ProtocolRecord>& records) {
+std::array<StageReport, kStageCount> StageReportOf(
+    const std::vector<const ProtocolRecord*>& records) {
     std::array<StageReport, kStageCount> stages{};
     std::array<std::vector<int>, kStageCount> spent;
-    for (const ProtocolRecord& record : records) {
+    for (const ProtocolRecord* read : records) {
+        const ProtocolRecord& record = *read;
         int before = 0;  // the clock when the stage was reached; -1: not reached
         for (int k = 1; k <= kStageCount; ++k) {
             StageReport& s = stages[k - 1];
@@ -172,30 +174,46 @@ std::array<StageReport, kStageCount> StageReportOf(const std::vector<ProtocolRec
     return stages;
 }
 
-std::vector<ReportRun> MatchRuns(const std::vector<ResultEntry>& entries,
-                                 const std::vector<ProtocolRecord>& records) {
-    // By the texts a line and its record share; each record taken once, in the files' order.
-    auto key = [](const Registration& who, std::string_view stage, std::string_view time) {
-        std::string text;
-        for (std::string_view part : {std::string_view(who.Names), std::string_view(who.Class),
-                                      std::string_view(who.School), stage, time})
-            text.append(part).push_back('\0');
-        return text;
+std::vector<ReportRun> MatchRuns(std::vector<ResultEntry> entries,
+                                 const std::vector<const ProtocolRecord*>& records) {
+    // By the texts a line and its record share (views into the records, and into the line's
+    // texts while it is looked up); each record taken once, in the files' order.
+    using Key = std::array<std::string_view, 5>;
+    struct KeyHash {
+        size_t operator()(const Key& key) const {
+            size_t hash = 0;
+            for (std::string_view part : key)
+                hash = hash * 1000003 ^ std::hash<std::string_view>()(part);
+            return hash;
+        }
     };
-    // Each key's records, and how many of them are taken.
-    std::unordered_map<std::string, std::pair<std::vector<const ProtocolRecord*>, size_t>> byKey;
+    auto key = [](const Registration& who, std::string_view stage, std::string_view time) {
+        return Key{who.Names, who.Class, who.School, stage, time};
+    };
+    // Each key's first record not taken and its last one; each record's next of the same key.
+    constexpr size_t kNone = static_cast<size_t>(-1);
+    std::unordered_map<Key, std::pair<size_t, size_t>, KeyHash> byKey;
     byKey.reserve(records.size());
-    for (const ProtocolRecord& record : records)
-        byKey[key(record.who, record.stage, record.time)].first.push_back(&record);
+    std::vector<size_t> next(records.size(), kNone);
+    for (size_t r = 0; r < records.size(); ++r) {
+        const ProtocolRecord& record = *records[r];
+        const auto [at, added] =
+            byKey.try_emplace(key(record.who, record.stage, record.time), r, r);
+        if (added) continue;
+        next[at->second.second] = r;
+        at->second.second = r;
+    }
     std::vector<ReportRun> runs;
     runs.reserve(entries.size());
-    for (const ResultEntry& entry : entries) {
-        ReportRun run{0, entry, nullptr};
+    for (ResultEntry& entry : entries) {
         const RunState texts = TextsOf(entry.Run);
         const auto found = byKey.find(key(entry.Who, texts.CurrentStage, texts.RecordedTime));
-        if (found != byKey.end() && found->second.second < found->second.first.size())
-            run.record = found->second.first[found->second.second++];
-        runs.push_back(std::move(run));
+        const ProtocolRecord* record = nullptr;
+        if (found != byKey.end() && found->second.first != kNone) {
+            record = records[found->second.first];
+            found->second.first = next[found->second.first];
+        }
+        runs.push_back({0, std::move(entry), record});
     }
     return runs;
 }
@@ -205,20 +223,24 @@ std::vector<ReportFlag> FlagsOf(const std::vector<ReportRun>& runs) {
     for (const ReportRun& run : runs) {
         if (!run.record) continue;
         const ProtocolRecord& record = *run.record;
-        const std::string team = Team(record.who);
-        for (int stage : record.master) flags.push_back({team, stage, "пройден ответом-ключом"});
+        std::string team;  // made for the first flag of the run
+        auto named = [&]() -> const std::string& {
+            if (team.empty()) team = Team(record.who);
+            return team;
+        };
+        for (int stage : record.master) flags.push_back({named(), stage, "пройден ответом-ключом"});
         for (int k = 1; k <= kStageCount; ++k)
             if (const int seconds = SecondsOnStage(record, k);
                 seconds >= 0 && seconds <= kQuickPassSeconds)
-                flags.push_back({team, k, "пройден за " + std::to_string(seconds) + " с"});
+                flags.push_back({named(), k, "пройден за " + std::to_string(seconds) + " с"});
         if (record.away > 0)
-            flags.push_back({team, 0,
+            flags.push_back({named(), 0,
                              "уходили из викторины: " + std::to_string(record.away) + " раз, " +
                                  std::to_string(record.awaySeconds) + " с"});
         if (!record.resumed.empty()) {
             std::string where;
             for (const std::string& r : record.resumed) where += (where.empty() ? "" : ", ") + r;
-            flags.push_back({team, 0, "забег продолжен: " + where});
+            flags.push_back({named(), 0, "забег продолжен: " + where});
         }
     }
     return flags;
@@ -279,7 +301,12 @@ void WriteReportHtml(std::ostream& out, const ReportData& data) {
         const ReportRun& run = data.runs[i];
         const RunState texts = TextsOf(run.entry.Run);
         text.append("<tr><td class=\"n\">").append(std::to_string(run.place)).append("</td><td>");
-        AppendXml(text, Team(run.entry.Who));
+        const Registration& who = run.entry.Who;
+        AppendXml(text, who.Names);
+        text.append(", ");
+        AppendXml(text, who.Class);
+        text.append(" класс, школа ");
+        AppendXml(text, who.School);
         text.append("</td><td>");
         AppendXml(text, texts.CurrentStage);
         text.append("</td><td class=\"n\">").append(texts.RecordedTime).append("</td><td>");
@@ -368,16 +395,20 @@ int RunReport(const std::string& folder, const std::string& page, std::ostream& 
     size_t total = 0;
     for (const std::vector<ProtocolRecord>& records : read) total += records.size();
     data.records.reserve(total);
-    for (size_t f = 0; f < read.size(); ++f) {
+    data.files = std::move(read);
+    for (size_t f = 0; f < data.files.size(); ++f) {
         if (!problems[f].empty()) err << kProgram << ": " << problems[f] << '\n';
-        std::move(read[f].begin(), read[f].end(), std::back_inserter(data.records));
-        std::vector<ProtocolRecord>().swap(read[f]);
+        for (const ProtocolRecord& record : data.files[f]) data.records.push_back(&record);
     }
     data.stages = StageReportOf(data.records);
     const std::vector<RankedEntry> ranked = RankEntries(parsed.Entries);
+    // The lines in the standings' order, taken out of what was read (each once).
     std::vector<ResultEntry> entries;
-    for (const RankedEntry& r : ranked) entries.push_back(*r.Entry);
-    data.runs = MatchRuns(entries, data.records);
+    entries.reserve(ranked.size());
+    for (const RankedEntry& r : ranked)
+        entries.push_back(
+            std::move(parsed.Entries[static_cast<size_t>(r.Entry - parsed.Entries.data())]));
+    data.runs = MatchRuns(std::move(entries), data.records);
     for (size_t i = 0; i < ranked.size(); ++i) data.runs[i].place = ranked[i].Place;
 
     const std::filesystem::path pagePath = PathFromUtf8(page);
