@@ -32,17 +32,6 @@ std::string Joined(const List& parts, std::string_view between) {
     return text;
 }
 
-std::vector<std::string> Split(std::string_view text, char between) {
-    std::vector<std::string> parts;
-    if (text.empty()) return parts;
-    for (;;) {
-        const size_t at = text.find(between);
-        parts.emplace_back(text.substr(0, at));
-        if (at == std::string_view::npos) return parts;
-        text.remove_prefix(at + 1);
-    }
-}
-
 // The parts of `text` between `between`s, as views into it; none for an empty text.
 std::vector<std::string_view> Parts(std::string_view text, char between) {
     std::vector<std::string_view> parts;
@@ -53,6 +42,12 @@ std::vector<std::string_view> Parts(std::string_view text, char between) {
         if (at == std::string_view::npos) return parts;
         text.remove_prefix(at + 1);
     }
+}
+
+// The same parts, each a text of its own.
+std::vector<std::string> Split(std::string_view text, char between) {
+    const std::vector<std::string_view> parts = Parts(text, between);
+    return std::vector<std::string>(parts.begin(), parts.end());
 }
 
 std::optional<int> Number(std::string_view digits) {
