@@ -6,8 +6,8 @@
 // (the lower middle one), fastest and slowest time spent on it, wrong answers, master-answer
 // passes, with an inline SVG bar chart of the 20 stages; per team, its place as the standings
 // rank it and, for the first teams of each school, its timeline (stage against clock); the
-// jury's flags. Runs with a results line and
-// no record (an older version wrote them) are ranked as ever and listed «без протокола».
+// jury's flags. Runs with a results line and no record (an older version wrote them) are ranked
+// as ever and listed «без протокола».
 #include <array>
 #include <filesystem>
 #include <ostream>
