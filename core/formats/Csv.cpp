@@ -63,6 +63,17 @@ std::optional<std::vector<std::string>> SplitCsvRow(std::string_view row) {
     }
 }
 
+std::optional<std::vector<std::string_view>> SplitUnquotedCsvRow(std::string_view row) {
+    if (row.find('"') != std::string_view::npos) return std::nullopt;
+    std::vector<std::string_view> fields;
+    for (;;) {
+        const size_t end = row.find(';');
+        fields.push_back(row.substr(0, end));
+        if (end == std::string_view::npos) return fields;
+        row.remove_prefix(end + 1);
+    }
+}
+
 std::optional<std::vector<std::string_view>> CsvRows(std::string_view text) {
     std::vector<std::string_view> rows;
     size_t start = 0;

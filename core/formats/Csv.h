@@ -24,6 +24,10 @@ void AppendCsvField(std::string& out, std::string_view field);
 // field is followed by anything but ';'.
 std::optional<std::vector<std::string>> SplitCsvRow(std::string_view row);
 
+// The same fields as views into `row`, for a row without a quote in it (each field then is the
+// text between its ';'s); nothing for a row with one, which SplitCsvRow reads.
+std::optional<std::vector<std::string_view>> SplitUnquotedCsvRow(std::string_view row);
+
 // The rows of a whole file's text, each without its CR LF (a line break inside quotes stays in
 // its row); a last row without its end counts too. Nothing when a quote is left open at the end.
 std::optional<std::vector<std::string_view>> CsvRows(std::string_view text);

@@ -32,15 +32,22 @@ std::string Joined(const List& parts, std::string_view between) {
     return text;
 }
 
-std::vector<std::string> Split(std::string_view text, char between) {
-    std::vector<std::string> parts;
+// The parts of `text` between `between`s, as views into it; none for an empty text.
+std::vector<std::string_view> Parts(std::string_view text, char between) {
+    std::vector<std::string_view> parts;
     if (text.empty()) return parts;
     for (;;) {
         const size_t at = text.find(between);
-        parts.emplace_back(text.substr(0, at));
+        parts.push_back(text.substr(0, at));
         if (at == std::string_view::npos) return parts;
         text.remove_prefix(at + 1);
     }
+}
+
+// The same parts, each a text of its own.
+std::vector<std::string> Split(std::string_view text, char between) {
+    const std::vector<std::string_view> parts = Parts(text, between);
+    return std::vector<std::string>(parts.begin(), parts.end());
 }
 
 std::optional<int> Number(std::string_view digits) {
@@ -56,6 +63,47 @@ std::optional<int> Number(std::string_view digits) {
 std::string WithoutLeadingSpaces(std::string_view note) {
     note.remove_prefix(std::min(note.find_first_not_of(' '), note.size()));
     return std::string(note);
+}
+
+// A record from a row's fields (strings or views into the row); nothing when they are not a
+// record's.
+template <typename Field>
+std::optional<ProtocolRecord> RecordOf(const std::vector<Field>& c) {
+    if (c.size() != kFieldCount || c[0] == "run") return std::nullopt;
+    ProtocolRecord record;
+    record.run.assign(c[0]);
+    record.hosts = Split(c[1], '/');
+    record.who.Names.assign(c[2]);
+    record.who.Class.assign(c[3]);
+    record.who.School.assign(c[4]);
+    record.set.assign(c[5]);
+    record.started.assign(c[6]);
+    record.ended.assign(c[7]);
+    record.stage.assign(c[8]);
+    record.time.assign(c[9]);
+    record.note.assign(c[10]);
+    size_t at = 11;
+    for (std::string& clock : record.passed) clock.assign(c[at++]);
+    for (std::string_view number : Parts(c[at++], ' ')) {
+        const std::optional<int> stage = Number(number);
+        if (!stage || *stage < 1 || *stage > kStageCount) return std::nullopt;
+        record.master.push_back(*stage);
+    }
+    const std::vector<std::string_view> wrong = Parts(c[at++], ' ');
+    if (!wrong.empty() && wrong.size() != kStageCount) return std::nullopt;
+    for (size_t s = 0; s < wrong.size(); ++s) {
+        const std::optional<int> count = Number(wrong[s]);
+        if (!count) return std::nullopt;
+        record.wrong[s] = *count;
+    }
+    const std::optional<int> away = Number(c[at++]), awaySeconds = Number(c[at++]);
+    record.resumed = Split(c[at++], ' ');
+    const std::optional<int> extra = Number(c[at++]);
+    if (!away || !awaySeconds || !extra) return std::nullopt;
+    record.away = *away;
+    record.awaySeconds = *awaySeconds;
+    record.extraMinutes = *extra;
+    return record;
 }
 
 }  // namespace
@@ -94,41 +142,10 @@ std::string FormatProtocolRecord(const ProtocolRecord& record) {
 }
 
 std::optional<ProtocolRecord> ParseProtocolRecord(std::string_view row) {
-    std::optional<std::vector<std::string>> cells = SplitCsvRow(row);
-    if (!cells || cells->size() != kFieldCount || (*cells)[0] == "run") return std::nullopt;
-    std::vector<std::string>& c = *cells;
-    ProtocolRecord record;
-    record.run = std::move(c[0]);
-    record.hosts = Split(c[1], '/');
-    record.who = {std::move(c[2]), std::move(c[3]), std::move(c[4])};
-    record.set = std::move(c[5]);
-    record.started = std::move(c[6]);
-    record.ended = std::move(c[7]);
-    record.stage = std::move(c[8]);
-    record.time = std::move(c[9]);
-    record.note = std::move(c[10]);
-    size_t at = 11;
-    for (std::string& clock : record.passed) clock = std::move(c[at++]);
-    for (const std::string& number : Split(c[at++], ' ')) {
-        const std::optional<int> stage = Number(number);
-        if (!stage || *stage < 1 || *stage > kStageCount) return std::nullopt;
-        record.master.push_back(*stage);
-    }
-    const std::vector<std::string> wrong = Split(c[at++], ' ');
-    if (!wrong.empty() && wrong.size() != kStageCount) return std::nullopt;
-    for (size_t s = 0; s < wrong.size(); ++s) {
-        const std::optional<int> count = Number(wrong[s]);
-        if (!count) return std::nullopt;
-        record.wrong[s] = *count;
-    }
-    const std::optional<int> away = Number(c[at++]), awaySeconds = Number(c[at++]);
-    record.resumed = Split(c[at++], ' ');
-    const std::optional<int> extra = Number(c[at++]);
-    if (!away || !awaySeconds || !extra) return std::nullopt;
-    record.away = *away;
-    record.awaySeconds = *awaySeconds;
-    record.extraMinutes = *extra;
-    return record;
+    // Most rows hold no quote: their fields are read in place.
+    if (const auto views = SplitUnquotedCsvRow(row)) return RecordOf(*views);
+    const std::optional<std::vector<std::string>> cells = SplitCsvRow(row);
+    return cells ? RecordOf(*cells) : std::nullopt;
 }
 
 bool ProtocolHoldsRun(std::string_view text, std::string_view run) {

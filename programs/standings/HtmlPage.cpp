@@ -5,7 +5,18 @@
 namespace erudion::standings {
 
 void AppendXml(std::string& out, std::string_view text) {
-    for (char c : text) {
+    auto plain = [](char c) {
+        return c != '&' && c != '<' && c != '>' && c != '"' &&
+               (static_cast<unsigned char>(c) >= 0x20 || c == '\t');
+    };
+    // The plain run up to the next character to change goes in at once.
+    for (size_t at = 0; at < text.size();) {
+        size_t end = at;
+        while (end < text.size() && plain(text[end])) ++end;
+        out.append(text.substr(at, end - at));
+        if (end == text.size()) return;
+        at = end + 1;
+        char c = text[end];
         switch (c) {
             case '&':
                 out.append("&amp;");

@@ -25,6 +25,11 @@ namespace {
 // How much of a page is built before it goes to the file.
 constexpr size_t kPiece = 1 << 16;
 
+// The teams of a school whose timeline the page draws, first places first: a folder of
+// thousands of teams would otherwise make a page no browser opens; the protocol files keep
+// every run's times.
+constexpr int kTimelinesPerSchool = 50;
+
 // What the jury is shown of a stage passed this soon after it was reached.
 constexpr int kQuickPassSeconds = 5;
 
@@ -137,10 +142,12 @@ void AppendTimeline(std::string& text, const ProtocolRecord& record) {
 
 }  // namespace
 
-std::array<StageReport, kStageCount> StageReportOf(const std::vector<ProtocolRecord>& records) {
+std::array<StageReport, kStageCount> StageReportOf(
+    const std::vector<const ProtocolRecord*>& records) {
     std::array<StageReport, kStageCount> stages{};
     std::array<std::vector<int>, kStageCount> spent;
-    for (const ProtocolRecord& record : records) {
+    for (const ProtocolRecord* read : records) {
+        const ProtocolRecord& record = *read;
         int before = 0;  // the clock when the stage was reached; -1: not reached
         for (int k = 1; k <= kStageCount; ++k) {
             StageReport& s = stages[k - 1];
@@ -166,15 +173,47 @@ std::array<StageReport, kStageCount> StageReportOf(const std::vector<ProtocolRec
     return stages;
 }
 
-std::vector<ReportRun> MatchRuns(const std::vector<ResultEntry>& entries,
-                                 const std::vector<ProtocolRecord>& records) {
-    std::vector<const ResultEntry*> lines;
-    lines.reserve(entries.size());
-    for (const ResultEntry& entry : entries) lines.push_back(&entry);
-    const std::vector<const ProtocolRecord*> paired = PairWithRecords(lines, records);
+std::vector<ReportRun> MatchRuns(std::vector<ResultEntry> entries,
+                                 const std::vector<const ProtocolRecord*>& records) {
+    // By the texts a line and its record share (views into the records, and into the line's
+    // texts while it is looked up); each record taken once, in the files' order.
+    using Key = std::array<std::string_view, 5>;
+    struct KeyHash {
+        size_t operator()(const Key& key) const {
+            size_t hash = 0;
+            for (std::string_view part : key)
+                hash = hash * 1000003 ^ std::hash<std::string_view>()(part);
+            return hash;
+        }
+    };
+    auto key = [](const Registration& who, std::string_view stage, std::string_view time) {
+        return Key{who.Names, who.Class, who.School, stage, time};
+    };
+    // Each key's first record not taken and its last one; each record's next of the same key.
+    constexpr size_t kNone = static_cast<size_t>(-1);
+    std::unordered_map<Key, std::pair<size_t, size_t>, KeyHash> byKey;
+    byKey.reserve(records.size());
+    std::vector<size_t> next(records.size(), kNone);
+    for (size_t r = 0; r < records.size(); ++r) {
+        const ProtocolRecord& record = *records[r];
+        const auto [at, added] =
+            byKey.try_emplace(key(record.who, record.stage, record.time), r, r);
+        if (added) continue;
+        next[at->second.second] = r;
+        at->second.second = r;
+    }
     std::vector<ReportRun> runs;
     runs.reserve(entries.size());
-    for (size_t i = 0; i < entries.size(); ++i) runs.push_back({0, entries[i], paired[i]});
+    for (ResultEntry& entry : entries) {
+        const RunState texts = TextsOf(entry.Run);
+        const auto found = byKey.find(key(entry.Who, texts.CurrentStage, texts.RecordedTime));
+        const ProtocolRecord* record = nullptr;
+        if (found != byKey.end() && found->second.first != kNone) {
+            record = records[found->second.first];
+            found->second.first = next[found->second.first];
+        }
+        runs.push_back({0, std::move(entry), record});
+    }
     return runs;
 }
 
@@ -183,20 +222,24 @@ std::vector<ReportFlag> FlagsOf(const std::vector<ReportRun>& runs) {
     for (const ReportRun& run : runs) {
         if (!run.record) continue;
         const ProtocolRecord& record = *run.record;
-        const std::string team = Team(record.who);
-        for (int stage : record.master) flags.push_back({team, stage, "пройден ответом-ключом"});
+        std::string team;  // made for the first flag of the run
+        auto named = [&]() -> const std::string& {
+            if (team.empty()) team = Team(record.who);
+            return team;
+        };
+        for (int stage : record.master) flags.push_back({named(), stage, "пройден ответом-ключом"});
         for (int k = 1; k <= kStageCount; ++k)
             if (const int seconds = SecondsOnStage(record, k);
                 seconds >= 0 && seconds <= kQuickPassSeconds)
-                flags.push_back({team, k, "пройден за " + std::to_string(seconds) + " с"});
+                flags.push_back({named(), k, "пройден за " + std::to_string(seconds) + " с"});
         if (record.away > 0)
-            flags.push_back({team, 0,
+            flags.push_back({named(), 0,
                              "уходили из викторины: " + std::to_string(record.away) + " раз, " +
                                  std::to_string(record.awaySeconds) + " с"});
         if (!record.resumed.empty()) {
             std::string where;
             for (const std::string& r : record.resumed) where += (where.empty() ? "" : ", ") + r;
-            flags.push_back({team, 0, "забег продолжен: " + where});
+            flags.push_back({named(), 0, "забег продолжен: " + where});
         }
     }
     return flags;
@@ -230,20 +273,45 @@ void WriteReportHtml(std::ostream& out, const ReportData& data) {
                 std::to_string(s.wrong) + "</td><td class=\"n\">" + std::to_string(s.master) +
                 "</td></tr>\n";
     }
+    // Which runs get their timeline: the first kTimelinesPerSchool of each school.
+    std::vector<char> drawn(data.runs.size(), 0);
+    size_t leftOut = 0;
+    {
+        std::unordered_map<std::string_view, int> drawnOf;
+        for (size_t i = 0; i < data.runs.size(); ++i) {
+            if (!data.runs[i].record) continue;
+            if (++drawnOf[data.runs[i].entry.Who.School] <= kTimelinesPerSchool)
+                drawn[i] = 1;
+            else
+                ++leftOut;
+        }
+    }
+    text += "</table>\n<h2>Команды</h2>\n";
+    if (leftOut > 0)
+        text += "<p id=\"timelines-left-out\">Ход забега показан для первых " +
+                std::to_string(kTimelinesPerSchool) + " команд каждой школы; не показан для " +
+                std::to_string(leftOut) +
+                " - их время по этапам есть в файлах protocol_*.csv.</p>\n";
     text +=
-        "</table>\n<h2>Команды</h2>\n<table id=\"teams\"><tr><th>Место</th><th>Команда</th>"
+        "<table id=\"teams\"><tr><th>Место</th><th>Команда</th>"
         "<th>Этап</th><th>Время</th><th>Ход забега</th></tr>\n";
     std::string without;
-    for (const ReportRun& run : data.runs) {
+    for (size_t i = 0; i < data.runs.size(); ++i) {
+        const ReportRun& run = data.runs[i];
         const RunState texts = TextsOf(run.entry.Run);
         text.append("<tr><td class=\"n\">").append(std::to_string(run.place)).append("</td><td>");
-        AppendXml(text, Team(run.entry.Who));
+        const Registration& who = run.entry.Who;
+        AppendXml(text, who.Names);
+        text.append(", ");
+        AppendXml(text, who.Class);
+        text.append(" класс, школа ");
+        AppendXml(text, who.School);
         text.append("</td><td>");
         AppendXml(text, texts.CurrentStage);
         text.append("</td><td class=\"n\">").append(texts.RecordedTime).append("</td><td>");
-        if (run.record)
+        if (drawn[i])
             AppendTimeline(text, *run.record);
-        else
+        else if (!run.record)
             text += "без протокола";
         text += "</td></tr>\n";
         if (!run.record) without += "<li>" + Escaped(Team(run.entry.Who)) + "</li>\n";
@@ -309,16 +377,20 @@ int RunReport(const std::string& folder, const std::string& page, std::ostream& 
     size_t total = 0;
     for (const std::vector<ProtocolRecord>& records : read) total += records.size();
     data.records.reserve(total);
-    for (size_t f = 0; f < read.size(); ++f) {
+    data.files = std::move(read);
+    for (size_t f = 0; f < data.files.size(); ++f) {
         if (!problems[f].empty()) err << kProgram << ": " << problems[f] << '\n';
-        std::move(read[f].begin(), read[f].end(), std::back_inserter(data.records));
-        std::vector<ProtocolRecord>().swap(read[f]);
+        for (const ProtocolRecord& record : data.files[f]) data.records.push_back(&record);
     }
     data.stages = StageReportOf(data.records);
     const std::vector<RankedEntry> ranked = RankEntries(parsed.Entries);
+    // The lines in the standings' order, taken out of what was read (each once).
     std::vector<ResultEntry> entries;
-    for (const RankedEntry& r : ranked) entries.push_back(*r.Entry);
-    data.runs = MatchRuns(entries, data.records);
+    entries.reserve(ranked.size());
+    for (const RankedEntry& r : ranked)
+        entries.push_back(
+            std::move(parsed.Entries[static_cast<size_t>(r.Entry - parsed.Entries.data())]));
+    data.runs = MatchRuns(std::move(entries), data.records);
     for (size_t i = 0; i < ranked.size(); ++i) data.runs[i].place = ranked[i].Place;
 
     const std::filesystem::path pagePath = PathFromUtf8(page);

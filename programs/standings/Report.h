@@ -5,8 +5,9 @@
 // dialect of standings.csv). Per stage: the teams that reached it and passed it, the median
 // (the lower middle one), fastest and slowest time spent on it, wrong answers, master-answer
 // passes, with an inline SVG bar chart of the 20 stages; per team, its place as the standings
-// rank it and its timeline (stage against clock); the jury's flags. Runs with a results line and
-// no record (an older version wrote them) are ranked as ever and listed «без протокола».
+// rank it and, for the first teams of each school, its timeline (stage against clock); the
+// jury's flags. Runs with a results line and no record (an older version wrote them) are ranked
+// as ever and listed «без протокола».
 #include <array>
 #include <filesystem>
 #include <ostream>
@@ -24,7 +25,8 @@ struct StageReport {
     int median = -1, fastest = -1, slowest = -1;  // seconds spent on it; -1 when none passed
     int wrong = 0, master = 0;
 };
-std::array<StageReport, kStageCount> StageReportOf(const std::vector<ProtocolRecord>& records);
+std::array<StageReport, kStageCount> StageReportOf(
+    const std::vector<const ProtocolRecord*>& records);
 
 // A run of the report: the line's place and entry, the record where there is one.
 struct ReportRun {
@@ -41,7 +43,8 @@ struct ReportFlag {
 std::vector<ReportFlag> FlagsOf(const std::vector<ReportRun>& runs);
 
 struct ReportData {
-    std::vector<ProtocolRecord> records;
+    std::vector<std::vector<ProtocolRecord>> files;  // each protocol file's records
+    std::vector<const ProtocolRecord*> records;     // into files: file by file, in the scan's order
     std::vector<ReportRun> runs;                    // in the standings' order
     std::array<StageReport, kStageCount> stages{};  // StageReportOf(records)
 };
@@ -51,8 +54,8 @@ void WriteReportCsv(std::ostream& out, const ReportData& data);
 
 // Pairs each ranked line with the record of its run: the same registration, stage and time, each
 // record taken once.
-std::vector<ReportRun> MatchRuns(const std::vector<ResultEntry>& entries,
-                                 const std::vector<ProtocolRecord>& records);
+std::vector<ReportRun> MatchRuns(std::vector<ResultEntry> entries,
+                                 const std::vector<const ProtocolRecord*>& records);
 
 // --report: reads `folder` (as the standings read it) and writes the page to `page` and the table
 // beside it (report.csv in the page's folder). Problems go to `err`, one line each, after

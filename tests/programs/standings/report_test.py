@@ -221,6 +221,40 @@ class Report(unittest.TestCase):
                 self.assertIn("#2D5B88", colours["passed"])
 
 
+class ManyTeamsOfASchool(unittest.TestCase):
+    """A school's teams past the first 50 places are listed without their timeline, and the
+    page says how many they are; another school's teams keep theirs."""
+
+    def report(self, teams):
+        global RUNS, WITHOUT
+        runs = [("", f"c{i:03d}", f"Команда {i:03d}", "8", "5",
+                 [60 * k for k in range(1, 2 + i % 19)], [], {}, 0, 0, []) for i in range(teams)]
+        runs += [("", "d001", "Другая", "9", "6", [100, 200], [], {}, 0, 0, [])]
+        saved = RUNS, WITHOUT
+        RUNS, WITHOUT = runs, ("", "Старый Пётр", "6", "6", "3", "00:10:00")
+        with tempfile.TemporaryDirectory() as temp:
+            try:
+                write_fixture(Path(temp))
+            finally:
+                RUNS, WITHOUT = saved
+            done = subprocess.run([PROGRAM, "--report", temp], capture_output=True)
+            self.assertEqual(done.returncode, 0, done.stderr.decode())
+            return (Path(temp) / "report.html").read_text("utf-8")
+
+    def test_timelines_per_school(self):
+        note = ('<p id="timelines-left-out">Ход забега показан для первых 50 команд каждой '
+                'школы; не показан для 3 - их время по этапам есть в файлах protocol_*.csv.</p>')
+        for teams, timelines, left_out in [(50, 51, None), (53, 51, note)]:
+            with self.subTest(teams=teams):
+                page = self.report(teams)
+                self.assertEqual(page.count('class="timeline"'), timelines)
+                self.assertEqual(page.count("<tr><td class=\"n\">"), teams + 2)
+                if left_out:
+                    self.assertIn(left_out, page)
+                else:
+                    self.assertNotIn("timelines-left-out", page)
+
+
 if __name__ == "__main__":
     PROGRAM = sys.argv.pop(1)
     CHROMIUM = sys.argv.pop(1)
