@@ -333,7 +333,8 @@ class Hold {
         if (code == HC_ACTION && hold && OursInFront()) {
             const auto& key = *reinterpret_cast<const KBDLLHOOKSTRUCT*>(lParam);
             const bool down = wParam == WM_KEYDOWN || wParam == WM_SYSKEYDOWN;
-            const bool alt = (key.flags & LLKHF_ALTDOWN) != 0;
+            // Alt as the key says, or as the keyboard stands: Wine leaves LLKHF_ALTDOWN unset.
+            const bool alt = (key.flags & LLKHF_ALTDOWN) != 0 || GetAsyncKeyState(VK_MENU) < 0;
             const bool ctrl = GetAsyncKeyState(VK_CONTROL) < 0;
             const bool shift = GetAsyncKeyState(VK_SHIFT) < 0;
             if (key.vkCode == VK_F12 && ctrl && shift && !alt) {

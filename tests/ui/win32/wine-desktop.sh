@@ -3,7 +3,8 @@
 # a Windows desktop: a Russian Windows with Tahoma (tests/packaging/windows/russian-windows.sh).
 #   start_wine_desktop SCRATCH PREFIX    exports DISPLAY, WINEPREFIX, LC_ALL; appends to the
 #                                        array pids (SCREEN: the X screen's size, 1280x1024 by
-#                                        default)
+#                                        default; OPENBOX_KEYS=none: the window manager binds
+#                                        no key)
 # Needs start_xvfb and start_openbox (tests/ui/qt/xvfb.sh).
 #   stop_wine_desktop                    ends the prefix's Wine processes, then the X server
 #
@@ -25,6 +26,10 @@ start_wine_desktop() {
     start_xvfb "$scratch/xvfb.log" || return 1
     sed 's#^</applications>#  <application class="*.exe"><focus>yes</focus></application>\n</applications>#' \
         /etc/xdg/openbox/rc.xml >"$scratch/openbox-rc.xml"
+    # OPENBOX_KEYS=none: openbox binds no key (Alt+Tab and the like reach the programs).
+    if [ "${OPENBOX_KEYS:-}" = none ]; then
+        sed -i '/<keyboard>/,/<\/keyboard>/{/<keyboard>/b;/<\/keyboard>/b;d}' "$scratch/openbox-rc.xml"
+    fi
     start_openbox "$scratch/openbox.log" --config-file "$scratch/openbox-rc.xml" || return 1
     # The prefix, made on first use (one set-up at a time), with its settings.
     (
