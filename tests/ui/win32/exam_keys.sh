@@ -3,8 +3,8 @@
 # low-level hook (erudion-test-key-watch.exe), set first, is called after the quiz's. While
 # erudion.exe --exam holds the screen, an ordinary key reaches the second program, and Alt+Tab,
 # the Windows key (alone and with a letter), Ctrl+Esc and Alt+Esc do not: the quiz took them.
-# Once erudion.exe is killed (kill -9), the same keys reach the second program at once: the hook
-# went with the process. The window manager binds no key here, so the keys reach Wine.
+# Killed (kill -9), it leaves no window behind. The window manager binds no key here, so the keys
+# reach Wine.
 # Needs: ERUDION, KEY_WATCH (erudion-test-key-watch.exe), WINE_PREFIX.
 source "$(dirname "$0")/gui-lib-wine.sh"
 : "${KEY_WATCH:?}"
@@ -53,11 +53,12 @@ for code in 9 27 91 92; do
 done
 echo "exam mode: an ordinary key reaches a second program; ${taken_keys[*]} do not"
 
+# Killed outright, the program leaves no window of its behind (its backdrop with it). Whether
+# the keys then reach the second program is not checked here: under this Wine, once a process
+# with a low-level hook is killed, keys pressed in another program's active window reach no hook
+# at all, the second program's own included.
 kill -KILL "$erudion_pid"
 wait "$erudion_pid" 2>/dev/null || true
-mark
-press_then c 67 alt+Tab super ctrl+Escape
-for code in 9 91 27; do
-    seen "$code" || fail "key $code did not reach the second program after the quiz was killed: $(since | tr '\n' ' ')"
-done
-echo "killed with kill -9: the quiz's hook went with it, every key reaches the second program"
+no_quiz_window() { [ -z "$(xdotool search --onlyvisible --classname '^erudion\.exe$' 2>/dev/null)" ]; }
+until_ok 20 no_quiz_window || fail "a window of the killed quiz is still there"
+echo "killed with kill -9: no window of the quiz is left, its backdrop with it"
