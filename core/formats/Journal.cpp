@@ -6,6 +6,7 @@
 
 #include "core/quiz/Clock.h"
 #include "core/quiz/Stages.h"
+#include "core/text/Number.h"
 
 namespace erudion {
 
@@ -125,13 +126,7 @@ std::optional<std::uint64_t> ParseOffset(std::string_view digits) {
 
 // A number of up to nine digits (a clock of 100 hours has six), no sign.
 std::optional<int> ParseCount(std::string_view digits) {
-    if (digits.empty() || digits.size() > 9) return std::nullopt;
-    int value = 0;
-    for (char c : digits) {
-        if (c < '0' || c > '9') return std::nullopt;
-        value = value * 10 + (c - '0');
-    }
-    return value;
+    return WholeNumberIn(digits, 0, 999999999);
 }
 
 std::string FormatAway(const std::vector<AwayInterval>& away) {

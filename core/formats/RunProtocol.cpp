@@ -6,6 +6,7 @@
 
 #include "core/formats/Csv.h"
 #include "core/formats/ResultLine.h"
+#include "core/text/Number.h"
 
 namespace erudion {
 
@@ -50,15 +51,7 @@ std::vector<std::string> Split(std::string_view text, char between) {
     return std::vector<std::string>(parts.begin(), parts.end());
 }
 
-std::optional<int> Number(std::string_view digits) {
-    if (digits.empty() || digits.size() > 9) return std::nullopt;
-    int value = 0;
-    for (char c : digits) {
-        if (c < '0' || c > '9') return std::nullopt;
-        value = value * 10 + (c - '0');
-    }
-    return value;
-}
+std::optional<int> Number(std::string_view digits) { return WholeNumberIn(digits, 0, 999999999); }
 
 std::string WithoutLeadingSpaces(std::string_view note) {
     note.remove_prefix(std::min(note.find_first_not_of(' '), note.size()));
