@@ -143,9 +143,17 @@ std::optional<ProtocolRecord> ParseProtocolRecord(std::string_view row) {
 
 bool ProtocolHoldsRun(std::string_view text, std::string_view run) {
     if (run.empty()) return false;
-    const std::string start = std::string(run) + ";";
-    for (size_t at = text.find(start); at != std::string_view::npos; at = text.find(start, at + 1))
-        if (at == 0 || text[at - 1] == '\n') return true;
+    // Row by row: a search for the id itself would stop at every digit of every time in the file,
+    // and a save runs this over the whole of its school's protocol.
+    for (size_t at = 0; at < text.size();) {
+        const std::string_view rest = text.substr(at);
+        if (rest.size() > run.size() && rest.substr(0, run.size()) == run &&
+            rest[run.size()] == ';')
+            return true;
+        const size_t end = rest.find('\n');
+        if (end == std::string_view::npos) break;
+        at += end + 1;
+    }
     return false;
 }
 

@@ -116,6 +116,29 @@ TEST(RunProtocol, ARecordGoesThroughItsRowAndBack) {
     EXPECT_FALSE(ProtocolHoldsRun("heading\r\n" + row + "\r\n", "0123456789abcde"));
 }
 
+// A run is found by its id at the start of a row only: the first row, a last row with no row
+// end, never inside a row or as the start of a longer id.
+TEST(RunProtocol, ARunIsFoundByTheIdThatStartsARow) {
+    struct Case {
+        const char* name;
+        std::string text;
+        bool holds;
+    };
+    const std::string id = "00ab";
+    const std::vector<Case> cases = {
+        {"the first row", "00ab;pc1;x\r\n", true},
+        {"a later row", "run;pc\r\n1;00ab;\r\n00ab;pc1\r\n", true},
+        {"the last row without its end", "run;pc\r\n00ab;pc1", true},
+        {"inside a row", "run;pc\r\n1;00ab;pc1\r\n", false},
+        {"a longer id", "run;pc\r\n00abc;pc1\r\n", false},
+        {"a shorter id", "run;pc\r\n00a;pc1\r\n", false},
+        {"the id with no cell after it", "run;pc\r\n00ab", false},
+        {"an empty file", "", false},
+    };
+    for (const Case& c : cases) EXPECT_EQ(ProtocolHoldsRun(c.text, id), c.holds) << c.name;
+    EXPECT_FALSE(ProtocolHoldsRun(";pc1\r\n", "")) << "an empty id is never found";
+}
+
 // The journal's times away become the record's count and total, its extra minutes its own.
 TEST(RunProtocol, TheTimesAwayAndTheExtraMinutesComeFromTheJournal) {
     JournalRecord journal = WithHistory();
