@@ -1052,6 +1052,18 @@ INSTANTIATE_TEST_SUITE_P(
                          {12, "ЁЛКА 2027", false, ""}}}),
     [](const auto& info) { return std::string(info.param.name); });
 
+// The answer check of the quiz started with the set in `folder`, which reads it as the quiz
+// does; nothing when the quiz would not start with it.
+std::optional<AnswerCheck> QuizCheckOf(const fs::path& folder) {
+    const RiddleFolderRead read = ReadRiddleFolder(Utf8Path(folder));
+    if (!std::holds_alternative<RiddleFolder>(read)) return std::nullopt;
+    AnswerCheck check = AnswerCheck::BuiltInDefault();
+    const RiddleSetText& set = std::get<RiddleFolder>(read).description;
+    check.UseKeywords(set.keywords);
+    check.UseAnswerRules(set.rules, set.moreKeywords);
+    return check;
+}
+
 TEST(SeveralAnswers, EachPassesItsStageAndNoneAnother) {
     Source source;
     auto words = kKeywords;
@@ -1076,12 +1088,9 @@ TEST(SeveralAnswers, EachPassesItsStageAndNoneAnother) {
     }
     EXPECT_EQ(Riddles({"try", Utf8Path(source.Out()), "3", "РОМБ"}).status, kExitOk);
     // The quiz reads the set as try does.
-    const RiddleFolderRead read = ReadRiddleFolder(Utf8Path(source.Out()));
-    ASSERT_TRUE(std::holds_alternative<RiddleFolder>(read));
-    AnswerCheck check = AnswerCheck::BuiltInDefault();
-    const RiddleSetText& set = std::get<RiddleFolder>(read).description;
-    check.UseKeywords(set.keywords);
-    check.UseAnswerRules(set.rules, set.moreKeywords);
+    const std::optional<AnswerCheck> quiz = QuizCheckOf(source.Out());
+    ASSERT_TRUE(quiz);
+    const AnswerCheck& check = *quiz;
     EXPECT_TRUE(check.Accepts(10, "ЖУРАВЛЬ БЕЛЫЙ"));
     EXPECT_TRUE(check.Accepts(10, "grus"));
     EXPECT_TRUE(check.Accepts(3, "квадрат"));
@@ -1360,12 +1369,9 @@ TEST_P(MadeWithCount, Plays) {
     ASSERT_EQ(made.status, kExitOk) << made.err;
     EXPECT_EQ(CountsIn(source.Out()),
               std::vector<std::uint32_t>(kStageCount + 2 * (kStageCount + 1), count));
-    const RiddleFolderRead read = ReadRiddleFolder(Utf8Path(source.Out()));
-    ASSERT_TRUE(std::holds_alternative<RiddleFolder>(read));
-    AnswerCheck check = AnswerCheck::BuiltInDefault();
-    const RiddleSetText& set = std::get<RiddleFolder>(read).description;
-    check.UseKeywords(set.keywords);
-    check.UseAnswerRules(set.rules, set.moreKeywords);
+    const std::optional<AnswerCheck> quiz = QuizCheckOf(source.Out());
+    ASSERT_TRUE(quiz);
+    const AnswerCheck& check = *quiz;
     for (int stage = 1; stage <= kStageCount; ++stage) {
         const std::string& keyword = kKeywords[stage - 1];
         EXPECT_EQ(check.Check(stage, keyword), AnswerCheck::Pass::Keyword) << stage;
