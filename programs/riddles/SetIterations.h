@@ -15,14 +15,14 @@
 namespace erudion::riddles {
 
 // The most: what every set was made with before the count was measured. Some 75 ms on a PC
-// whose processor has no SHA instructions (the slowest we have measured), so no count chosen
+// whose processor has no SHA instructions (like our build machine), so no count chosen
 // here makes a check slower than a set made then.
 inline constexpr std::uint32_t kMaxSetIterations = 85'000;
 // The least: below it guessing gets cheap on a pupil's own PC. At 10,000 a processor like the
 // one above (1.1 million iterations a second a core) tries some 110 guesses a second a core:
 // a list of 100,000 words tried against all 20 stages (each has a salt of its own) keeps a
-// four-core PC busy for longer than the quiz's hour. A PC fast enough to be held to the floor
-// checks an answer in 10 ms or less.
+// four-core PC busy for longer than the quiz's hour. A PC slow enough to be held to the floor
+// checks an answer in more than 20 ms (50 ms on one some five times slower than that).
 inline constexpr std::uint32_t kMinSetIterations = 10'000;
 // What one answer check should take on the PC that made the set: well under the 50 ms in which
 // the quiz must answer «Далее», with room for a PC twice as slow.
@@ -41,7 +41,9 @@ struct SetIterations {
 };
 // The count that takes about kTargetCheckMs here, in whole thousands, within the bounds: the
 // fastest of a few derivations at kMinSetIterations, scaled (the cost of PBKDF2 grows with its
-// count and nothing else). Some 50 ms of the processor on a slow PC.
+// count and nothing else). Some 50 ms on a processor without SHA instructions. Another
+// program busy on the same PC makes it measure slower: the count is then lower, never
+// higher, than the PC's own.
 SetIterations ChooseSetIterations(const DerivationTime& time = MeasureDerivation);
 
 // The count given by hand, as `--iterations` takes it: decimal digits alone, within the bounds;
