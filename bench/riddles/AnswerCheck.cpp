@@ -1,11 +1,12 @@
-// One answer check against a riddle set (a PBKDF2 digest of the count erudion-riddles writes):
-// the quiz does it at every «Далее» on a set's stage, so it must stay well under 50 ms; and the
-// count is chosen so that it takes about 20 ms, which makes guessing against riddles.txt slow.
-// Then the quiz's own check of a stage with five answers under all three answer rules, right
-// and wrong answers in turn: one derivation too, since the stage's answers share its salt.
+// One answer check against a riddle set, at the count `erudion-riddles make` chooses on this PC
+// (programs/riddles/SetIterations.h: the one that takes about 20 ms here, within its bounds) or
+// at the count given: the quiz does it at every «Далее» on a set's stage, so it must stay well
+// under 50 ms. Then the quiz's own check of a stage with five answers under all three answer
+// rules, right and wrong answers in turn: one derivation too, since the stage's answers share
+// its salt.
 //   erudion_bench_riddle_check [ITERATIONS] [CHECKS]
-// Prints the processor time of each check's fastest, median and slowest, and the count that
-// would take 20 ms here; fails when a median is 50 ms or more.
+// Prints the count make chooses here, the processor time of each check's fastest, median and
+// slowest, and the count that would take 20 ms of it; fails when a median is 50 ms or more.
 #include "core/quiz/AnswerCheck.h"
 
 #include <algorithm>
@@ -19,7 +20,7 @@
 
 #include "core/quiz/AnswerRules.h"
 #include "core/quiz/SlowDigest.h"
-#include "programs/riddles/Cli.h"
+#include "programs/riddles/SetIterations.h"
 
 namespace {
 
@@ -51,8 +52,12 @@ double Median(const char* what, int checks, const Check& check) {
 
 int main(int argc, char** argv) {
     using namespace erudion;
+    const riddles::SetIterations chosen = riddles::ChooseSetIterations();
+    std::printf(
+        "make chooses %u iterations here (%.1f ms a check by its measure; bounds %u to %u)\n",
+        chosen.iterations, chosen.checkMs, riddles::kMinSetIterations, riddles::kMaxSetIterations);
     const std::uint32_t iterations =
-        argc > 1 ? std::uint32_t(std::strtoul(argv[1], nullptr, 10)) : riddles::kSetIterations;
+        argc > 1 ? std::uint32_t(std::strtoul(argv[1], nullptr, 10)) : chosen.iterations;
     const int checks = argc > 2 ? std::atoi(argv[2]) : 50;
     std::printf("%u iterations\n", iterations);
     const SlowDigest digest = MakeSlowDigest("подсолнух", iterations);

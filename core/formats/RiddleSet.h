@@ -57,9 +57,9 @@ inline constexpr std::string_view kRiddleSetFirstLine = "erudion-riddles 1";
 // The second version's first line, before the rules' names.
 inline constexpr std::string_view kRiddleSetFirstLineWithRules = "erudion-riddles 2";
 
-// The most iterations a stage's digest may hold: twice what the riddle tool writes (85,000). One
-// check at this count takes some 0.2 s on a school PC under load (bench/riddles); a file altered
-// to hold more would freeze the window for seconds at every answer typed.
+// The most iterations a stage's digest may hold: twice the most the riddle tool writes
+// (85,000). One check at this count takes some 0.2 s on a school PC under load (bench/riddles); a
+// file altered to hold more would freeze the window for seconds at every answer typed.
 inline constexpr std::uint32_t kMaxRiddleSetIterations = 170'000;
 
 // The picture file of stage k: "stage01.jpg" .. "stage20.jpg".

@@ -1,6 +1,7 @@
 #include "programs/riddles/Cli.h"
 
 #include <algorithm>
+#include <cmath>
 #include <fstream>
 #include <iterator>
 #include <optional>
@@ -30,9 +31,20 @@ void Report(const std::vector<Problem>& problems, std::ostream& err) {
     for (const Problem& problem : problems) err << ProblemText(problem) << "\n";
 }
 
-int Make(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
+// The count `--iterations` gives, or nothing after saying on `err` why it gives none.
+std::optional<std::uint32_t> GivenIterations(std::string_view text, std::ostream& err) {
+    const auto count = ParseSetIterations(text);
+    if (!count)
+        err << "erudion-riddles: --iterations - число от " << kMinSetIterations << " до "
+            << kMaxSetIterations << ", а не «" << text << "»\n";
+    return count;
+}
+
+int Make(const std::vector<std::string>& args, std::ostream& out, std::ostream& err,
+         const DerivationTime& time) {
     std::vector<std::string> folders;
     std::optional<std::string> name;
+    std::optional<std::uint32_t> given;
     AnswerRules rules;
     for (std::size_t i = 0; i < args.size(); ++i) {
         const auto rule = std::find_if(
@@ -48,6 +60,15 @@ int Make(const std::vector<std::string>& args, std::ostream& out, std::ostream& 
             name = args[++i];
         } else if (args[i].rfind("--name=", 0) == 0) {
             name = args[i].substr(7);
+        } else if (args[i] == "--iterations") {
+            if (i + 1 == args.size()) {
+                err << "erudion-riddles: после --iterations нужно число повторений\n";
+                return kExitUsage;
+            }
+            if (!(given = GivenIterations(args[++i], err))) return kExitUsage;
+        } else if (args[i].rfind("--iterations=", 0) == 0) {
+            if (!(given = GivenIterations(std::string_view(args[i]).substr(13), err)))
+                return kExitUsage;
         } else if (args[i].rfind("--", 0) == 0) {
             // A mistyped --name, not a folder.
             err << "erudion-riddles: " << help::UnknownOptionText(args[i]) << "\n" << Usage();
@@ -62,7 +83,8 @@ int Make(const std::vector<std::string>& args, std::ostream& out, std::ostream& 
     }
     const fs::path source = PathFromUtf8(folders[0]);
     const fs::path target = PathFromUtf8(folders.size() > 1 ? folders[1] : "riddles");
-    const MakeResult made = MakeSet(source, target, name, kSetIterations, rules);
+    const SetIterations count = given ? SetIterations{*given} : ChooseSetIterations(time);
+    const MakeResult made = MakeSet(source, target, name, count.iterations, rules);
     Report(made.problems, err);
     if (!made.written) {
         err << "Набор не записан: исправьте ошибки выше и запустите make снова.\n";
@@ -72,6 +94,12 @@ int Make(const std::vector<std::string>& args, std::ostream& out, std::ostream& 
     out << kKeywordListName << ": " << kStageCount << " ключевых слов, кодировка "
         << made.keywordEncoding << "\n";
     if (rules.Any()) out << "Правила ответов: " << AnswerRulesText(rules) << "\n";
+    out << "Повторений PBKDF2: " << count.iterations;
+    if (given)
+        out << " (задано --iterations)\n";
+    else
+        out << " (проверка ответа на этом компьютере - около "
+            << std::max(1L, std::lround(count.checkMs)) << " мс)\n";
     for (int stage = 1; stage <= kStageCount; ++stage) {
         const MadeStage& s = made.stages[stage - 1];
         out << RiddlePictureName(stage) << "  " << SizeText(s.written) << "  из " << s.source;
@@ -190,7 +218,8 @@ int Sheet(const std::vector<std::string>& args, std::ostream& out, std::ostream&
 
 }  // namespace
 
-int RunRiddles(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
+int RunRiddles(const std::vector<std::string>& args, std::ostream& out, std::ostream& err,
+               const DerivationTime& time) {
     if (args.empty()) {
         err << Usage();
         return kExitUsage;
@@ -208,7 +237,7 @@ int RunRiddles(const std::vector<std::string>& args, std::ostream& out, std::ost
             break;
     }
     try {
-        if (command == "make") return Make(rest, out, err);
+        if (command == "make") return Make(rest, out, err, time);
         if (command == "check") return Check(rest, out, err);
         if (command == "try") return Try(rest, out, err);
         if (command == "sheet") return Sheet(rest, out, err);

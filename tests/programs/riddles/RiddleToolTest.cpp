@@ -23,6 +23,7 @@
 #include "programs/riddles/MakeSet.h"
 #include "programs/riddles/Picture.h"
 #include "programs/riddles/SetFolder.h"
+#include "programs/riddles/SetIterations.h"
 #include "store/RiddleFolder.h"
 #include "support/TempDir.h"
 #ifdef _WIN32
@@ -1051,6 +1052,18 @@ INSTANTIATE_TEST_SUITE_P(
                          {12, "ЁЛКА 2027", false, ""}}}),
     [](const auto& info) { return std::string(info.param.name); });
 
+// The answer check of the quiz started with the set in `folder`, which reads it as the quiz
+// does; nothing when the quiz would not start with it.
+std::optional<AnswerCheck> QuizCheckOf(const fs::path& folder) {
+    const RiddleFolderRead read = ReadRiddleFolder(Utf8Path(folder));
+    if (!std::holds_alternative<RiddleFolder>(read)) return std::nullopt;
+    AnswerCheck check = AnswerCheck::BuiltInDefault();
+    const RiddleSetText& set = std::get<RiddleFolder>(read).description;
+    check.UseKeywords(set.keywords);
+    check.UseAnswerRules(set.rules, set.moreKeywords);
+    return check;
+}
+
 TEST(SeveralAnswers, EachPassesItsStageAndNoneAnother) {
     Source source;
     auto words = kKeywords;
@@ -1075,12 +1088,9 @@ TEST(SeveralAnswers, EachPassesItsStageAndNoneAnother) {
     }
     EXPECT_EQ(Riddles({"try", Utf8Path(source.Out()), "3", "РОМБ"}).status, kExitOk);
     // The quiz reads the set as try does.
-    const RiddleFolderRead read = ReadRiddleFolder(Utf8Path(source.Out()));
-    ASSERT_TRUE(std::holds_alternative<RiddleFolder>(read));
-    AnswerCheck check = AnswerCheck::BuiltInDefault();
-    const RiddleSetText& set = std::get<RiddleFolder>(read).description;
-    check.UseKeywords(set.keywords);
-    check.UseAnswerRules(set.rules, set.moreKeywords);
+    const std::optional<AnswerCheck> quiz = QuizCheckOf(source.Out());
+    ASSERT_TRUE(quiz);
+    const AnswerCheck& check = *quiz;
     EXPECT_TRUE(check.Accepts(10, "ЖУРАВЛЬ БЕЛЫЙ"));
     EXPECT_TRUE(check.Accepts(10, "grus"));
     EXPECT_TRUE(check.Accepts(3, "квадрат"));
@@ -1216,6 +1226,166 @@ TEST(Usage, TheRulesAreOptionsOfMakeOnly) {
     EXPECT_EQ(wrong.status, kExitUsage);
     EXPECT_EQ(wrong.err.rfind("erudion-riddles: ", 0), 0u) << wrong.err;
 }
+
+// ---- the count of iterations -------------------------------------------------------------
+
+// A PC as fast as a test says: each derivation asked takes `perIteration` ms an iteration,
+// but the first of them `firstMs` (the library's set-up, or another program's turn).
+struct PcSpeed {
+    const char* name;
+    double perIteration;  // ms
+    double firstMs;       // < 0: as the others
+    std::uint32_t chosen;
+    double checkMs;
+};
+void PrintTo(const PcSpeed& row, std::ostream* out) { *out << row.name; }
+class Calibration : public testing::TestWithParam<PcSpeed> {};
+
+TEST_P(Calibration, TakesAbout20MsHereWithinTheBounds) {
+    const PcSpeed& row = GetParam();
+    std::uint64_t asked = 0;
+    int calls = 0;
+    const SetIterations chosen = ChooseSetIterations([&](std::uint32_t iterations) {
+        asked += iterations;
+        return calls++ == 0 && row.firstMs >= 0 ? row.firstMs : row.perIteration * iterations;
+    });
+    EXPECT_EQ(chosen.iterations, row.chosen);
+    EXPECT_NEAR(chosen.checkMs, row.checkMs, 1e-9);
+    // The measure is short: less than one check at the largest count.
+    EXPECT_LE(asked, kMaxSetIterations);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, Calibration,
+    testing::Values(
+        // Faster than the clock can tell: the cap, and no time to tell of.
+        PcSpeed{"TooFastForTheClock", 0, -1, kMaxSetIterations, 0},
+        // SHA instructions: 20 ms would be 200,000 iterations.
+        PcSpeed{"VeryFastCapped", 0.0001, -1, kMaxSetIterations, 8.5},
+        PcSpeed{"FastUnderTheCap", 0.00025, -1, 80'000, 20},
+        // A processor without SHA instructions (85,000 in some 76 ms).
+        PcSpeed{"LikeOursRoundedDownToThousands", 0.0009, -1, 22'000, 19.8},
+        PcSpeed{"SlowerRoundedDown", 0.0013, -1, 15'000, 19.5},
+        PcSpeed{"JustAboveTheFloor", 0.0019, -1, kMinSetIterations, 19},
+        // 20 ms would be 2,000 iterations: the floor, and its check's 100 ms told as it is.
+        PcSpeed{"VerySlowHeldToTheFloor", 0.01, -1, kMinSetIterations, 100},
+        // One slow derivation among the measured ones does not make the PC slow.
+        PcSpeed{"OneSlowProbeIsPassedOver", 0.001, 60, 20'000, 20},
+        PcSpeed{"ANegativeTimeIsNoTime", -0.001, -1, kMaxSetIterations, 0}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// The PC of Calibration's "LikeOursRoundedDownToThousands" case.
+double LikeOurs(std::uint32_t iterations) { return 0.0009 * iterations; }
+Outcome RiddlesOn(const std::vector<std::string>& args, const DerivationTime& time) {
+    std::ostringstream out, err;
+    const int status = RunRiddles(args, out, err, time);
+    return {status, out.str(), err.str()};
+}
+
+// Every digest of riddles.txt in `set`, and the counts they hold.
+std::vector<std::uint32_t> CountsIn(const fs::path& set) {
+    const auto read = ParseRiddleSet(ReadBytes(set / "riddles.txt"));
+    if (!std::holds_alternative<RiddleSetText>(read)) return {};
+    const RiddleSetText& text = std::get<RiddleSetText>(read);
+    std::vector<std::uint32_t> counts;
+    for (const SlowDigest& digest : text.keywords) counts.push_back(digest.iterations);
+    for (const auto& checks : text.ruleChecks)
+        for (const SlowDigest& digest : checks) counts.push_back(digest.iterations);
+    return counts;
+}
+
+TEST(Iterations, MakeMeasuresThisPcAndSaysTheCountItChose) {
+    Source source;
+    const Outcome run =
+        RiddlesOn({"make", Utf8Path(source.Dir()), Utf8Path(source.Out()), "--any-case"}, LikeOurs);
+    ASSERT_EQ(run.status, kExitOk) << run.err;
+    EXPECT_NE(run.out.find("\nПравила ответов: любой регистр\n"
+                           "Повторений PBKDF2: 22000 (проверка ответа на этом компьютере - около "
+                           "20 мс)\nstage01.jpg "),
+              std::string::npos)
+        << run.out;
+    const std::vector<std::uint32_t> counts = CountsIn(source.Out());
+    ASSERT_EQ(counts.size(), 2u * kStageCount);  // the stages' and their rule checks'
+    EXPECT_EQ(counts, std::vector<std::uint32_t>(counts.size(), 22'000));
+}
+
+TEST(Iterations, GivenByHandTheyAreNotMeasured) {
+    const auto notMeasured = [](std::uint32_t) {
+        ADD_FAILURE() << "measured a derivation though the count was given";
+        return 1.0;
+    };
+    for (const std::vector<std::string>& option :
+         {std::vector<std::string>{"--iterations", "30000"}, {"--iterations=30000"}}) {
+        Source source;
+        std::vector<std::string> args = {"make", Utf8Path(source.Dir()), Utf8Path(source.Out())};
+        args.insert(args.end(), option.begin(), option.end());
+        const Outcome run = RiddlesOn(args, notMeasured);
+        ASSERT_EQ(run.status, kExitOk) << run.err;
+        EXPECT_NE(run.out.find("\nПовторений PBKDF2: 30000 (задано --iterations)\n"),
+                  std::string::npos)
+            << run.out;
+        EXPECT_EQ(CountsIn(source.Out()), std::vector<std::uint32_t>(kStageCount, 30'000));
+    }
+}
+
+TEST(Iterations, OutOfTheBoundsOrNoNumberTheyAreRefused) {
+    for (const std::string count : {"9999", "85001", "0", "-10000", "+10000", "10 000", "20000x",
+                                    "", "4294977296", "100000000000000000000"}) {
+        Source source;
+        for (const std::vector<std::string>& option :
+             {std::vector<std::string>{"--iterations", count}, {"--iterations=" + count}}) {
+            SCOPED_TRACE(option.back());
+            std::vector<std::string> args = {"make", Utf8Path(source.Dir()),
+                                             Utf8Path(source.Out())};
+            args.insert(args.end(), option.begin(), option.end());
+            const Outcome run = RiddlesOn(args, LikeOurs);
+            EXPECT_EQ(run.status, kExitUsage);
+            EXPECT_EQ(run.err, "erudion-riddles: --iterations - число от 10000 до 85000, а не «" +
+                                   count + "»\n");
+            EXPECT_EQ(run.out, "");
+            EXPECT_FALSE(fs::exists(source.Out()));
+        }
+    }
+    Source source;
+    const Outcome run = RiddlesOn(
+        {"make", Utf8Path(source.Dir()), Utf8Path(source.Out()), "--iterations"}, LikeOurs);
+    EXPECT_EQ(run.status, kExitUsage);
+    EXPECT_EQ(run.err, "erudion-riddles: после --iterations нужно число повторений\n");
+    EXPECT_FALSE(fs::exists(source.Out()));
+}
+
+// A set made at either bound plays: the quiz reads it and takes each keyword on its stage
+// alone, and so does try.
+class MadeWithCount : public testing::TestWithParam<std::uint32_t> {};
+
+TEST_P(MadeWithCount, Plays) {
+    const std::uint32_t count = GetParam();
+    Source source;
+    auto words = kKeywords;
+    words[9] = "журавль | стерх";
+    source.Keywords(Lines(words));
+    const Outcome made =
+        MakeWith(source, {"--iterations", std::to_string(count), "--yo", "--spaces"});
+    ASSERT_EQ(made.status, kExitOk) << made.err;
+    EXPECT_EQ(CountsIn(source.Out()),
+              std::vector<std::uint32_t>(kStageCount + 2 * (kStageCount + 1), count));
+    const std::optional<AnswerCheck> quiz = QuizCheckOf(source.Out());
+    ASSERT_TRUE(quiz);
+    const AnswerCheck& check = *quiz;
+    for (int stage = 1; stage <= kStageCount; ++stage) {
+        const std::string& keyword = kKeywords[stage - 1];
+        EXPECT_EQ(check.Check(stage, keyword), AnswerCheck::Pass::Keyword) << stage;
+        EXPECT_EQ(check.Check(stage % kStageCount + 1, keyword), AnswerCheck::Pass::No) << stage;
+    }
+    EXPECT_TRUE(check.Accepts(10, "  стерх "));
+    EXPECT_TRUE(check.Accepts(2, "Елка-2027"));
+    const Outcome tried = Riddles({"try", Utf8Path(source.Out()), "10", "стерх"});
+    EXPECT_EQ(tried.status, kExitOk) << tried.out;
+}
+
+INSTANTIATE_TEST_SUITE_P(Bounds, MadeWithCount,
+                         testing::Values(kMinSetIterations, kMaxSetIterations),
+                         [](const auto& info) { return std::to_string(info.param); });
 
 }  // namespace
 }  // namespace erudion::riddles
