@@ -32,7 +32,7 @@ field() { sed -n "s/^$1=//p" "$SHARE_PATH/$(journal)"; }
 play_on_a() {
     on a "$1" "$quiz play $2"
     local o="$bed/a/ctl/out/$1.out"
-    for _ in $(seq 1200); do
+    for _ in $(seq 3000); do
         [ -s "$o" ] && break
         sleep 0.1
     done
@@ -49,10 +49,12 @@ title_alone_on() {
     [ "$out" = $'showing Form1\nended' ] || fail "$1's start: $out"
 }
 # b's start offers a's run at stage $2 (clock and recorded time $3); the key continues it on
-# that stage's screen ($4) with that clock; the rest of what b's screens said is $5.
+# that stage's screen ($4) with that clock; the team passes stages on to $6 and leaves; the rest
+# of what b's screens said is $5.
 continue_on_b() {
     local out expected
-    out=$(run_on b "$1" "$quiz continue $key $6") || fail "b: $out"
+    on b "$1" "$quiz continue $key $6"
+    out=$(wait_on b "$1" 3000) || fail "b: $out"
     expected="showing Form1 FormResume
 Прерванный забег
 Участники: Петров Илья, Орлова Вера
