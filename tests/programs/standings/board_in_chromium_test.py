@@ -136,8 +136,22 @@ class DevTools:
             self.events.append(self._message(deadline - time.monotonic()))
 
     def js(self, expression):
-        answer = self.call("Runtime.evaluate", session=True, expression=expression,
-                           returnByValue=True, awaitPromise=True)
+        """The value of `expression` in the page once its document is whole. The board reloads
+        itself every 2 s: an evaluation that meets a reload half way, or a document not yet
+        parsed, is no answer about the page, so it is asked again of the reloaded one."""
+        wrapped = ("(async () => { while (document.readyState !== 'complete' || !document.body"
+                   " || !document.scrollingElement) await new Promise(r => setTimeout(r, 10));"
+                   f" return eval({json.dumps(expression)}); }})()")
+        deadline = time.monotonic() + 30
+        while True:
+            try:
+                answer = self.call("Runtime.evaluate", session=True, expression=wrapped,
+                                   returnByValue=True, awaitPromise=True)
+                break
+            except AssertionError as error:
+                reloaded = "context" in str(error) or "navigated" in str(error)
+                if not reloaded or time.monotonic() > deadline:
+                    raise
         if "exceptionDetails" in answer:
             raise AssertionError(f"{expression}: {answer['exceptionDetails']}")
         return answer["result"].get("value")
