@@ -63,13 +63,13 @@ std::optional<std::vector<std::string>> SplitCsvRow(std::string_view row) {
     }
 }
 
-std::optional<std::vector<std::string_view>> SplitUnquotedCsvRow(std::string_view row) {
+std::optional<size_t> SplitUnquotedCsvRow(std::string_view row,
+                                          std::span<std::string_view> fields) {
     if (row.find('"') != std::string_view::npos) return std::nullopt;
-    std::vector<std::string_view> fields;
-    for (;;) {
+    for (size_t count = 0;; ++count) {
         const size_t end = row.find(';');
-        fields.push_back(row.substr(0, end));
-        if (end == std::string_view::npos) return fields;
+        if (count < fields.size()) fields[count] = row.substr(0, end);
+        if (end == std::string_view::npos) return count + 1;
         row.remove_prefix(end + 1);
     }
 }
