@@ -218,30 +218,52 @@ void AppendFlags(std::string& text, const ProtocolRow& record) {
 }  // namespace
 
 std::array<StageReport, kStageCount> StageReportOf(const std::vector<const ProtocolRow*>& records) {
-    std::array<StageReport, kStageCount> stages{};
-    std::array<std::vector<int>, kStageCount> spent;
-    for (const ProtocolRow* read : records) {
-        const ProtocolRow& record = *read;
-        int before = 0;  // the clock when the stage was reached; -1: not reached
-        for (int k = 1; k <= kStageCount; ++k) {
-            StageReport& s = stages[k - 1];
-            if (k == 1 ? Reached(record, 1) : before >= 0) ++s.reached;
-            const int at = record.passedSeconds[k - 1];
-            if (!record.passed[k - 1].empty()) ++s.passed;
-            if (at >= 0 && before >= 0) spent[k - 1].push_back(at - before);
-            before = at;
-            s.wrong += record.wrong[k - 1];
+    // Counted a share of the records at a time, the shares at once, then added up.
+    struct Share {
+        std::array<StageReport, kStageCount> stages{};
+        std::array<std::vector<int>, kStageCount> spent;  // the seconds spent on each stage
+    };
+    constexpr size_t kShare = 8192;
+    std::vector<Share> shares((records.size() + kShare - 1) / kShare);
+    WorkerPool pool(WorkerPool::WorkersFor(shares.size()));
+    pool.ForEach(shares.size(), [&](size_t n) {
+        Share& share = shares[n];
+        const size_t to = std::min(records.size(), (n + 1) * kShare);
+        for (size_t r = n * kShare; r < to; ++r) {
+            const ProtocolRow& record = *records[r];
+            int before = 0;  // the clock when the stage was reached; -1: not reached
+            for (int k = 1; k <= kStageCount; ++k) {
+                StageReport& s = share.stages[k - 1];
+                if (k == 1 ? Reached(record, 1) : before >= 0) ++s.reached;
+                const int at = record.passedSeconds[k - 1];
+                if (!record.passed[k - 1].empty()) ++s.passed;
+                if (at >= 0 && before >= 0) share.spent[k - 1].push_back(at - before);
+                before = at;
+                s.wrong += record.wrong[k - 1];
+            }
+            ForEachMasterStage(record, [&](int stage) { ++share.stages[stage - 1].master; });
         }
-        ForEachMasterStage(record, [&](int stage) { ++stages[stage - 1].master; });
-    }
+    });
+    std::array<StageReport, kStageCount> stages{};
     for (int k = 0; k < kStageCount; ++k) {
-        std::vector<int>& times = spent[k];
+        StageReport& s = stages[k];
+        std::vector<int> times;
+        for (Share& share : shares) {
+            s.reached += share.stages[k].reached;
+            s.passed += share.stages[k].passed;
+            s.wrong += share.stages[k].wrong;
+            s.master += share.stages[k].master;
+            if (times.empty())
+                times = std::move(share.spent[k]);
+            else
+                times.insert(times.end(), share.spent[k].begin(), share.spent[k].end());
+        }
         if (times.empty()) continue;
         const auto middle = times.begin() + static_cast<std::ptrdiff_t>((times.size() - 1) / 2);
         std::nth_element(times.begin(), middle, times.end());
-        stages[k].median = *middle;
-        stages[k].fastest = *std::min_element(times.begin(), times.end());
-        stages[k].slowest = *std::max_element(times.begin(), times.end());
+        s.median = *middle;
+        s.fastest = *std::min_element(times.begin(), times.end());
+        s.slowest = *std::max_element(times.begin(), times.end());
     }
     return stages;
 }

@@ -99,6 +99,33 @@ TEST(Csv, CellsComeBackAsWritten) {
     EXPECT_EQ(CsvRows("a;\"b\r\n"), std::nullopt);
 }
 
+struct RowsCase {
+    const char* name;
+    std::string_view text;
+    std::optional<std::vector<std::string_view>> rows;
+};
+void PrintTo(const RowsCase& c, std::ostream* out) { *out << c.name; }
+class CsvRowsOf : public ::testing::TestWithParam<RowsCase> {};
+
+using Rows = std::vector<std::string_view>;
+INSTANTIATE_TEST_SUITE_P(
+    Table, CsvRowsOf,
+    ::testing::Values(
+        RowsCase{"Empty", "", Rows{}}, RowsCase{"PlainRows", "a;b\r\nc\r\n", Rows{"a;b", "c"}},
+        RowsCase{"BareLineEnds", "a\nb\n", Rows{"a", "b"}},
+        RowsCase{"LastRowWithoutItsEnd", "a\r\nb;c", Rows{"a", "b;c"}},
+        RowsCase{"EmptyRows", "\r\n\r\na\r\n", Rows{"", "", "a"}},
+        RowsCase{"QuotedLineBreak", "a;\"x\r\ny\"\r\nb\r\n", Rows{"a;\"x\r\ny\"", "b"}},
+        RowsCase{"QuoteInALaterRow", "a\r\nb;\"c\"\"d\"\r\ne\r\n", Rows{"a", "b;\"c\"\"d\"", "e"}},
+        RowsCase{"QuotedLastRowWithoutItsEnd", "a\r\n\"b\nc\"", Rows{"a", "\"b\nc\""}},
+        RowsCase{"QuoteLeftOpen", "a\r\n\"b\r\nc\r\n", std::nullopt},
+        RowsCase{"QuoteLeftOpenInTheLastRow", "a\r\nb;\"c", std::nullopt}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_P(CsvRowsOf, SplitsAtTheLineEndsOutsideQuotes) {
+    EXPECT_EQ(CsvRows(GetParam().text), GetParam().rows);
+}
+
 TEST(RunProtocol, ARecordGoesThroughItsRowAndBack) {
     const ProtocolRecord record = ProtocolOf(WithHistory(), "2026-12-15 12:40:00", "unused");
     EXPECT_EQ(record.run, "0123456789abcdef");
@@ -114,6 +141,76 @@ TEST(RunProtocol, ARecordGoesThroughItsRowAndBack) {
     EXPECT_TRUE(ProtocolHoldsRun("heading\r\n" + row + "\r\n", "0123456789abcdef"));
     EXPECT_FALSE(ProtocolHoldsRun("heading\r\nx" + row + "\r\n", "0123456789abcdef"));
     EXPECT_FALSE(ProtocolHoldsRun("heading\r\n" + row + "\r\n", "0123456789abcde"));
+}
+
+// Read in place, a row gives the texts and numbers of the record read whole; a row with quotes
+// has its texts in the unquoted copy.
+TEST(RunProtocol, ARowReadInPlaceHoldsTheRecordsFields) {
+    ProtocolRecord record = ProtocolOf(WithHistory(), "2026-12-15 12:40:00", "unused");
+    record.who.Names = "=Петров; Орлова";
+    record.master = {2, 1};
+    const std::string text = FormatProtocolRecord(record);
+    std::string unquoted;
+    const std::optional<ProtocolRow> row = ReadProtocolRow(text, unquoted);
+    ASSERT_TRUE(row);
+    EXPECT_FALSE(unquoted.empty());
+    EXPECT_EQ(row->names, "=Петров; Орлова");
+    EXPECT_TRUE(row->names.data() >= unquoted.data() &&
+                row->names.data() < unquoted.data() + unquoted.size());
+    EXPECT_EQ(row->hosts, "pc1/pc2");
+    EXPECT_EQ(row->klass, "8");
+    EXPECT_EQ(row->school, "27");
+    EXPECT_EQ(row->stage, "3");
+    EXPECT_EQ(row->time, "00:00:20");
+    EXPECT_EQ(row->passed[1], "00:00:20");
+    EXPECT_EQ(row->passedSeconds[0], 5);
+    EXPECT_EQ(row->passedSeconds[1], 20);
+    EXPECT_EQ(row->passedSeconds[2], -1);
+    std::vector<int> master;
+    ForEachMasterStage(*row, [&](int stage) { master.push_back(stage); });
+    EXPECT_EQ(master, (std::vector<int>{2, 1}));
+    EXPECT_EQ(row->wrong, record.wrong);
+    EXPECT_EQ(row->resumed, "00:00:12@pc2");
+    EXPECT_EQ(ParseProtocolRecord(text), record);
+
+    record.who.Names = "Петров";
+    const std::string plain = FormatProtocolRecord(record);
+    ASSERT_TRUE(ReadProtocolRow(plain, unquoted));
+    EXPECT_TRUE(unquoted.empty()) << "a row without quotes is read where it is";
+}
+
+struct RefusedRow {
+    const char* name;
+    const char* from;
+    const char* to;
+};
+void PrintTo(const RefusedRow& r, std::ostream* out) { *out << r.name; }
+class RefusedProtocolRow : public ::testing::TestWithParam<RefusedRow> {};
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, RefusedProtocolRow,
+    ::testing::Values(RefusedRow{"MasterStageZero", ";2;0 3 0", ";0;0 3 0"},
+                      RefusedRow{"MasterStage21", ";2;0 3 0", ";21;0 3 0"},
+                      RefusedRow{"MasterNotANumber", ";2;0 3 0", ";2x;0 3 0"},
+                      RefusedRow{"MasterDoubleSpace", ";2;0 3 0", ";1  2;0 3 0"},
+                      RefusedRow{"NineteenWrongCounts", ";2;0 3 0 ", ";2;3 0 "},
+                      RefusedRow{"TwentyOneWrongCounts", ";2;0 3 0 ", ";2;0 0 3 0 "},
+                      RefusedRow{"WrongNotANumber", ";2;0 3 0", ";2;0 x 0"},
+                      RefusedRow{"AwayNotANumber", " 0;0;0;00:00:12", " 0;x;0;00:00:12"},
+                      RefusedRow{"ExtraNotANumber", "@pc2;0", "@pc2;-1"},
+                      RefusedRow{"AFieldTooFew", "2026-12-15 12:20:00;", ""},
+                      RefusedRow{"AFieldTooManyQuoted", "@pc2;0", "@pc2;0;\"x\""}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_P(RefusedProtocolRow, IsNoRecord) {
+    std::string text =
+        FormatProtocolRecord(ProtocolOf(WithHistory(), "2026-12-15 12:40:00", "unused"));
+    const size_t at = text.find(GetParam().from);
+    ASSERT_NE(at, std::string::npos);
+    text.replace(at, std::string_view(GetParam().from).size(), GetParam().to);
+    std::string unquoted;
+    EXPECT_EQ(ReadProtocolRow(text, unquoted).has_value(), false) << text;
+    EXPECT_EQ(ParseProtocolRecord(text), std::nullopt) << text;
 }
 
 // The journal's times away become the record's count and total, its extra minutes its own.
