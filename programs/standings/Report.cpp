@@ -103,27 +103,28 @@ void AppendStageChart(std::string& text, const std::array<StageReport, kStageCou
     for (int k = 1; k <= kStageCount; ++k) {
         const StageReport& s = stages[k - 1];
         const int x = kLeft + (k - 1) * kSlot;
-        const double reached = plot * s.reached / most, passed = plot * s.passed / most;
         const double base = kHeight - kBottom;
         text.append("<g class=\"stage\" data-stage=\"");
         AppendNumber(text, k);
-        text.append("\"><rect class=\"reached\" x=\"");
-        AppendNumber(text, x + 4);
-        text.append("\" y=\"");
-        AppendPixels(text, base - reached);
-        text.append("\" width=\"");
-        AppendNumber(text, kSlot - 8);
-        text.append("\" height=\"");
-        AppendPixels(text, reached);
-        text.append("\"/><rect class=\"passed\" x=\"");
-        AppendNumber(text, x + 12);
-        text.append("\" y=\"");
-        AppendPixels(text, base - passed);
-        text.append("\" width=\"");
-        AppendNumber(text, kSlot - 24);
-        text.append("\" height=\"");
-        AppendPixels(text, passed);
-        text.append("\"/>");
+        text.append("\">");
+        // The bar of the teams that reached it, and inside it the bar of those that passed it.
+        const struct {
+            std::string_view name;
+            int inset;
+            double height;
+        } bars[] = {{"reached", 4, plot * s.reached / most},
+                    {"passed", 12, plot * s.passed / most}};
+        for (const auto& bar : bars) {
+            text.append("<rect class=\"").append(bar.name).append("\" x=\"");
+            AppendNumber(text, x + bar.inset);
+            text.append("\" y=\"");
+            AppendPixels(text, base - bar.height);
+            text.append("\" width=\"");
+            AppendNumber(text, kSlot - 2 * bar.inset);
+            text.append("\" height=\"");
+            AppendPixels(text, bar.height);
+            text.append("\"/>");
+        }
         if (s.median >= 0) {
             text.append("<circle class=\"median\" cx=\"");
             AppendNumber(text, x + kSlot / 2);

@@ -179,27 +179,21 @@ TEST(RunProtocol, ARowReadInPlaceHoldsTheRecordsFields) {
     EXPECT_TRUE(unquoted.empty()) << "a row without quotes is read where it is";
 }
 
-struct RefusedRow {
-    const char* name;
-    const char* from;
-    const char* to;
-};
-void PrintTo(const RefusedRow& r, std::ostream* out) { *out << r.name; }
-class RefusedProtocolRow : public ::testing::TestWithParam<RefusedRow> {};
+class RefusedProtocolRow : public ::testing::TestWithParam<Refused> {};
 
 INSTANTIATE_TEST_SUITE_P(
     Table, RefusedProtocolRow,
-    ::testing::Values(RefusedRow{"MasterStageZero", ";2;0 3 0", ";0;0 3 0"},
-                      RefusedRow{"MasterStage21", ";2;0 3 0", ";21;0 3 0"},
-                      RefusedRow{"MasterNotANumber", ";2;0 3 0", ";2x;0 3 0"},
-                      RefusedRow{"MasterDoubleSpace", ";2;0 3 0", ";1  2;0 3 0"},
-                      RefusedRow{"NineteenWrongCounts", ";2;0 3 0 ", ";2;3 0 "},
-                      RefusedRow{"TwentyOneWrongCounts", ";2;0 3 0 ", ";2;0 0 3 0 "},
-                      RefusedRow{"WrongNotANumber", ";2;0 3 0", ";2;0 x 0"},
-                      RefusedRow{"AwayNotANumber", " 0;0;0;00:00:12", " 0;x;0;00:00:12"},
-                      RefusedRow{"ExtraNotANumber", "@pc2;0", "@pc2;-1"},
-                      RefusedRow{"AFieldTooFew", "2026-12-15 12:20:00;", ""},
-                      RefusedRow{"AFieldTooManyQuoted", "@pc2;0", "@pc2;0;\"x\""}),
+    ::testing::Values(Refused{"MasterStageZero", ";2;0 3 0", ";0;0 3 0"},
+                      Refused{"MasterStage21", ";2;0 3 0", ";21;0 3 0"},
+                      Refused{"MasterNotANumber", ";2;0 3 0", ";2x;0 3 0"},
+                      Refused{"MasterDoubleSpace", ";2;0 3 0", ";1  2;0 3 0"},
+                      Refused{"NineteenWrongCounts", ";2;0 3 0 ", ";2;3 0 "},
+                      Refused{"TwentyOneWrongCounts", ";2;0 3 0 ", ";2;0 0 3 0 "},
+                      Refused{"WrongNotANumber", ";2;0 3 0", ";2;0 x 0"},
+                      Refused{"AwayNotANumber", " 0;0;0;00:00:12", " 0;x;0;00:00:12"},
+                      Refused{"ExtraNotANumber", "@pc2;0", "@pc2;-1"},
+                      Refused{"AFieldTooFew", "2026-12-15 12:20:00;", ""},
+                      Refused{"AFieldTooManyQuoted", "@pc2;0", "@pc2;0;\"x\""}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_P(RefusedProtocolRow, IsNoRecord) {
