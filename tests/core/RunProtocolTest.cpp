@@ -54,6 +54,15 @@ struct Refused {
     const char* to;
 };
 void PrintTo(const Refused& r, std::ostream* out) { *out << r.name; }
+
+// `text` with the case's `from` (which must be in it) made its `to`.
+std::string Changed(std::string text, const Refused& change) {
+    const size_t at = text.find(change.from);
+    EXPECT_NE(at, std::string::npos) << change.name << " in " << text;
+    if (at != std::string::npos) text.replace(at, std::string_view(change.from).size(), change.to);
+    return text;
+}
+
 class RefusedHistory : public ::testing::TestWithParam<Refused> {};
 
 INSTANTIATE_TEST_SUITE_P(Table, RefusedHistory,
@@ -71,10 +80,7 @@ INSTANTIATE_TEST_SUITE_P(Table, RefusedHistory,
 
 // A history line that is none the quiz writes makes the journal one that cannot be read.
 TEST_P(RefusedHistory, MakesTheJournalUnreadable) {
-    std::string text = FormatJournal(WithHistory());
-    const size_t at = text.find(GetParam().from);
-    ASSERT_NE(at, std::string::npos);
-    text.replace(at, std::string_view(GetParam().from).size(), GetParam().to);
+    const std::string text = Changed(FormatJournal(WithHistory()), GetParam());
     EXPECT_EQ(ParseJournal(text), std::nullopt) << text;
 }
 
@@ -197,11 +203,9 @@ INSTANTIATE_TEST_SUITE_P(
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_P(RefusedProtocolRow, IsNoRecord) {
-    std::string text =
-        FormatProtocolRecord(ProtocolOf(WithHistory(), "2026-12-15 12:40:00", "unused"));
-    const size_t at = text.find(GetParam().from);
-    ASSERT_NE(at, std::string::npos);
-    text.replace(at, std::string_view(GetParam().from).size(), GetParam().to);
+    const std::string text =
+        Changed(FormatProtocolRecord(ProtocolOf(WithHistory(), "2026-12-15 12:40:00", "unused")),
+                GetParam());
     std::string unquoted;
     EXPECT_EQ(ReadProtocolRow(text, unquoted).has_value(), false) << text;
     EXPECT_EQ(ParseProtocolRecord(text), std::nullopt) << text;
