@@ -2,8 +2,10 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <memory>
 #include <mutex>
 #include <stdexcept>
+#include <vector>
 
 #include "sys/Cp1251.h"
 
@@ -80,31 +82,71 @@ size_t Utf8SequenceLength(unsigned char lead) {
     return 1;
 }
 
+// Converters of one kind, each used by one thread at a time: the first is opened at the first
+// conversion and kept (opening loads a conversion module from disk, which must not fail later
+// for want of file handles, just when a results line is to be saved); another is opened only
+// when threads convert at the same time (the standings read their files on several), and kept
+// too, once the module is loaded.
+class Converters {
+  public:
+    Converters(const char* to, const char* from) : to_(to), from_(from) {}
+
+    // Runs `use` with a converter no other thread is using.
+    template <class Use>
+    auto With(Use use) {
+        std::unique_ptr<Converter> converter;
+        {
+            std::lock_guard lock(mutex_);
+            if (!idle_.empty()) {
+                converter = std::move(idle_.back());
+                idle_.pop_back();
+            }
+        }
+        if (!converter) converter = std::make_unique<Converter>(to_, from_);
+        struct Back {
+            Converters& kind;
+            std::unique_ptr<Converter>& converter;
+            ~Back() {
+                std::lock_guard lock(kind.mutex_);
+                kind.idle_.push_back(std::move(converter));
+            }
+        } back{*this, converter};
+        return use(*converter);
+    }
+
+  private:
+    const char* to_;
+    const char* from_;
+    std::mutex mutex_;
+    std::vector<std::unique_ptr<Converter>> idle_;
+};
+
 // Where iconv stopped in UTF-8 input: one character the code page lacks is stepped over whole,
 // anything else (a cut sequence, a stray continuation byte, an encoded surrogate) one byte at a
 // time, so a good character after a broken one is kept. glibc's own UTF-8 decoder judges.
 size_t BadUtf8Length(std::string_view rest) {
-    static Converter decoder("UTF-32LE", "UTF-8");
+    static Converters decoders("UTF-32LE", "UTF-8");
     const size_t length = std::min(rest.size(), Utf8SequenceLength(rest[0]));
-    return length > 1 && decoder.Converts(rest.substr(0, length)) ? length : 1;
+    return length > 1 && decoders.With([&](Converter& decoder) {
+        return decoder.Converts(rest.substr(0, length));
+    })
+               ? length
+               : 1;
 }
 
 }  // namespace
 
-// Each converter is opened once and kept: opening loads a conversion module from disk, which
-// must not fail later for want of file handles, just when a results line is to be saved.
-static std::mutex gConvertersInUse;
-
 std::string Utf8ToCp1251(std::string_view utf8) {
-    static Converter converter("WINDOWS-1251", "UTF-8");
-    std::lock_guard lock(gConvertersInUse);
-    return converter.Run(utf8, "?", BadUtf8Length);
+    static Converters converters("WINDOWS-1251", "UTF-8");
+    return converters.With(
+        [&](Converter& converter) { return converter.Run(utf8, "?", BadUtf8Length); });
 }
 
 std::string Cp1251ToUtf8(std::string_view cp1251) {
-    static Converter converter("UTF-8", "WINDOWS-1251");
-    std::lock_guard lock(gConvertersInUse);
-    return converter.Run(cp1251, "\xEF\xBF\xBD", [](std::string_view) { return size_t{1}; });
+    static Converters converters("UTF-8", "WINDOWS-1251");
+    return converters.With([&](Converter& converter) {
+        return converter.Run(cp1251, "\xEF\xBF\xBD", [](std::string_view) { return size_t{1}; });
+    });
 }
 
 }  // namespace erudion

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # The jury's report over 300 schools x 1,000 runs (each with its results line and its protocol
 # record), beside the standings' own time on the same folder: the report is to take under 1 s
-# and within 2x the standings (the script exits 1 when it is not).
+# and within 2x the standings (the script exits 1 when it is not). Both are wall times: the load
+# average beside them says how busy the computer was (run it on an idle one).
 # Usage: bench/standings/report.sh [PATH_TO_ERUDION_STANDINGS] [SCHOOLS] [RUNS]
 set -euo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
@@ -31,9 +32,12 @@ def measure(args):
         assert os.waitstatus_to_exitcode(status) == 0, args
     return statistics.median(walls), statistics.median(cpus)
 
+load_before = os.getloadavg()[0]
 report = measure([program, "--report", f"{data}/results", "--out", f"{data}/report.html"])
 standings = measure([program, f"{data}/results"])
-print(f"{schools} schools x {runs} runs = {schools * runs} records, medians of 5 runs")
+print(f"{schools} schools x {runs} runs = {schools * runs} records, medians of 5 runs; "
+      f"{os.cpu_count()} processors, load average {load_before:.1f} before, "
+      f"{os.getloadavg()[0]:.1f} after")
 for name, (wall, cpu) in (("erudion-standings --report", report),
                           ("erudion-standings (ranked, table printed)", standings)):
     print(f"{name:<44} wall {wall:7.3f} s   CPU {cpu:7.3f} s")

@@ -63,32 +63,49 @@ std::optional<std::vector<std::string>> SplitCsvRow(std::string_view row) {
     }
 }
 
-std::optional<std::vector<std::string_view>> SplitUnquotedCsvRow(std::string_view row) {
+std::optional<size_t> SplitUnquotedCsvRow(std::string_view row,
+                                          std::span<std::string_view> fields) {
     if (row.find('"') != std::string_view::npos) return std::nullopt;
-    std::vector<std::string_view> fields;
-    for (;;) {
+    for (size_t count = 0;; ++count) {
         const size_t end = row.find(';');
-        fields.push_back(row.substr(0, end));
-        if (end == std::string_view::npos) return fields;
+        if (count < fields.size()) fields[count] = row.substr(0, end);
+        if (end == std::string_view::npos) return count + 1;
         row.remove_prefix(end + 1);
     }
 }
 
 std::optional<std::vector<std::string_view>> CsvRows(std::string_view text) {
     std::vector<std::string_view> rows;
-    size_t start = 0;
-    bool quoted = false;
-    for (size_t at = 0; at < text.size(); ++at) {
-        const char c = text[at];
-        if (c == '"') {
-            quoted = !quoted;
-        } else if (c == '\n' && !quoted) {
-            const size_t end = at > start && text[at - 1] == '\r' ? at - 1 : at;
-            rows.push_back(text.substr(start, end - start));
-            start = at + 1;
+    auto take = [&](size_t start, size_t lineEnd) {
+        const size_t end = lineEnd > start && text[lineEnd - 1] == '\r' ? lineEnd - 1 : lineEnd;
+        rows.push_back(text.substr(start, end - start));
+    };
+    // A row without a quote ends at its line end; one with quotes is gone through a character
+    // at a time, for a line break inside them.
+    size_t start = 0, quote = text.find('"');
+    while (start < text.size()) {
+        const size_t lineEnd = text.find('\n', start);
+        if (quote == std::string_view::npos ||
+            (lineEnd != std::string_view::npos && quote > lineEnd)) {
+            if (lineEnd == std::string_view::npos) break;
+            take(start, lineEnd);
+            start = lineEnd + 1;
+            continue;
         }
+        bool quoted = false;
+        size_t at = start;
+        for (; at < text.size(); ++at) {
+            if (text[at] == '"')
+                quoted = !quoted;
+            else if (text[at] == '\n' && !quoted)
+                break;
+        }
+        if (quoted) return std::nullopt;
+        if (at == text.size()) break;
+        take(start, at);
+        start = at + 1;
+        quote = text.find('"', start);
     }
-    if (quoted) return std::nullopt;
     if (start < text.size()) rows.push_back(text.substr(start));
     return rows;
 }

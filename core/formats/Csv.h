@@ -4,7 +4,9 @@
 // the file is Windows-1251, which its writer applies. Texts go in as written, except that a cell
 // a spreadsheet would take for a formula is made plain text. This is its one cell quoting and
 // its one reading of a row; it reads and writes no file.
+#include <cstddef>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -25,8 +27,10 @@ void AppendCsvField(std::string& out, std::string_view field);
 std::optional<std::vector<std::string>> SplitCsvRow(std::string_view row);
 
 // The same fields as views into `row`, for a row without a quote in it (each field then is the
-// text between its ';'s); nothing for a row with one, which SplitCsvRow reads.
-std::optional<std::vector<std::string_view>> SplitUnquotedCsvRow(std::string_view row);
+// text between its ';'s), put into `fields` from its start: how many fields the row has (those
+// past fields.size() are counted, not kept). Nothing for a row with a quote, which SplitCsvRow
+// reads.
+std::optional<size_t> SplitUnquotedCsvRow(std::string_view row, std::span<std::string_view> fields);
 
 // The rows of a whole file's text, each without its CR LF (a line break inside quotes stays in
 // its row); a last row without its end counts too. Nothing when a quote is left open at the end.

@@ -2,10 +2,12 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <span>
 #include <type_traits>
 
 #include "core/formats/Csv.h"
 #include "core/formats/ResultLine.h"
+#include "core/quiz/Clock.h"
 #include "core/text/Number.h"
 
 namespace erudion {
@@ -33,22 +35,27 @@ std::string Joined(const List& parts, std::string_view between) {
     return text;
 }
 
-// The parts of `text` between `between`s, as views into it; none for an empty text.
-std::vector<std::string_view> Parts(std::string_view text, char between) {
-    std::vector<std::string_view> parts;
-    if (text.empty()) return parts;
+// Hands each part of `text` between `between`s to `take` (none of an empty text), as views
+// into it, until `take` answers false; whether it never did.
+template <typename Take>
+bool EveryPart(std::string_view text, char between, Take take) {
+    if (text.empty()) return true;
     for (;;) {
         const size_t at = text.find(between);
-        parts.push_back(text.substr(0, at));
-        if (at == std::string_view::npos) return parts;
+        if (!take(text.substr(0, at))) return false;
+        if (at == std::string_view::npos) return true;
         text.remove_prefix(at + 1);
     }
 }
 
 // The same parts, each a text of its own.
 std::vector<std::string> Split(std::string_view text, char between) {
-    const std::vector<std::string_view> parts = Parts(text, between);
-    return std::vector<std::string>(parts.begin(), parts.end());
+    std::vector<std::string> parts;
+    EveryPart(text, between, [&](std::string_view part) {
+        parts.emplace_back(part);
+        return true;
+    });
+    return parts;
 }
 
 std::optional<int> Number(std::string_view digits) { return WholeNumberIn(digits, 0, 999999999); }
@@ -58,45 +65,52 @@ std::string WithoutLeadingSpaces(std::string_view note) {
     return std::string(note);
 }
 
-// A record from a row's fields (strings or views into the row); nothing when they are not a
-// record's.
-template <typename Field>
-std::optional<ProtocolRecord> RecordOf(const std::vector<Field>& c) {
-    if (c.size() != kFieldCount || c[0] == "run") return std::nullopt;
-    ProtocolRecord record;
-    record.run.assign(c[0]);
-    record.hosts = Split(c[1], '/');
-    record.who.Names.assign(c[2]);
-    record.who.Class.assign(c[3]);
-    record.who.School.assign(c[4]);
-    record.set.assign(c[5]);
-    record.started.assign(c[6]);
-    record.ended.assign(c[7]);
-    record.stage.assign(c[8]);
-    record.time.assign(c[9]);
-    record.note.assign(c[10]);
+// A record from a row's fields (views into the row, or into its unquoted copy); nothing when
+// they are not a record's.
+std::optional<ProtocolRow> RowOf(std::span<const std::string_view, kFieldCount> c) {
+    if (c[0] == "run") return std::nullopt;
+    ProtocolRow row;
+    row.run = c[0];
+    row.hosts = c[1];
+    row.names = c[2];
+    row.klass = c[3];
+    row.school = c[4];
+    row.set = c[5];
+    row.started = c[6];
+    row.ended = c[7];
+    row.stage = c[8];
+    row.time = c[9];
+    row.note = c[10];
     size_t at = 11;
-    for (std::string& clock : record.passed) clock.assign(c[at++]);
-    for (std::string_view number : Parts(c[at++], ' ')) {
-        const std::optional<int> stage = Number(number);
-        if (!stage || *stage < 1 || *stage > kStageCount) return std::nullopt;
-        record.master.push_back(*stage);
+    for (size_t s = 0; s < kStageCount; ++s) {
+        row.passed[s] = c[at++];
+        row.passedSeconds[s] = ClockSeconds(row.passed[s]).value_or(-1);
     }
-    const std::vector<std::string_view> wrong = Parts(c[at++], ' ');
-    if (!wrong.empty() && wrong.size() != kStageCount) return std::nullopt;
-    for (size_t s = 0; s < wrong.size(); ++s) {
-        const std::optional<int> count = Number(wrong[s]);
-        if (!count) return std::nullopt;
-        record.wrong[s] = *count;
-    }
+    row.master = c[at++];
+    if (!EveryPart(row.master, ' ', [](std::string_view number) {
+            const std::optional<int> stage = Number(number);
+            return stage && *stage >= 1 && *stage <= kStageCount;
+        }))
+        return std::nullopt;
+    // No numbers, or one for each stage.
+    size_t wrong = 0;
+    if (!EveryPart(c[at++], ' ',
+                   [&](std::string_view number) {
+                       const std::optional<int> count = Number(number);
+                       if (!count || wrong == kStageCount) return false;
+                       row.wrong[wrong++] = *count;
+                       return true;
+                   }) ||
+        (wrong != 0 && wrong != kStageCount))
+        return std::nullopt;
     const std::optional<int> away = Number(c[at++]), awaySeconds = Number(c[at++]);
-    record.resumed = Split(c[at++], ' ');
+    row.resumed = c[at++];
     const std::optional<int> extra = Number(c[at++]);
     if (!away || !awaySeconds || !extra) return std::nullopt;
-    record.away = *away;
-    record.awaySeconds = *awaySeconds;
-    record.extraMinutes = *extra;
-    return record;
+    row.away = *away;
+    row.awaySeconds = *awaySeconds;
+    row.extraMinutes = *extra;
+    return row;
 }
 
 }  // namespace
@@ -134,11 +148,52 @@ std::string FormatProtocolRecord(const ProtocolRecord& record) {
     return row;
 }
 
-std::optional<ProtocolRecord> ParseProtocolRecord(std::string_view row) {
+std::optional<ProtocolRow> ReadProtocolRow(std::string_view text, std::string& unquoted) {
+    unquoted.clear();
+    std::array<std::string_view, kFieldCount> fields;
     // Most rows hold no quote: their fields are read in place.
-    if (const auto views = SplitUnquotedCsvRow(row)) return RecordOf(*views);
-    const std::optional<std::vector<std::string>> cells = SplitCsvRow(row);
-    return cells ? RecordOf(*cells) : std::nullopt;
+    if (const std::optional<size_t> count = SplitUnquotedCsvRow(text, fields))
+        return *count == kFieldCount ? RowOf(fields) : std::nullopt;
+    const std::optional<std::vector<std::string>> cells = SplitCsvRow(text);
+    if (!cells || cells->size() != kFieldCount) return std::nullopt;
+    size_t size = 0;
+    for (const std::string& cell : *cells) size += cell.size();
+    unquoted.reserve(size);
+    for (const std::string& cell : *cells) unquoted += cell;
+    size_t at = 0;
+    for (size_t f = 0; f < kFieldCount; ++f) {
+        fields[f] = std::string_view(unquoted).substr(at, (*cells)[f].size());
+        at += (*cells)[f].size();
+    }
+    std::optional<ProtocolRow> row = RowOf(fields);
+    if (!row) unquoted.clear();
+    return row;
+}
+
+std::optional<ProtocolRecord> ParseProtocolRecord(std::string_view text) {
+    std::string unquoted;
+    const std::optional<ProtocolRow> row = ReadProtocolRow(text, unquoted);
+    if (!row) return std::nullopt;
+    ProtocolRecord record;
+    record.run.assign(row->run);
+    record.hosts = Split(row->hosts, '/');
+    record.who.Names.assign(row->names);
+    record.who.Class.assign(row->klass);
+    record.who.School.assign(row->school);
+    record.set.assign(row->set);
+    record.started.assign(row->started);
+    record.ended.assign(row->ended);
+    record.stage.assign(row->stage);
+    record.time.assign(row->time);
+    record.note.assign(row->note);
+    for (size_t s = 0; s < kStageCount; ++s) record.passed[s].assign(row->passed[s]);
+    ForEachMasterStage(*row, [&](int stage) { record.master.push_back(stage); });
+    record.wrong = row->wrong;
+    record.away = row->away;
+    record.awaySeconds = row->awaySeconds;
+    record.resumed = Split(row->resumed, ' ');
+    record.extraMinutes = row->extraMinutes;
+    return record;
 }
 
 bool ProtocolHoldsRun(std::string_view text, std::string_view run) {

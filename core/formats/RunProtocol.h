@@ -48,6 +48,41 @@ std::string FormatProtocolRecord(const ProtocolRecord& record);
 // another number of fields, a number that is none).
 std::optional<ProtocolRecord> ParseProtocolRecord(std::string_view row);
 
+// A record read in place, as the jury's report reads a whole folder of them: its texts are views
+// into the row, or, for a row with quoted fields, into `unquoted` (the row's fields without
+// their quotes, which the record's reader keeps, unchanged, as long as the record); the lists
+// stay the row's texts, each read and checked.
+struct ProtocolRow {
+    std::string_view run;
+    std::string_view hosts;  // '/' between
+    std::string_view names, klass, school;
+    std::string_view set, started, ended, stage, time, note;
+    std::array<std::string_view, kStageCount> passed{};
+    std::array<int, kStageCount> passedSeconds{};  // each clock's seconds; -1: empty, or no clock
+    std::string_view master;  // stages' numbers, ' ' between, each from 1 to kStageCount
+    std::array<int, kStageCount> wrong{};
+    int away = 0, awaySeconds = 0;
+    std::string_view resumed;  // ' ' between
+    int extraMinutes = 0;
+};
+// The same reading as ParseProtocolRecord's; `unquoted` is left empty for a row without quotes.
+std::optional<ProtocolRow> ReadProtocolRow(std::string_view row, std::string& unquoted);
+
+// Each stage of a row's master field (checked when it was read), in the row's order.
+template <typename Take>
+void ForEachMasterStage(const ProtocolRow& row, Take take) {
+    int stage = 0;
+    for (char c : row.master) {
+        if (c == ' ') {
+            take(stage);
+            stage = 0;
+        } else {
+            stage = stage * 10 + (c - '0');
+        }
+    }
+    if (!row.master.empty()) take(stage);
+}
+
 // Whether the file's text (as it is on disk) holds a record of the run `run`.
 bool ProtocolHoldsRun(std::string_view text, std::string_view run);
 

@@ -48,7 +48,7 @@ ExtraMarks JudgeTimesPastTheHour(ParsedLines& parsed, const std::vector<InputFil
         if (protocol.Unread > 0)
             notes.push_back(Utf8Of(ProtocolBeside(files[source].Path)) +
                             ": не прочитано записей протокола: " + std::to_string(protocol.Unread));
-        const std::vector<const ProtocolRecord*> paired = PairWithRecords(lines, protocol.Records);
+        const std::vector<const ProtocolRow*> paired = PairWithRecords(lines, protocol.Records);
         for (size_t i = 0; i < lines.size(); ++i) {
             const TimeVerdict verdict = JudgeTime(*lines[i], [&](const ResultEntry&) {
                 return paired[i] ? paired[i]->extraMinutes : 0;

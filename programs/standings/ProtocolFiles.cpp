@@ -1,5 +1,6 @@
 #include "programs/standings/ProtocolFiles.h"
 
+#include <array>
 #include <optional>
 #include <string_view>
 #include <unordered_map>
@@ -33,8 +34,9 @@ ProtocolRead ReadProtocolBeside(const std::filesystem::path& results) {
         read.Problem = Utf8Of(protocol) + ": " + IoErrorText(failure);
         return read;
     }
-    const std::string text = Cp1251ToUtf8(bytes);
-    const std::optional<std::vector<std::string_view>> rows = CsvRows(text);
+    read.Text = std::make_unique<const std::string>(Cp1251ToUtf8(bytes));
+    bytes = std::string();
+    const std::optional<std::vector<std::string_view>> rows = CsvRows(*read.Text);
     if (!rows) {
         read.Unread = 1;  // the rows cannot be told apart at all
         return read;
@@ -43,37 +45,56 @@ ProtocolRead ReadProtocolBeside(const std::filesystem::path& results) {
     // The heading row starts so in every version (an older one has fewer fields).
     constexpr std::string_view kHeadingStart = "run;";
     for (std::string_view row : *rows) {
-        if (std::optional<ProtocolRecord> record = ParseProtocolRecord(row))
-            read.Records.push_back(std::move(*record));
+        // A row with quotes has its fields kept here, where they stay.
+        std::string& unquoted = read.Unquoted.emplace_back();
+        const std::optional<ProtocolRow> record = ReadProtocolRow(row, unquoted);
+        if (unquoted.empty()) read.Unquoted.pop_back();
+        if (record)
+            read.Records.push_back(*record);
         else if (!row.empty() && !row.starts_with(kHeadingStart))
             ++read.Unread;
     }
     return read;
 }
 
-std::vector<const ProtocolRecord*> PairWithRecords(const std::vector<const ResultEntry*>& lines,
-                                                   const std::vector<ProtocolRecord>& records) {
-    // By the texts a line and its record share.
-    auto key = [](const Registration& who, std::string_view stage, std::string_view time) {
-        std::string text;
-        for (std::string_view part : {std::string_view(who.Names), std::string_view(who.Class),
-                                      std::string_view(who.School), stage, time})
-            text.append(part).push_back('\0');
-        return text;
+std::vector<const ProtocolRow*> PairWithRecords(const std::vector<const ResultEntry*>& lines,
+                                                const std::vector<ProtocolRow>& records) {
+    // By the texts a line and its record share: views into the records, and into the line's
+    // texts while it is looked up.
+    using Key = std::array<std::string_view, 5>;
+    struct KeyHash {
+        size_t operator()(const Key& key) const {
+            size_t hash = 0;
+            for (std::string_view part : key)
+                hash = hash * 1000003 ^ std::hash<std::string_view>()(part);
+            return hash;
+        }
     };
-    // Each key's records, and how many of them are taken.
-    std::unordered_map<std::string, std::pair<std::vector<const ProtocolRecord*>, size_t>> byKey;
+    // Each key's first record not taken and its last one; each record's next of the same key.
+    constexpr size_t kNone = static_cast<size_t>(-1);
+    std::unordered_map<Key, std::pair<size_t, size_t>, KeyHash> byKey;
     byKey.reserve(records.size());
-    for (const ProtocolRecord& record : records)
-        byKey[key(record.who, record.stage, record.time)].first.push_back(&record);
-    std::vector<const ProtocolRecord*> paired;
+    std::vector<size_t> next(records.size(), kNone);
+    for (size_t r = 0; r < records.size(); ++r) {
+        const ProtocolRow& record = records[r];
+        const auto [at, added] = byKey.try_emplace(
+            Key{record.names, record.klass, record.school, record.stage, record.time}, r, r);
+        if (added) continue;
+        next[at->second.second] = r;
+        at->second.second = r;
+    }
+    std::vector<const ProtocolRow*> paired;
     paired.reserve(lines.size());
     for (const ResultEntry* line : lines) {
         const RunState texts = TextsOf(line->Run);
-        const auto found = byKey.find(key(line->Who, texts.CurrentStage, texts.RecordedTime));
-        const ProtocolRecord* record = nullptr;
-        if (found != byKey.end() && found->second.second < found->second.first.size())
-            record = found->second.first[found->second.second++];
+        const Registration& who = line->Who;
+        const auto found = byKey.find(
+            Key{who.Names, who.Class, who.School, texts.CurrentStage, texts.RecordedTime});
+        const ProtocolRow* record = nullptr;
+        if (found != byKey.end() && found->second.first != kNone) {
+            record = &records[found->second.first];
+            found->second.first = next[found->second.first];
+        }
         paired.push_back(record);
     }
     return paired;

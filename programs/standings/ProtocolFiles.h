@@ -5,7 +5,9 @@
 // results: a file that does not read is named, a row that is no record is left out, and neither
 // stops the reading of the rest.
 #include <cstddef>
+#include <deque>
 #include <filesystem>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -18,17 +20,22 @@ namespace erudion::standings {
 std::filesystem::path ProtocolBeside(const std::filesystem::path& results);
 
 struct ProtocolRead {
-    std::vector<ProtocolRecord> Records;  // in the file's order
-    std::string Problem;                  // "path: reason" when the file is there and does not read
-    size_t Unread = 0;                    // rows that are neither the heading nor a record
+    std::vector<ProtocolRow> Records;  // in the file's order; views into Text and Unquoted
+    std::string Problem;               // "path: reason" when the file is there and does not read
+    size_t Unread = 0;                 // rows that are neither the heading nor a record
+    // The file's text, and the fields of its rows with quotes: where the records' texts are
+    // (each stays in its place while the reading is moved).
+    std::unique_ptr<const std::string> Text;
+    std::deque<std::string> Unquoted;
 };
 
 // The records of the protocol beside `results`: none, and no problem, where there is none.
 ProtocolRead ReadProtocolBeside(const std::filesystem::path& results);
 
 // Each line's record, or nothing: the record of the same registration, stage and time, each
-// record taken once, the lines and the records in their orders.
-std::vector<const ProtocolRecord*> PairWithRecords(const std::vector<const ResultEntry*>& lines,
-                                                   const std::vector<ProtocolRecord>& records);
+// record taken once, the lines and the records in their orders (a results file's lines, and the
+// records of the protocol beside it).
+std::vector<const ProtocolRow*> PairWithRecords(const std::vector<const ResultEntry*>& lines,
+                                                const std::vector<ProtocolRow>& records);
 
 }  // namespace erudion::standings

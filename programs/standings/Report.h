@@ -6,8 +6,10 @@
 // (the lower middle one), fastest and slowest time spent on it, wrong answers, master-answer
 // passes, with an inline SVG bar chart of the 20 stages; per team, its place as the standings
 // rank it and, for the first teams of each school, its timeline (stage against clock); the
-// jury's flags. Runs with a results line and no record (an older version wrote them) are ranked
-// as ever and listed «без протокола».
+// jury's flags. A results line's record is the one paired with it in the protocol beside its file
+// (ProtocolFiles.h); runs with a results line and no record (an older version wrote them) are
+// ranked as ever and listed «без протокола». The files are read, and the page made, a share at a
+// time on the threads of a worker pool.
 #include <array>
 #include <filesystem>
 #include <ostream>
@@ -17,6 +19,7 @@
 #include "core/formats/ResultLine.h"
 #include "core/formats/RunProtocol.h"
 #include "core/quiz/Stages.h"
+#include "programs/standings/ProtocolFiles.h"
 
 namespace erudion::standings {
 
@@ -25,37 +28,26 @@ struct StageReport {
     int median = -1, fastest = -1, slowest = -1;  // seconds spent on it; -1 when none passed
     int wrong = 0, master = 0;
 };
-std::array<StageReport, kStageCount> StageReportOf(
-    const std::vector<const ProtocolRecord*>& records);
+std::array<StageReport, kStageCount> StageReportOf(const std::vector<const ProtocolRow*>& records);
 
 // A run of the report: the line's place and entry, the record where there is one.
 struct ReportRun {
     size_t place = 0;
-    ResultEntry entry;
-    const ProtocolRecord* record = nullptr;
+    const ResultEntry* entry = nullptr;
+    const ProtocolRow* record = nullptr;
 };
-
-struct ReportFlag {
-    std::string team;  // names, class, school
-    int stage = 0;     // 0: the whole run
-    std::string what;
-};
-std::vector<ReportFlag> FlagsOf(const std::vector<ReportRun>& runs);
 
 struct ReportData {
-    std::vector<std::vector<ProtocolRecord>> files;  // each protocol file's records
-    std::vector<const ProtocolRecord*> records;     // into files: file by file, in the scan's order
-    std::vector<ReportRun> runs;                    // in the standings' order
+    std::vector<ResultEntry> entries;               // the lines read
+    std::vector<ProtocolRead> files;                // each results file's protocol
+    std::vector<const ProtocolRow*> records;        // into files: file by file, in the scan's order
+    std::vector<ReportRun> runs;                    // in the standings' order, into entries
     std::array<StageReport, kStageCount> stages{};  // StageReportOf(records)
 };
 
-void WriteReportHtml(std::ostream& out, const ReportData& data);
-void WriteReportCsv(std::ostream& out, const ReportData& data);
-
-// Pairs each ranked line with the record of its run: the same registration, stage and time, each
-// record taken once.
-std::vector<ReportRun> MatchRuns(std::vector<ResultEntry> entries,
-                                 const std::vector<const ProtocolRecord*>& records);
+// The page (UTF-8) and the table (in its code page), each in pieces to be written in their order.
+std::vector<std::string> ReportHtml(const ReportData& data);
+std::vector<std::string> ReportCsv(const ReportData& data);
 
 // --report: reads `folder` (as the standings read it) and writes the page to `page` and the table
 // beside it (report.csv in the page's folder). Problems go to `err`, one line each, after

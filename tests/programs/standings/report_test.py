@@ -223,7 +223,8 @@ class Report(unittest.TestCase):
 
 class ManyTeamsOfASchool(unittest.TestCase):
     """A school's teams past the first 50 places are listed without their timeline, and the
-    page says how many they are; another school's teams keep theirs."""
+    page says how many they are; another school's teams keep theirs; the per-stage numbers, in
+    the page and in report.csv, count every team."""
 
     def report(self, teams):
         global RUNS, WITHOUT
@@ -239,6 +240,8 @@ class ManyTeamsOfASchool(unittest.TestCase):
                 RUNS, WITHOUT = saved
             done = subprocess.run([PROGRAM, "--report", temp], capture_output=True)
             self.assertEqual(done.returncode, 0, done.stderr.decode())
+            table = (Path(temp) / "report.csv").read_bytes().decode("cp1251")
+            self.table = [row.split(";") for row in table.split("\r\n")[1:-1]]
             return (Path(temp) / "report.html").read_text("utf-8")
 
     def test_timelines_per_school(self):
@@ -253,6 +256,15 @@ class ManyTeamsOfASchool(unittest.TestCase):
                     self.assertIn(left_out, page)
                 else:
                     self.assertNotIn("timelines-left-out", page)
+                # Every team of the school reached stage 1 and passed it, the other one too;
+                # stage 2: the school's teams with two passes or more (i % 19 >= 1), and it.
+                reached = [teams + 1, teams + 1]
+                passed = [teams + 1, sum(1 for i in range(teams) if i % 19 >= 1) + 1]
+                self.assertEqual([row[1:3] for row in self.table[:2]],
+                                 [[str(r), str(p)] for r, p in zip(reached, passed)])
+                parsed = Page()
+                parsed.feed(page)
+                self.assertEqual(parsed.stages[:2], [row for row in self.table[:2]])
 
 
 if __name__ == "__main__":

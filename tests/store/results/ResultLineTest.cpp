@@ -1,5 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <thread>
+#include <vector>
+
 #include "core/formats/ResultLine.h"
 #include "core/quiz/Texts.h"
 #include "sys/Cp1251.h"
@@ -147,6 +151,26 @@ TEST(Cp1251, EveryByteButOneIsACharacterThatEncodesBack) {
         }
     }
     EXPECT_EQ(Cp1251ToUtf8("\x88\xB9\xC0\xFF"), "€№Ая");
+}
+
+// The standings read their files on several threads, each converting at the same time as the
+// others: each conversion gives what it gives alone, a broken sequence in it too.
+TEST(Cp1251, ThreadsConvertAtTheSameTime) {
+    const std::string text =
+        "Петров Илья, Орлова Вера  8  27  Этап №12 «ё» \xE2\x82 \xF0\x9F\x98\x80";
+    const std::string bytes = Utf8ToCp1251(text);
+    const std::string back = Cp1251ToUtf8(bytes);
+    std::vector<std::thread> threads;
+    std::atomic<int> wrong{0};
+    for (int t = 0; t < 8; ++t)
+        threads.emplace_back([&] {
+            for (int i = 0; i < 2000; ++i)
+                if (Utf8ToCp1251(text) != bytes || Cp1251ToUtf8(bytes) != back) ++wrong;
+        });
+    for (std::thread& thread : threads) thread.join();
+    EXPECT_EQ(wrong, 0);
+    EXPECT_EQ(back, "Петров Илья, Орлова Вера  8  27  Этап №12 «ё» ?? ?")
+        << "a cut sequence: each byte";
 }
 
 }  // namespace
