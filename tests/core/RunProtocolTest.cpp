@@ -170,93 +170,93 @@ TEST(RunProtocol, ARunIsFoundByTheIdThatStartsARow) {
     };
     for (const Case& c : cases) EXPECT_EQ(ProtocolHoldsRun(c.text, id), c.holds) << c.name;
     EXPECT_FALSE(ProtocolHoldsRun(";pc1\r\n", "")) << "an empty id is never found";
+}
 
-    // Read in place, a row gives the texts and numbers of the record read whole; a row with quotes
-    // has its texts in the unquoted copy.
-    TEST(RunProtocol, ARowReadInPlaceHoldsTheRecordsFields) {
-        ProtocolRecord record = ProtocolOf(WithHistory(), "2026-12-15 12:40:00", "unused");
-        record.who.Names = "=Петров; Орлова";
-        record.master = {2, 1};
-        const std::string text = FormatProtocolRecord(record);
-        std::string unquoted;
-        const std::optional<ProtocolRow> row = ReadProtocolRow(text, unquoted);
-        ASSERT_TRUE(row);
-        EXPECT_FALSE(unquoted.empty());
-        EXPECT_EQ(row->names, "=Петров; Орлова");
-        EXPECT_TRUE(row->names.data() >= unquoted.data() &&
-                    row->names.data() < unquoted.data() + unquoted.size());
-        EXPECT_EQ(row->hosts, "pc1/pc2");
-        EXPECT_EQ(row->klass, "8");
-        EXPECT_EQ(row->school, "27");
-        EXPECT_EQ(row->stage, "3");
-        EXPECT_EQ(row->time, "00:00:20");
-        EXPECT_EQ(row->passed[1], "00:00:20");
-        EXPECT_EQ(row->passedSeconds[0], 5);
-        EXPECT_EQ(row->passedSeconds[1], 20);
-        EXPECT_EQ(row->passedSeconds[2], -1);
-        std::vector<int> master;
-        ForEachMasterStage(*row, [&](int stage) { master.push_back(stage); });
-        EXPECT_EQ(master, (std::vector<int>{2, 1}));
-        EXPECT_EQ(row->wrong, record.wrong);
-        EXPECT_EQ(row->resumed, "00:00:12@pc2");
-        EXPECT_EQ(ParseProtocolRecord(text), record);
+// Read in place, a row gives the texts and numbers of the record read whole; a row with quotes
+// has its texts in the unquoted copy.
+TEST(RunProtocol, ARowReadInPlaceHoldsTheRecordsFields) {
+    ProtocolRecord record = ProtocolOf(WithHistory(), "2026-12-15 12:40:00", "unused");
+    record.who.Names = "=Петров; Орлова";
+    record.master = {2, 1};
+    const std::string text = FormatProtocolRecord(record);
+    std::string unquoted;
+    const std::optional<ProtocolRow> row = ReadProtocolRow(text, unquoted);
+    ASSERT_TRUE(row);
+    EXPECT_FALSE(unquoted.empty());
+    EXPECT_EQ(row->names, "=Петров; Орлова");
+    EXPECT_TRUE(row->names.data() >= unquoted.data() &&
+                row->names.data() < unquoted.data() + unquoted.size());
+    EXPECT_EQ(row->hosts, "pc1/pc2");
+    EXPECT_EQ(row->klass, "8");
+    EXPECT_EQ(row->school, "27");
+    EXPECT_EQ(row->stage, "3");
+    EXPECT_EQ(row->time, "00:00:20");
+    EXPECT_EQ(row->passed[1], "00:00:20");
+    EXPECT_EQ(row->passedSeconds[0], 5);
+    EXPECT_EQ(row->passedSeconds[1], 20);
+    EXPECT_EQ(row->passedSeconds[2], -1);
+    std::vector<int> master;
+    ForEachMasterStage(*row, [&](int stage) { master.push_back(stage); });
+    EXPECT_EQ(master, (std::vector<int>{2, 1}));
+    EXPECT_EQ(row->wrong, record.wrong);
+    EXPECT_EQ(row->resumed, "00:00:12@pc2");
+    EXPECT_EQ(ParseProtocolRecord(text), record);
 
-        record.who.Names = "Петров";
-        const std::string plain = FormatProtocolRecord(record);
-        ASSERT_TRUE(ReadProtocolRow(plain, unquoted));
-        EXPECT_TRUE(unquoted.empty()) << "a row without quotes is read where it is";
-    }
+    record.who.Names = "Петров";
+    const std::string plain = FormatProtocolRecord(record);
+    ASSERT_TRUE(ReadProtocolRow(plain, unquoted));
+    EXPECT_TRUE(unquoted.empty()) << "a row without quotes is read where it is";
+}
 
-    class RefusedProtocolRow : public ::testing::TestWithParam<Refused> {};
+class RefusedProtocolRow : public ::testing::TestWithParam<Refused> {};
 
-    INSTANTIATE_TEST_SUITE_P(
-        Table, RefusedProtocolRow,
-        ::testing::Values(Refused{"MasterStageZero", ";2;0 3 0", ";0;0 3 0"},
-                          Refused{"MasterStage21", ";2;0 3 0", ";21;0 3 0"},
-                          Refused{"MasterNotANumber", ";2;0 3 0", ";2x;0 3 0"},
-                          Refused{"MasterDoubleSpace", ";2;0 3 0", ";1  2;0 3 0"},
-                          Refused{"NineteenWrongCounts", ";2;0 3 0 ", ";2;3 0 "},
-                          Refused{"TwentyOneWrongCounts", ";2;0 3 0 ", ";2;0 0 3 0 "},
-                          Refused{"WrongNotANumber", ";2;0 3 0", ";2;0 x 0"},
-                          Refused{"AwayNotANumber", " 0;0;0;00:00:12", " 0;x;0;00:00:12"},
-                          Refused{"ExtraNotANumber", "@pc2;0", "@pc2;-1"},
-                          Refused{"AFieldTooFew", "2026-12-15 12:20:00;", ""},
-                          Refused{"AFieldTooManyQuoted", "@pc2;0", "@pc2;0;\"x\""}),
-        [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(
+    Table, RefusedProtocolRow,
+    ::testing::Values(Refused{"MasterStageZero", ";2;0 3 0", ";0;0 3 0"},
+                      Refused{"MasterStage21", ";2;0 3 0", ";21;0 3 0"},
+                      Refused{"MasterNotANumber", ";2;0 3 0", ";2x;0 3 0"},
+                      Refused{"MasterDoubleSpace", ";2;0 3 0", ";1  2;0 3 0"},
+                      Refused{"NineteenWrongCounts", ";2;0 3 0 ", ";2;3 0 "},
+                      Refused{"TwentyOneWrongCounts", ";2;0 3 0 ", ";2;0 0 3 0 "},
+                      Refused{"WrongNotANumber", ";2;0 3 0", ";2;0 x 0"},
+                      Refused{"AwayNotANumber", " 0;0;0;00:00:12", " 0;x;0;00:00:12"},
+                      Refused{"ExtraNotANumber", "@pc2;0", "@pc2;-1"},
+                      Refused{"AFieldTooFew", "2026-12-15 12:20:00;", ""},
+                      Refused{"AFieldTooManyQuoted", "@pc2;0", "@pc2;0;\"x\""}),
+    [](const auto& info) { return std::string(info.param.name); });
 
-    TEST_P(RefusedProtocolRow, IsNoRecord) {
-        const std::string text = Changed(
-            FormatProtocolRecord(ProtocolOf(WithHistory(), "2026-12-15 12:40:00", "unused")),
-            GetParam());
-        std::string unquoted;
-        EXPECT_EQ(ReadProtocolRow(text, unquoted).has_value(), false) << text;
-        EXPECT_EQ(ParseProtocolRecord(text), std::nullopt) << text;
-    }
+TEST_P(RefusedProtocolRow, IsNoRecord) {
+    const std::string text =
+        Changed(FormatProtocolRecord(ProtocolOf(WithHistory(), "2026-12-15 12:40:00", "unused")),
+                GetParam());
+    std::string unquoted;
+    EXPECT_EQ(ReadProtocolRow(text, unquoted).has_value(), false) << text;
+    EXPECT_EQ(ParseProtocolRecord(text), std::nullopt) << text;
+}
 
-    // The journal's times away become the record's count and total, its extra minutes its own.
-    TEST(RunProtocol, TheTimesAwayAndTheExtraMinutesComeFromTheJournal) {
-        JournalRecord journal = WithHistory();
-        journal.away = {{12, 5}, {300, 80}, {900, 1}};
-        journal.extraMinutes = 30;
-        const ProtocolRecord record = ProtocolOf(journal, "2026-12-15 12:40:00", "unused");
-        EXPECT_EQ(record.away, 3);
-        EXPECT_EQ(record.awaySeconds, 86);
-        EXPECT_EQ(record.extraMinutes, 30);
-        const std::string row = FormatProtocolRecord(record);
-        EXPECT_NE(row.find(";3;86;00:00:12@pc2;30"), std::string::npos) << row;
-        EXPECT_EQ(ParseProtocolRecord(row), record);
-    }
+// The journal's times away become the record's count and total, its extra minutes its own.
+TEST(RunProtocol, TheTimesAwayAndTheExtraMinutesComeFromTheJournal) {
+    JournalRecord journal = WithHistory();
+    journal.away = {{12, 5}, {300, 80}, {900, 1}};
+    journal.extraMinutes = 30;
+    const ProtocolRecord record = ProtocolOf(journal, "2026-12-15 12:40:00", "unused");
+    EXPECT_EQ(record.away, 3);
+    EXPECT_EQ(record.awaySeconds, 86);
+    EXPECT_EQ(record.extraMinutes, 30);
+    const std::string row = FormatProtocolRecord(record);
+    EXPECT_NE(row.find(";3;86;00:00:12@pc2;30"), std::string::npos) << row;
+    EXPECT_EQ(ParseProtocolRecord(row), record);
+}
 
-    TEST(RunProtocol, AnOlderJournalGivesTheIdOfItsNameAndItsHost) {
-        JournalRecord record = WithHistory();
-        record.history = {};
-        record.host = "pc7";
-        const ProtocolRecord protocol =
-            ProtocolOf(record, "2026-12-15 12:40:00", "00000000000000ab");
-        EXPECT_EQ(protocol.run, "00000000000000ab");
-        EXPECT_EQ(protocol.hosts, std::vector<std::string>{"pc7"});
-        EXPECT_EQ(protocol.passed, (std::array<std::string, 20>{}));
-    }
+TEST(RunProtocol, AnOlderJournalGivesTheIdOfItsNameAndItsHost) {
+    JournalRecord record = WithHistory();
+    record.history = {};
+    record.host = "pc7";
+    const ProtocolRecord protocol = ProtocolOf(record, "2026-12-15 12:40:00", "00000000000000ab");
+    EXPECT_EQ(protocol.run, "00000000000000ab");
+    EXPECT_EQ(protocol.hosts, std::vector<std::string>{"pc7"});
+    EXPECT_EQ(protocol.passed, (std::array<std::string, 20>{}));
+}
 
 }  // namespace
 }  // namespace erudion
