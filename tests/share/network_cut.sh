@@ -6,10 +6,11 @@
 #      stage once the link is back; «Выход» leaves one line and one protocol record.
 #   2. During «Выход», for 30 s: at its start (the mark, the journal's last write) and under
 #      the results file's lock between the protocol record and the line; then at moments
-#      timed into a save (8 s cuts): each time one whole line and one record, the save
+#      spread over «Выход» (8 s cuts): each time one whole line and one record, the save
 #      waiting for the link instead of failing.
-#   3. Cut under the lock before the line, and the PC switched off while cut: the next start
-#      of the quiz on it recovers the run's line, once.
+#   3. Cut under the lock before the line, and the PC switched off while cut: nothing written;
+#      the next start of the quiz on it writes the run's line («прервано»), once, and the start
+#      after that nothing.
 source "$(dirname "$0")/bed-lib.sh"
 bed_start
 pc=/build/${SHARE_PC#"$BUILD_DIR"/}
@@ -51,8 +52,9 @@ check_left() {
     saved_ms=${BASH_REMATCH[1]} left_ms=${BASH_REMATCH[2]}
     ! grep -q '^refused' <<<"$out" || fail "$what: a save was refused: $out"
 }
+# expect_line NAMES STAGE TIME [NOTE]: the run's line (left with «Выход» unless NOTE says).
 expect_line() {
-    "$SHARE_PC" line-of "$1" 8 27 "$2" "$3" "   досрочно" >>"$expected"
+    "$SHARE_PC" line-of "$1" 8 27 "$2" "$3" "${4:-   досрочно}" >>"$expected"
     echo "$1" >>"$bed/names"
 }
 
@@ -126,7 +128,9 @@ cut_during leave "Соколов Пётр" leave 30
 note "cut 30 s as «Выход» began: saved in $saved_ms ms, left after $left_ms ms; one line"
 cut_during line "Морозова Дарья" line 30
 note "cut 30 s under the lock before the line: saved in $saved_ms ms; one line"
-for delay in 0 30 60 90 120 180; do
+# «Выход» takes some 0.8 s on qemu's emulator (the mark, the journal's last write, the record,
+# the line, the journal removed): cuts spread over it.
+for delay in 0 150 300 450 600 750; do
     cut_during "at$delay" "Волков Иван $delay" leave 8 "$delay"
     note "cut 8 s at $delay ms into «Выход»: left after $left_ms ms; one line"
 done
@@ -148,11 +152,11 @@ cmp "$expected" "$results" || fail "a line was written with the link cut"
 bed_guest a 0
 bed_wait_ready a
 out=$(run_on a start "$pc start") || fail "a's start: $out"
-[[ "$out" =~ ^offers\ 0$'\n'recovered\ .*\.run\ outcome\ [0-9]+$'\n'recovered\ 1$ ]] ||
+[[ "$out" =~ ^offers\ 0$'\n'recovered\ .*\.run\ outcome\ 0$'\n'recovered\ 1$ ]] ||
     fail "a's start after it was switched off: $out"
-expect_line "$names" 2 00:00:03
-cmp "$expected" "$results" ||
-    fail "after the recovery the results file differs: $(iconv -f CP1251 -t UTF-8 "$results")"
+# A line the start writes is marked as one the PC, not the team, cut short.
+expect_line "$names" 2 00:00:03 "   прервано"
+check_files "the recovery"
 out=$(run_on a start2 "$pc start") || fail "a's second start: $out"
 [ "$out" = $'offers 0\nrecovered 0' ] || fail "a's second start: $out"
 cmp "$expected" "$results" || fail "the second start wrote to the results file"
