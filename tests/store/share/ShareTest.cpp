@@ -1,7 +1,8 @@
 // The results folder on a share without hard links: a FAT or exFAT drive shared from a PC, some
 // NAS boxes, a FUSE SMB client. The folder here is the test file system erudion-test-linkless-fs
 // mounted over a scratch folder: link() refused, an open of a missing name answered with EACCES,
-// a file held open by another process neither renamed over nor removed (EBUSY), locks refused.
+// a file held open by another process neither renamed over nor removed (EBUSY), locks refused,
+// or locks that bind every open but their own, as an SMB server's do.
 // On it: the rename that never replaces, the readers that tell a missing file from a refused
 // one, the waits for a file held open, the take-over of a stale run, recovery after kill -9, a
 // run ended by SIGTERM and the standings reading its line, and real quizzes started at once.
