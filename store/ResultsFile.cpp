@@ -92,9 +92,12 @@ int SaveRecordLocked(const std::string& school, const Registration& who, const R
     if (CheckFileName(name) != 0) return 0;
     const std::unique_ptr<SystemFile> file = NewSystemFile();
     int failure = file->OpenOwnFile(name);
-    if (failure == 0) failure = file->TryLock();
     std::uint64_t size = 0;
     if (failure == 0) failure = file->Size(size);
+    // The records are looked through before the protocol's own lock is taken: that read opens
+    // the file a second time, and on an SMB share a lock binds every open but its own (the
+    // server refuses the read, "access denied"). Every save of the school holds the results
+    // file's lock, so the protocol stays as it is read until this save appends to it.
     std::string text;
     if (failure == 0 && size > 0) {
         failure = ReadSmallFile(name, kMaxProtocolBytes, &text);
@@ -103,6 +106,7 @@ int SaveRecordLocked(const std::string& school, const Registration& who, const R
             return 0;
         }
     }
+    if (failure == 0) failure = file->TryLock();
     if (failure != 0) {
         file->Close();
         return failure;

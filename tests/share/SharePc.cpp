@@ -16,6 +16,21 @@
 //   erudion-share-pc start                 what a start of the quiz does before its title
 //                                          screen: the offers, then recovery of this PC's
 //                                          journals; prints both
+//   erudion-share-pc run NAMES SECONDS PAUSES
+//                                          a run of the team NAMES (class 8, school 27) with
+//                                          its journal, as the quiz keeps it: a clock tick a
+//                                          second, an answer every 3 s up to stage 20; prints
+//                                          "second N stage S" and how long the journal's calls
+//                                          took, each second. After SECONDS it leaves as «Выход»
+//                                          does (the mark, the line with its protocol record, the
+//                                          journal removed), again every 2 s while the save
+//                                          is refused ("refused <error> MS"), then "saved
+//                                          MS", "left MS" and the journal's first failure.
+//                                          PAUSES (a comma list, or "-"): at "leave" (before
+//                                          «Выход») and at "line" (under the results file's
+//                                          lock, the record written, before the line) it
+//                                          makes the file /ctl/at-POINT and waits until
+//                                          /ctl/at-POINT.go exists
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -24,6 +39,7 @@
 #include <thread>
 
 #include "core/formats/ResultLine.h"
+#include "core/formats/RunProtocol.h"
 #include "store/Recovery.h"
 #include "store/ResultsFile.h"
 #include "store/Resume.h"
@@ -156,6 +172,80 @@ int Start() {
     return 0;
 }
 
+// A pause at `point` when PAUSES names it: says so through a file of the guest's control folder
+// (not the share: it holds while the network is cut) and waits for the go.
+void PauseAt(const std::string& pauses, const std::string& point) {
+    if (("," + pauses + ",").find("," + point + ",") == std::string::npos) return;
+    const std::string at = "/ctl/at-" + point;
+    std::FILE* file = std::fopen(at.c_str(), "w");
+    if (file) std::fclose(file);
+    const auto deadline = Clock::now() + std::chrono::minutes(5);
+    while (!std::filesystem::exists(at + ".go") && Clock::now() < deadline)
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+}
+
+std::string ClockText(int seconds) {
+    char text[16];
+    std::snprintf(text, sizeof text, "%02d:%02d:%02d", seconds / 3600, seconds / 60 % 60,
+                  seconds % 60);
+    return text;
+}
+
+int Run(const std::string& names, int seconds, const std::string& pauses) {
+    const Registration who{names, "8", "27"};
+    RunJournal journal(".", HostName());
+    RunState run{"1", "", ""};
+    journal.Start(who, run, ClockText(0));
+    std::printf("started %ld\n", ProcessId());
+    std::fflush(stdout);
+    const auto start = Clock::now();
+    for (int second = 1; second <= seconds; ++second) {
+        std::this_thread::sleep_until(start + std::chrono::seconds(second));
+        const auto call = Clock::now();
+        const int stage = std::stoi(run.CurrentStage);
+        if (second % 3 == 0 && stage < 20) {
+            journal.Passed(stage, ClockText(second), false);
+            run.CurrentStage = std::to_string(stage + 1);
+            journal.Update(run, ClockText(second));
+        } else {
+            journal.Tick(run, ClockText(second));
+        }
+        std::printf("second %d stage %s %.1f ms\n", second, run.CurrentStage.c_str(),
+                    MillisSince(call));
+        std::fflush(stdout);
+    }
+    run.RecordedTime = ClockText(seconds);
+    run.FinishNote = "   досрочно";
+    PauseAt(pauses, "leave");
+    const auto leave = Clock::now();
+    if (!journal.BeforeSave(who, run)) {
+        std::printf("taken over by %s\n", journal.TakenOverBy().value_or("?").c_str());
+        return 1;
+    }
+    for (;;) {
+        const auto save = Clock::now();
+        const ProtocolRecord record =
+            ProtocolOf(journal.Record(run, ClockText(seconds)), LocalNow(), {});
+        try {
+            SaveResult(who, run, &record, *NewSystemFile(), [&] {
+                PauseAt(pauses, "line");
+                return 0;
+            });
+            std::printf("saved %.1f\n", MillisSince(save));
+            break;
+        } catch (const IoFailure& failure) {
+            std::printf("refused %s %.1f\n", failure.what(), MillisSince(save));
+            std::fflush(stdout);
+            std::this_thread::sleep_for(std::chrono::seconds(2));
+        }
+    }
+    journal.Finish();
+    std::printf("left %.1f\n", MillisSince(leave));
+    const std::optional<int> failure = journal.TakeFirstFailure();
+    std::printf("journal %s\n", failure ? IoErrorText(*failure).c_str() : "never failed");
+    return 0;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -167,6 +257,7 @@ int main(int argc, char** argv) {
     if (command == "hold" && argc == 4) return Hold(argv[2], argv[3]);
     if (command == "take-over" && argc == 2) return TakeOver();
     if (command == "start" && argc == 2) return Start();
+    if (command == "run" && argc == 5) return Run(argv[2], std::atoi(argv[3]), argv[4]);
     std::fprintf(stderr, "usage: see the comment at the top of SharePc.cpp\n");
     return 2;
 }

@@ -6,9 +6,14 @@
  *   - with --busy, refuses a rename over a file another process has open, and the removal of
  *     one (EBUSY),
  *   - with --locks=EIO (or another errno name), refuses every fcntl and flock lock with it;
- *     without it the kernel's own locks, local to this computer, are used.
+ *     without it the kernel's own locks, local to this computer, are used,
+ *   - with --server-locks, keeps the fcntl locks itself, one owner an open file, and refuses a
+ *     read or write of a range that another open has locked (EACCES): an SMB server's locks
+ *     are binding on every open but the one that holds them, and the kernel's SMB client tells
+ *     such a conflict as EACCES.
  *
- *   erudion-test-linkless-fs [--link=E] [--missing=E] [--busy] [--locks=E] ROOT MOUNTPOINT
+ *   erudion-test-linkless-fs [--link=E] [--missing=E] [--busy] [--locks=E] [--server-locks]
+ *                            ROOT MOUNTPOINT
  *
  * It stays in the foreground until unmounted (fusermount3 -u MOUNTPOINT). */
 #define FUSE_USE_VERSION 31
@@ -33,6 +38,7 @@ static int link_errno = EPERM;
 static int missing_errno = 0;
 static int busy_rename = 0;
 static int lock_errno = 0;
+static int server_locks = 0;
 
 /* Open files, by inode and by the process that opened them, for --busy. */
 #define MAX_OPEN 4096
@@ -269,9 +275,20 @@ static int fs_open(const char* path, struct fuse_file_info* fi) {
     return opened(open(p, fi->flags | O_NOFOLLOW), fi);
 }
 
+/* With --server-locks: whether another open holds a lock on the range that a read (F_RDLCK)
+ * or a write (F_WRLCK) through the open `fd` would touch. */
+static int locked_elsewhere(int fd, short type, off_t offset, size_t size) {
+    if (!server_locks || size == 0) return 0;
+    struct flock range = {.l_type = type, .l_whence = SEEK_SET, .l_start = offset,
+                          .l_len = (off_t)size};
+    if (fcntl(fd, F_OFD_GETLK, &range) != 0) return 0;
+    return range.l_type != F_UNLCK;
+}
+
 static int fs_read(const char* path, char* buf, size_t size, off_t offset,
                    struct fuse_file_info* fi) {
     (void)path;
+    if (locked_elsewhere((int)fi->fh, F_RDLCK, offset, size)) return -EACCES;
     ssize_t n = pread((int)fi->fh, buf, size, offset);
     return n < 0 ? -errno : (int)n;
 }
@@ -279,6 +296,9 @@ static int fs_read(const char* path, char* buf, size_t size, off_t offset,
 static int fs_write(const char* path, const char* buf, size_t size, off_t offset,
                     struct fuse_file_info* fi) {
     (void)path;
+    struct stat st;
+    const off_t at = (fi->flags & O_APPEND) && fstat((int)fi->fh, &st) == 0 ? st.st_size : offset;
+    if (locked_elsewhere((int)fi->fh, F_WRLCK, at, size)) return -EACCES;
     ssize_t n = (fi->flags & O_APPEND) ? write((int)fi->fh, buf, size)
                                        : pwrite((int)fi->fh, buf, size, offset);
     return n < 0 ? -errno : (int)n;
@@ -304,8 +324,16 @@ static int fs_fsync(const char* path, int datasync, struct fuse_file_info* fi) {
 }
 
 static int fs_lock(const char* path, struct fuse_file_info* fi, int cmd, struct flock* lock) {
-    (void)path, (void)fi, (void)cmd, (void)lock;
-    return -lock_errno;
+    (void)path;
+    if (!server_locks) return -lock_errno;
+    /* Each open is the owner of its locks, as each handle is on an SMB server: the open file
+     * description's own lock on the file under it. */
+    struct flock own = *lock;
+    own.l_pid = 0;
+    const int ofd = cmd == F_GETLK ? F_OFD_GETLK : cmd == F_SETLKW ? F_OFD_SETLKW : F_OFD_SETLK;
+    if (fcntl((int)fi->fh, ofd, &own) != 0) return -errno;
+    if (cmd == F_GETLK) lock->l_type = own.l_type;
+    return 0;
 }
 
 static int fs_flock(const char* path, struct fuse_file_info* fi, int op) {
@@ -325,13 +353,17 @@ int main(int argc, char** argv) {
             busy_rename = 1;
         else if (strncmp(arg, "--locks=", 8) == 0)
             lock_errno = errno_named(arg + 8);
+        else if (strcmp(arg, "--server-locks") == 0)
+            server_locks = 1;
         else {
             fprintf(stderr, "unknown option %s\n", arg);
             return 2;
         }
     }
     if (argc - rest != 2) {
-        fprintf(stderr, "usage: %s [--link=E] [--missing=E] [--busy] [--locks=E] ROOT MOUNTPOINT\n",
+        fprintf(stderr,
+                "usage: %s [--link=E] [--missing=E] [--busy] [--locks=E] [--server-locks] ROOT "
+                "MOUNTPOINT\n",
                 argv[0]);
         return 2;
     }
@@ -369,6 +401,7 @@ int main(int argc, char** argv) {
         ops.lock = fs_lock;
         ops.flock = fs_flock;
     }
+    if (server_locks) ops.lock = fs_lock;
     char* fuse_argv[] = {argv[0],        "-f", "-o", "fsname=linkless,default_permissions",
                          argv[rest + 1], NULL};
     return fuse_main(5, fuse_argv, &ops, NULL);

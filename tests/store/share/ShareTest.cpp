@@ -1,7 +1,8 @@
 // The results folder on a share without hard links: a FAT or exFAT drive shared from a PC, some
 // NAS boxes, a FUSE SMB client. The folder here is the test file system erudion-test-linkless-fs
 // mounted over a scratch folder: link() refused, an open of a missing name answered with EACCES,
-// a file held open by another process neither renamed over nor removed (EBUSY), locks refused.
+// a file held open by another process neither renamed over nor removed (EBUSY), locks refused,
+// or locks that bind every open but their own, as an SMB server's do.
 // On it: the rename that never replaces, the readers that tell a missing file from a refused
 // one, the waits for a file held open, the take-over of a stale run, recovery after kill -9, a
 // run ended by SIGTERM and the standings reading its line, and real quizzes started at once.
@@ -13,6 +14,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
 #include <barrier>
 #include <chrono>
@@ -26,6 +28,7 @@
 
 #include "QuizDriver.h"
 #include "core/formats/ResultLine.h"
+#include "core/formats/RunProtocol.h"
 #include "core/quiz/Texts.h"
 #include "store/MasterKeyFile.h"
 #include "store/Recovery.h"
@@ -36,6 +39,7 @@
 #include "sys/Cp1251.h"
 #include "sys/Files.h"
 #include "sys/IoError.h"
+#include "sys/SystemFile.h"
 
 extern char** environ;
 
@@ -356,6 +360,41 @@ TEST(ShareWithoutHardLinks, LocksRefusedAreReportedAndLeaveNoFiles) {
     } catch (const IoFailure& e) {
         EXPECT_STREQ(e.what(), "I/O error 29");
     }
+}
+
+// A share whose locks are the server's, as an SMB share's are: a range one open has locked is
+// refused to every other open, to a read as to a write, and the kernel's SMB client says
+// "access denied". A school's second run and every one after it still saves its line and its
+// protocol record (the protocol's records were read through a second open under the lock, and
+// every save after the school's first was refused with "File access denied.").
+TEST(ShareWithoutHardLinks, EverySaveOfASchoolGoesThroughWhereLocksBindOtherOpens) {
+    MOUNT_SHARE(share, {"--server-locks"});
+    WriteBytes("res_27.txt", "");
+    {
+        const std::unique_ptr<SystemFile> holder = NewSystemFile();
+        ASSERT_EQ(holder->Open("res_27.txt"), 0);
+        ASSERT_EQ(holder->TryLock(), 0);
+        std::string text;
+        EXPECT_EQ(ReadSmallFile("res_27.txt", 100, &text), kAccessDenied)
+            << "the test file system does not bind its locks on other opens";
+    }
+    std::string lines;
+    for (int run = 1; run <= 3; ++run) {
+        SCOPED_TRACE(run);
+        const Registration who{kPair + " " + std::to_string(run), "8", "27"};
+        const RunState state{"5", "00:20:0" + std::to_string(run), "   досрочно"};
+        ProtocolRecord record;
+        record.run = "00000000000000a" + std::to_string(run);
+        record.hosts = {"pc1"};
+        EXPECT_NO_THROW(SaveResult(who, state, record));
+        lines += LineOf(who, state);
+        EXPECT_EQ(ReadBytes("res_27.txt"), lines);
+    }
+    std::string protocol;
+    ASSERT_EQ(ReadSmallFile("protocol_27.csv", kMaxProtocolBytes, &protocol), 0);
+    for (const char* run : {"00000000000000a1", "00000000000000a2", "00000000000000a3"})
+        EXPECT_TRUE(ProtocolHoldsRun(protocol, run)) << run << " in\n" << protocol;
+    EXPECT_EQ(std::count(protocol.begin(), protocol.end(), '\n'), 4) << protocol;
 }
 
 // A spare PC continues a run whose PC died: several programs take it over at the same moment;
