@@ -2,6 +2,8 @@
 
 #include <QCloseEvent>
 #include <QGuiApplication>
+#include <QImageReader>
+#include <QPixmap>
 #include <QScreen>
 #include <QTimer>
 #include <QWindow>
@@ -20,8 +22,13 @@ bool MinimiseIsFinal() { return QGuiApplication::platformName().startsWith("wayl
 QIcon ProgramIcon() {
     static const QIcon icon = [] {
         QIcon sizes;
-        for (int size : {16, 22, 24, 32, 48, 64, 128})
-            sizes.addFile(QString(":/icons/erudion-%1.png").arg(size), QSize(size, size));
+        // Read as the PNG files they are: left to find out the format itself, Qt would first
+        // load every image format plugin it has to ask them, before the title screen shows.
+        for (int size : {16, 22, 24, 32, 48, 64, 128}) {
+            QImageReader reader(QString(":/icons/erudion-%1.png").arg(size), "png");
+            reader.setAutoDetectImageFormat(false);
+            sizes.addPixmap(QPixmap::fromImage(reader.read()));
+        }
         return sizes;
     }();
     return icon;
