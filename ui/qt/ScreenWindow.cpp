@@ -39,6 +39,8 @@ QIcon ProgramIcon() {
     return icon;
 }
 
+bool ProgramIconMade() { return iconMade; }
+
 ScreenWindow::ScreenWindow(TForm& form, QWidget* owner, QMargins& knownFrame)
     // An owned screen is a dialog to the window system: that is what carries the owner
     // (WM_TRANSIENT_FOR) to it under X11.

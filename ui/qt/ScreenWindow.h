@@ -20,6 +20,8 @@ namespace vcl {
 
 // The program's icon, at every size a window carries it.
 QIcon ProgramIcon();
+// Whether it has been made yet (a window built before gets it once it has painted).
+bool ProgramIconMade();
 
 class ScreenWindow : public QWidget {
   public:
