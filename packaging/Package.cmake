@@ -68,8 +68,9 @@ set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_SECTION education)
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
-# The board's menu entry opens its page with xdg-open.
-set(CPACK_DEBIAN_PACKAGE_DEPENDS "xdg-utils")
+# The board's menu entry opens its page with xdg-open. libcrypto (libssl3) the programs load
+# at its first use, not at their start (sys/LibcryptoPosix.h): no linked library names it.
+set(CPACK_DEBIAN_PACKAGE_DEPENDS "xdg-utils, libssl3")
 set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "fonts-wine")
 set(CPACK_GENERATOR DEB)
 include(CPack)

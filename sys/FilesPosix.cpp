@@ -373,10 +373,12 @@ int ReadSmallFile(const std::string& path, std::uint64_t maxBytes, std::string* 
         failure = kFileTooLarge;
     if (failure == 0 && seconds) *seconds = static_cast<std::int64_t>(info.st_mtim.tv_sec);
     if (failure == 0 && nanoseconds) *nanoseconds = static_cast<std::int32_t>(info.st_mtim.tv_nsec);
-    // Room for what it holds now, so the bytes are not copied again as the text grows.
-    if (failure == 0) bytes->reserve(static_cast<std::size_t>(info.st_size));
-    // It may still grow while it is read: the reading stops at the limit all the same.
-    if (failure == 0) failure = ReadFrom(fd, 0, maxBytes, bytes);
+    // It may still grow while it is read: the reading stops at the limit all the same. Room
+    // for what it holds now is made at once, not again and again as the pieces come.
+    if (failure == 0) {
+        bytes->reserve(static_cast<size_t>(info.st_size));
+        failure = ReadFrom(fd, 0, maxBytes, bytes);
+    }
     close(fd);
     return failure;
 }

@@ -341,10 +341,12 @@ int ReadSmallFile(const std::string& path, std::uint64_t maxBytes, std::string* 
     if (failure == 0 && seconds && !GetFileTime(file, nullptr, nullptr, &written))
         failure = CodeOfLastError();
     if (failure == 0 && seconds) UnixTimeOf(written, seconds, nanoseconds);
-    // Room for what it holds now, so the bytes are not copied again as the text grows.
-    if (failure == 0) bytes->reserve(static_cast<std::size_t>(size.QuadPart));
-    // It may still grow while it is read: the reading stops at the limit all the same.
-    if (failure == 0) failure = ReadFrom(file, 0, maxBytes, bytes);
+    // It may still grow while it is read: the reading stops at the limit all the same. Room
+    // for what it holds now is made at once, not again and again as the pieces come.
+    if (failure == 0) {
+        bytes->reserve(static_cast<size_t>(size.QuadPart));
+        failure = ReadFrom(file, 0, maxBytes, bytes);
+    }
     CloseHandle(file);
     return failure;
 }

@@ -1,10 +1,10 @@
 #include <iconv.h>
-#include <openssl/evp.h>
 
 #include <cerrno>
 #include <stdexcept>
 #include <string>
 
+#include "sys/LibcryptoPosix.h"
 #include "sys/Text.h"
 
 namespace erudion {
@@ -55,8 +55,8 @@ bool IsWellFormedUtf8(std::string_view bytes) {
 std::string Base64(std::span<const std::uint8_t> bytes) {
     std::string out(4 * ((bytes.size() + 2) / 3) + 1, '\0');
     // EVP_EncodeBlock takes the whole input at once and writes no line breaks.
-    const int written = EVP_EncodeBlock(reinterpret_cast<unsigned char*>(out.data()), bytes.data(),
-                                        static_cast<int>(bytes.size()));
+    const int written = libcrypto::Get().EVP_EncodeBlock(
+        reinterpret_cast<unsigned char*>(out.data()), bytes.data(), static_cast<int>(bytes.size()));
     out.resize(static_cast<size_t>(written));
     return out;
 }

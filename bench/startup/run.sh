@@ -129,7 +129,7 @@ if ((instructions)); then
         "$set_ir" "$(echo "$set_ir / $floor_ir" | bc -l)"
     # Exam mode's backdrop comes after the title's first paint: it costs the paint nothing.
     exam_ir=$(count exam "$erudion" "$scratch" --exam)
-    printf 'instructions until the first paint: erudion --exam %d: %.3f x erudion\n' \
+    printf 'instructions until the first paint: erudion --exam %d: %.3f x erudion (goal <= 1.02)\n' \
         "$exam_ir" "$(echo "$exam_ir / $ours_ir" | bc -l)"
 fi
 

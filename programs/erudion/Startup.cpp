@@ -1,6 +1,7 @@
 #include "programs/erudion/Startup.h"
 
 #include <algorithm>
+#include <array>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -196,8 +197,12 @@ int RunStartup(StartupSystem& system) {
         system.ErrorLine("erudion: " + OneLine(message));
     };
     if (riddles) {
-        const auto headerProblem = [&windows](int k) {
-            return windows->PictureHeaderProblem(StagePictureName(k));
+        // Each header read once: its word is asked for stderr and for the message alike.
+        std::array<std::optional<std::string>, kStageCount> headers;
+        const auto headerProblem = [&windows, &headers](int k) {
+            std::optional<std::string>& header = headers[k - 1];
+            if (!header) header = windows->PictureHeaderProblem(StagePictureName(k));
+            return *header;
         };
         if (const auto problem = CheckRiddlePictures(*riddles, headerProblem))
             sayRefused(RiddleFolderProblemMessage(*problem));

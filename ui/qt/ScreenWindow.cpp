@@ -2,6 +2,8 @@
 
 #include <QCloseEvent>
 #include <QGuiApplication>
+#include <QImageReader>
+#include <QPixmap>
 #include <QScreen>
 #include <QTimer>
 #include <QWindow>
@@ -17,21 +19,39 @@ bool MinimiseIsFinal() { return QGuiApplication::platformName().startsWith("wayl
 
 }  // namespace
 
+namespace {
+bool iconMade = false;
+}  // namespace
+
 QIcon ProgramIcon() {
     static const QIcon icon = [] {
         QIcon sizes;
-        for (int size : {16, 22, 24, 32, 48, 64, 128})
-            sizes.addFile(QString(":/icons/erudion-%1.png").arg(size), QSize(size, size));
+        // Read as the PNG files they are: left to find out the format itself, Qt would first
+        // load every image format plugin it has to ask them, before the title screen shows.
+        for (int size : {16, 22, 24, 32, 48, 64, 128}) {
+            QImageReader reader(QString(":/icons/erudion-%1.png").arg(size), "png");
+            reader.setAutoDetectImageFormat(false);
+            sizes.addPixmap(QPixmap::fromImage(reader.read()));
+        }
+        iconMade = true;
         return sizes;
     }();
     return icon;
 }
 
+bool ProgramIconMade() { return iconMade; }
+
 ScreenWindow::ScreenWindow(TForm& form, QWidget* owner, QMargins& knownFrame)
     // An owned screen is a dialog to the window system: that is what carries the owner
     // (WM_TRANSIENT_FOR) to it under X11.
     : QWidget(owner, owner ? Qt::Dialog : Qt::Window), form_(form), knownFrame_(knownFrame) {
-    setWindowIcon(ProgramIcon());
+    // The first window (the title screen) is on the display before the icon is made: decoding
+    // its seven sizes would hold up the first paint by a tenth of all the work that paint costs.
+    // It gets the icon as soon as it has painted; every later window carries it from the start.
+    if (iconMade) {
+        setWindowIcon(ProgramIcon());
+        iconGiven_ = true;
+    }
 }
 
 void ScreenWindow::Present() {
@@ -93,6 +113,10 @@ bool ScreenWindow::event(QEvent* event) {
     // by the time it is first active; one that frames it later (mutter, for Xwayland's windows)
     // is waited for a moment longer.
     const QEvent::Type type = event->type();
+    if (type == QEvent::Paint && !iconGiven_) {
+        iconGiven_ = true;
+        QTimer::singleShot(0, this, [this] { setWindowIcon(ProgramIcon()); });
+    }
     if (centring_ &&
         (type == QEvent::Move || type == QEvent::Resize || type == QEvent::WindowActivate)) {
         if (CentreInFrame()) {

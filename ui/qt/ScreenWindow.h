@@ -6,8 +6,9 @@
 // minimised window comes straight back, restored, raised and active (on Wayland, which never
 // restores a window, it is shown afresh): there is no taskbar entry to bring it back from, and a
 // pupil must not lose the quiz. Close requests from the window system go to the screen, which
-// decides. Each carries the program's icon. Knows nothing of the controls: before it centres the
-// window with a frame, it tells the screen (OnFrame), which may make itself smaller to fit.
+// decides. Each carries the program's icon (the first window from just after its first paint).
+// Knows nothing of the controls: before it centres the window with a frame, it tells the screen
+// (OnFrame), which may make itself smaller to fit.
 #include <QIcon>
 #include <QMargins>
 #include <QWidget>
@@ -19,6 +20,8 @@ namespace vcl {
 
 // The program's icon, at every size a window carries it.
 QIcon ProgramIcon();
+// Whether it has been made yet (a window built before gets it once it has painted).
+bool ProgramIconMade();
 
 class ScreenWindow : public QWidget {
   public:
@@ -60,7 +63,8 @@ class ScreenWindow : public QWidget {
     QMargins& knownFrame_;
     bool shownBefore_ = false;
     bool watchingState_ = false;
-    bool centring_ = false;  // until the window system has shown the frame it really put round
+    bool iconGiven_ = false;  // the icon set, or on its way once the window has painted
+    bool centring_ = false;   // until the window system has shown the frame it really put round
     QMargins centredWith_;
 };
 

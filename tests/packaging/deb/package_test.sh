@@ -20,6 +20,7 @@ echo "$info"
 grep -q '^Package: erudion$' <<<"$info" || fail "package name"
 grep -q '^Depends:.*libqt6widgets6' <<<"$info" || fail "Qt widgets not a dependency"
 grep -q '^Depends:.*libjpeg62-turbo' <<<"$info" || fail "libjpeg-turbo not a dependency"
+grep -q '^Depends:.*libssl3' <<<"$info" || fail "libcrypto (libssl3) not a dependency"
 grep -q '^Recommends: fonts-wine' <<<"$info" || fail "fonts-wine not recommended"
 
 root="$work/root"

@@ -1,6 +1,7 @@
 // Messages, reports and close requests on real widgets: the clock keeps counting while a message
 // is open and the screens take no clicks; the default error report; what a close request does
-// on each screen; the hidden title window never takes the showing screen with it.
+// on each screen; the hidden title window never takes the showing screen with it; the title
+// window's icon.
 #include <gtest/gtest.h>
 
 #include <QApplication>
@@ -10,6 +11,7 @@
 #include "QtQuiz.h"
 #include "support/ScreenTests.h"
 #include "support/TempDir.h"
+#include "ui/qt/ScreenWindow.h"
 
 namespace erudion::qttest {
 namespace {
@@ -100,6 +102,23 @@ TEST(TitleWindow, StaysHiddenWithoutTakingTheShowingScreenWithIt) {
     Type(q.Widget(*q.quiz.Form3->Edit1), "r4837v");
     ClickInWindow(q.Widget(*q.quiz.Form3->Button1));  // the same click gets through here
     showing(*q.quiz.Form4);
+}
+
+// The icon's seven sizes are decoded only once the title window has painted (each test runs in
+// a process of its own: there the title window is the first); every later window has it at once.
+TEST(TitleWindow, GetsTheIconJustAfterItsFirstPaintAndLaterWindowsFromTheStart) {
+    if (vcl::ProgramIconMade()) GTEST_SKIP() << "an earlier test in this process made the icon";
+    QtQuiz q;
+    QWidget* title = q.Window(*q.quiz.Form1);
+    EXPECT_TRUE(title->windowIcon().isNull()) << "the icon was made before the first paint";
+    q.Show(*q.quiz.Form1);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !title->windowIcon().isNull(); }, 10000))
+        << "the title window never got the icon";
+    const QList<QSize> sizes = {{16, 16}, {22, 22}, {24, 24},  {32, 32},
+                                {48, 48}, {64, 64}, {128, 128}};
+    EXPECT_EQ(title->windowIcon().availableSizes(), sizes);
+    EXPECT_EQ(q.Window(*q.quiz.Form2)->windowIcon().availableSizes(), sizes)
+        << "a window built later waits for the icon";
 }
 
 }  // namespace

@@ -191,11 +191,15 @@ check_comes_back() {
     kill "$spy_pid" 2>/dev/null || true
 }
 
-# The window carries the program's icon, the title bar's size (16 px) among its sizes.
+# The window carries the program's icon, the title bar's size (16 px) among its sizes. The first
+# window gets it just after its first paint: it is waited for.
+has_icon() {
+    icon=$(xprop -id "$1" _NET_WM_ICON)
+    [[ $icon == *"Icon (16 x 16)"* ]]
+}
 check_icon() {
     local icon
-    icon=$(xprop -id "$1" _NET_WM_ICON)
-    [[ $icon == *"Icon (16 x 16)"* ]] || fail "window $1 has no icon: ${icon:0:200}"
+    until_ok 10 has_icon "$1" || fail "window $1 has no icon: ${icon:0:200}"
 }
 
 title_of() { xdotool getwindowname "$1"; }
