@@ -779,7 +779,7 @@ refused_after_title() {
     title=$(wait_screen Form1)
     if [ "$2" = press ]; then
         # The press is as quick as a script's; the program may still have found the picture
-        # first (Windows looks a second after the title screen has painted) and show its message.
+        # first (Windows looks as soon as the title screen has painted) and show its message.
         click "$title" 291 545  # "Регистрация"
         until_ok "$window_wait" registration_or_box || fail "neither Form2 nor a message showed"
         if [ -z "$(message_boxes)" ]; then
