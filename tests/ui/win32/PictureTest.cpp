@@ -11,6 +11,7 @@
 #include "Win32Quiz.h"
 #include "core/formats/RiddleSet.h"
 #include "media/BuiltInPictures.h"
+#include "support/DamagedPictures.h"
 #include "ui/win32/Dpi.h"
 #include "ui/win32/Pictures.h"
 
@@ -250,14 +251,8 @@ TEST(PictureScaling, StagePictureAt144DpiIsScaledSmoothly) {
 // the decoder's failure, or the size the frame declares.
 TEST(SetPictures, NothingOpenedBeforeTheTitleAndEachFaultSaidOnceDecoded) {
     const auto stage1 = media::FindPicture("stage01.jpg");
-    const std::vector<unsigned char> garbage{0xFF, 0xD8, 0xFF, 0xE0, 0x42, 0x42};
-    std::vector<unsigned char> tall(stage1.begin(), stage1.end());
-    for (size_t i = 0; i + 6 < tall.size(); ++i)
-        if (tall[i] == 0xFF && tall[i + 1] == 0xC0) {  // the frame's header: its height
-            tall[i + 5] = 2000 >> 8;
-            tall[i + 6] = 2000 & 0xFF;
-            break;
-        }
+    const std::vector<unsigned char> garbage = testsupport::JpegStartOnly();
+    const std::vector<unsigned char> tall = testsupport::WithFrameHeight(stage1, 2000);
     vcl::win32::WicPictures pictures(
         [](const std::string& name) { return media::FindPicture(name); });
     pictures.UseSetPictures({{"stage01.jpg", stage1.first(stage1.size() / 3)},
