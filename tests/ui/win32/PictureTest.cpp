@@ -271,10 +271,10 @@ TEST(SetPictures, NothingOpenedBeforeTheTitleAndEachFaultSaidOnceDecoded) {
     pictures.DecodeRest();
     pictures.WaitSetDecoded();
     EXPECT_TRUE(pictures.SetDecoded());
-    EXPECT_NE(pictures.Problem("stage01.jpg").rfind("error 0x", 0), std::string::npos)
-        << pictures.Problem("stage01.jpg");
-    EXPECT_NE(pictures.Problem("stage02.jpg").rfind("error 0x", 0), std::string::npos)
-        << pictures.Problem("stage02.jpg");
+    // The decoder's failure by its code: Wine's decoder (which decodes as it opens) answers
+    // E_FAIL for a picture cut short and for one that is none past its first bytes.
+    EXPECT_EQ(pictures.Problem("stage01.jpg"), "error 0x80004005");
+    EXPECT_EQ(pictures.Problem("stage02.jpg"), "error 0x80004005");
     EXPECT_EQ(pictures.Problem("stage03.jpg"), RiddlePictureSizeComplaint(795, 2000));
     EXPECT_EQ(pictures.Problem("stage04.jpg"), "");
     const std::optional<SIZE> shown = pictures.NativeSize("stage04.jpg");
