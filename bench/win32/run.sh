@@ -8,7 +8,8 @@
 #   (build/bench/startup/erudion_bench_probe), which watches the X server from outside.
 #   Each run starts the program under Wine (its server kept running, so Wine's own start-up is
 #   the same for both) on an X server of its own (Xvfb, no window manager) and times from just
-#   before the start until the window shows the whole title picture. The floor, erudion.exe and
+#   before the start until the window shows the whole title picture: the wall time and the
+#   processor time the program had used by then. The floor, erudion.exe and
 #   erudion.exe with a riddle set (a folder riddles/ beside it, made with the build's host
 #   erudion-test-riddle-set from the built-in pictures in another order: the pictures are decoded
 #   after the title screen) alternate, N runs each (default 15); medians are printed.
@@ -81,16 +82,19 @@ for i in $(seq "$runs"); do
     (cd with-set && "$probe" paint "Эрудион 2012" 80 56 200 -- wine "$erudion") >>with-set.txt
 done
 floor_ms=$(cut -d' ' -f1 floor.txt | median)
+floor_cpu=$(cut -d' ' -f3 floor.txt | median)
 ours_ms=$(cut -d' ' -f1 erudion.txt | median)
+ours_cpu=$(cut -d' ' -f3 erudion.txt | median)
 set_ms=$(cut -d' ' -f1 with-set.txt | median)
-printf '%-34s %14s\n' "" "first paint ms"
-printf '%-34s %14.1f\n' "floor (bare Win32, picture, text)" "$floor_ms"
-printf '%-34s %14.1f\n' "erudion.exe" "$ours_ms"
-printf '%-34s %14.1f\n' "erudion.exe with a riddle set" "$set_ms"
-printf 'erudion.exe / floor: %.2f x time (goal <= 1.2), median of %d runs under Wine\n' \
-    "$(echo "$ours_ms / $floor_ms" | bc -l)" "$runs"
-printf 'with a riddle set / built-in set: %.2f x time (goal <= 1.1)\n' \
-    "$(echo "$set_ms / $ours_ms" | bc -l)"
+set_cpu=$(cut -d' ' -f3 with-set.txt | median)
+printf '%-34s %14s %14s\n' "" "first paint ms" "processor ms"
+printf '%-34s %14.1f %14.1f\n' "floor (bare Win32, picture, text)" "$floor_ms" "$floor_cpu"
+printf '%-34s %14.1f %14.1f\n' "erudion.exe" "$ours_ms" "$ours_cpu"
+printf '%-34s %14.1f %14.1f\n' "erudion.exe with a riddle set" "$set_ms" "$set_cpu"
+printf 'erudion.exe / floor: %.2f x time (goal <= 1.2), %.2f x processor, median of %d runs under Wine\n' \
+    "$(echo "$ours_ms / $floor_ms" | bc -l)" "$(echo "$ours_cpu / $floor_cpu" | bc -l)" "$runs"
+printf 'with a riddle set / built-in set: %.2f x time, %.2f x processor (goal <= 1.1 each)\n' \
+    "$(echo "$set_ms / $ours_ms" | bc -l)" "$(echo "$set_cpu / $ours_cpu" | bc -l)"
 printf 'erudion.exe: %d bytes (goal <= 4 MB)\n' "$(stat -L -c %s "$erudion")"
 
 if ((drift > 0)); then

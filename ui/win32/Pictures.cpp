@@ -25,7 +25,8 @@ ComPtr<IWICImagingFactory> MakeFactory() {
 }
 
 // The picture in `bytes` and its first frame, opened by the decoder (its header read; Wine's
-// decoder decodes it whole meanwhile). Kept with the frame: the stream, the decoder.
+// decoder decodes it whole meanwhile: only the decoding thread opens a set's picture). Kept with
+// the frame: the stream, the decoder.
 struct OpenedPicture {
     ComPtr<IWICStream> stream;
     ComPtr<IWICBitmapDecoder> decoder;
@@ -109,38 +110,29 @@ void WicPictures::DecodeAhead(std::vector<std::string> names, size_t awaited, bo
     std::vector<std::promise<Decoded>> promises(names.size());
     for (size_t i = 0; i < names.size(); ++i)
         if (!entries_.count(names[i])) ahead_[names[i]] = promises[i].get_future();
-    // A held set's headers are read on the thread too, right after the awaited pictures.
-    std::vector<std::pair<std::string, std::promise<std::string>>> headers;
-    if (hold)
-        for (const auto& picture : set_) {
-            headers.emplace_back(picture.name, std::promise<std::string>());
-            headers_[picture.name] = headers.back().second.get_future();
-        }
     // The thread gets the names and the promises; no COM object crosses between the threads,
     // only pixels.
-    decoder_ = std::thread([this, names = std::move(names), promises = std::move(promises),
-                            headers = std::move(headers), awaited]() mutable {
-        const bool com = SUCCEEDED(CoInitializeEx(nullptr, COINIT_MULTITHREADED));
-        {
-            ComPtr<IWICImagingFactory> factory = MakeFactory();
-            for (size_t i = 0; i < names.size(); ++i) {
-                Decoded decoded;
-                if (stopping_)
-                    decoded.error = "not needed";
-                else
-                    decoded = Decode(factory.Get(), Bytes(names[i]), IsSetPicture(names[i]));
-                promises[i].set_value(std::move(decoded));
-                if (i + 1 != awaited) continue;
-                for (auto& [name, header] : headers)
-                    header.set_value(ReadHeader(factory.Get(), Bytes(name)));
-                // The rest give way to the program showing its first screen.
-                SetThreadPriority(GetCurrentThread(), THREAD_PRIORITY_BELOW_NORMAL);
-                std::unique_lock<std::mutex> lock(holdMutex_);
-                holdReleased_.wait(lock, [this] { return !held_ || stopping_; });
+    decoder_ = std::thread(
+        [this, names = std::move(names), promises = std::move(promises), awaited]() mutable {
+            const bool com = SUCCEEDED(CoInitializeEx(nullptr, COINIT_MULTITHREADED));
+            {
+                ComPtr<IWICImagingFactory> factory = MakeFactory();
+                for (size_t i = 0; i < names.size(); ++i) {
+                    Decoded decoded;
+                    if (stopping_)
+                        decoded.error = "not needed";
+                    else
+                        decoded = Decode(factory.Get(), Bytes(names[i]), IsSetPicture(names[i]));
+                    promises[i].set_value(std::move(decoded));
+                    if (i + 1 != awaited) continue;
+                    // The rest give way to the program showing its first screen.
+                    SetThreadPriority(GetCurrentThread(), THREAD_PRIORITY_BELOW_NORMAL);
+                    std::unique_lock<std::mutex> lock(holdMutex_);
+                    holdReleased_.wait(lock, [this] { return !held_ || stopping_; });
+                }
             }
-        }
-        if (com) CoUninitialize();
-    });
+            if (com) CoUninitialize();
+        });
 }
 
 bool WicPictures::SetDecoded() {
@@ -157,23 +149,7 @@ void WicPictures::WaitSetDecoded() {
     for (const auto& picture : set_) Find(picture.name);
 }
 
-std::string WicPictures::HeaderProblem(const std::string& name) {
-    const auto header = headers_.find(name);
-    if (header == headers_.end())
-        return IsSetPicture(name) ? ReadHeader(factory_.Get(), Bytes(name)) : "";
-    if (header->second.valid()) headerSaid_[name] = header->second.get();
-    return headerSaid_[name];
-}
-
-std::string WicPictures::ReadHeader(IWICImagingFactory* factory,
-                                    std::span<const unsigned char> bytes) {
-    OpenedPicture opened;
-    UINT width = 0, height = 0;
-    HRESULT hr = factory ? OpenFrame(factory, bytes, &opened) : E_FAIL;
-    if (SUCCEEDED(hr)) hr = opened.frame->GetSize(&width, &height);
-    if (FAILED(hr)) return ErrorText(hr);
-    return erudion::RiddlePictureSizeComplaint(width, height);
-}
+std::string WicPictures::HeaderProblem(const std::string&) const { return {}; }
 
 bool WicPictures::IsSetPicture(const std::string& name) const {
     return std::any_of(set_.begin(), set_.end(),

@@ -4,9 +4,10 @@
 // pictures take the place of the built-in ones of the same names (UseSetPictures). A picture
 // is decoded when first asked for, or ahead of that on a thread of its own (DecodeAhead), so
 // that start-up need not wait for it; a set's pictures there only once the title screen has
-// painted (DecodeRest), and the program waits for them before a run starts (SetDecoded). Knows
-// nothing of where a picture goes on a screen: the picture box decides. The Qt backend's pictures
-// (ui/qt/Pictures.h) have the same members.
+// painted (DecodeRest), and the program waits for them before a run starts (SetDecoded). Before
+// that nothing of a set's picture is opened: Wine's decoder reads a header only by decoding the
+// whole picture. Knows nothing of where a picture goes on a screen: the picture box decides.
+// The Qt backend's pictures (ui/qt/Pictures.h) have the same members.
 #include <windows.h>
 
 #include <wincodec.h>
@@ -58,11 +59,14 @@ class WicPictures {
     // Lets the pictures after the awaited ones go on (with a set; without one they follow on
     // the thread at once).
     void DecodeRest();
-    // What the decoder says of a set's picture before its pixels are asked for: that it is no
-    // picture it can open, or a size larger than the picture box; empty when nothing. Read on
-    // the decoding thread after the title picture, and waited for. (The Windows decoder reads
-    // the header alone for it; Wine's decodes the whole picture.)
-    std::string HeaderProblem(const std::string& name);
+    // What can be said against a set's picture before the title screen without opening it:
+    // nothing here. Its signature and size were looked at as the set was read
+    // (store/RiddleFolder.h); its header (a frame larger than the picture box) and its pixels
+    // are the decoding thread's, after the title screen has painted, and Problem says them.
+    // Opened sooner it would cost its whole decoding before the title: Wine's decoder decodes
+    // a picture whole when it opens it, and fails one cut short, so even its first bytes alone
+    // cannot be asked.
+    std::string HeaderProblem(const std::string& name) const;
     // Whether the set's pictures have all been decoded (true without a set); never waits.
     bool SetDecoded();
     // Waits until they have.
@@ -93,8 +97,6 @@ class WicPictures {
     // before any pixel is decoded.
     static Decoded Decode(IWICImagingFactory* factory, std::span<const unsigned char> bytes,
                           bool fitBox);
-    static std::string ReadHeader(IWICImagingFactory* factory,
-                                  std::span<const unsigned char> bytes);
     // The encoded bytes of a picture: a set's, else the source's.
     std::span<const unsigned char> Bytes(const std::string& name) const;
     bool IsSetPicture(const std::string& name) const;
@@ -106,8 +108,6 @@ class WicPictures {
     Microsoft::WRL::ComPtr<IWICImagingFactory> factory_;
     std::map<std::string, Entry> entries_;
     std::map<std::string, std::future<Decoded>> ahead_;
-    std::map<std::string, std::future<std::string>> headers_;
-    std::map<std::string, std::string> headerSaid_;
     std::atomic<bool> stopping_{false};
     std::mutex holdMutex_;
     std::condition_variable holdReleased_;

@@ -8,6 +8,7 @@
 
 #include "QtQuiz.h"
 #include "core/formats/RiddleSet.h"
+#include "support/DamagedPictures.h"
 #include "ui/qt/Pictures.h"
 
 namespace erudion::qttest {
@@ -112,7 +113,7 @@ TEST(Pictures, UndecodableOneIsReportedAndTheOthersStillDecode) {
 TEST(Pictures, ASetsPicturesReplaceTheBuiltInOnesAndMustBeWhole) {
     const auto stage20 = media::FindPicture("stage20.jpg");
     const auto stage1 = media::FindPicture("stage01.jpg");
-    const std::vector<unsigned char> garbage{0xFF, 0xD8, 0xFF, 0xE0, 0x42, 0x42};
+    const std::vector<unsigned char> garbage = testsupport::JpegStartOnly();
     ::testing::internal::CaptureStderr();
     PictureStore store;
     store.UseSetPictures({{"stage01.jpg", stage20},
@@ -138,14 +139,8 @@ TEST(Pictures, ASetsPicturesReplaceTheBuiltInOnesAndMustBeWhole) {
 // from DecodeRest on.
 TEST(Pictures, ASetsPicturesHeadersAreReadAloneAndThePicturesDecodedAfterTheTitle) {
     const auto stage1 = media::FindPicture("stage01.jpg");
-    const std::vector<unsigned char> garbage{0xFF, 0xD8, 0xFF, 0xE0, 0x42, 0x42};
-    std::vector<unsigned char> tall(stage1.begin(), stage1.end());
-    for (size_t i = 0; i + 6 < tall.size(); ++i)
-        if (tall[i] == 0xFF && tall[i + 1] == 0xC0) {  // the frame's header: its height
-            tall[i + 5] = 2000 >> 8;
-            tall[i + 6] = 2000 & 0xFF;
-            break;
-        }
+    const std::vector<unsigned char> garbage = testsupport::JpegStartOnly();
+    const std::vector<unsigned char> tall = testsupport::WithFrameHeight(stage1, 2000);
     ::testing::internal::CaptureStderr();
     PictureStore store;
     store.UseSetPictures({{"stage01.jpg", stage1.first(stage1.size() / 3)},

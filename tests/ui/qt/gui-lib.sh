@@ -662,11 +662,16 @@ riddle_set_run() {
 }
 
 # The quiz started with a set whose picture of stage 7 does not decode: one message, no screen,
-# status 1, nothing written.
+# status 1, nothing written. Where the headers are left to the decoding, after the title screen
+# (refused_after_title).
 damaged_set_run() {
     local dir=$scratch/damaged-run
     make_riddle_set "$dir" "Осенний тур"
     printf '\xff\xd8\xff\xe0 this is no picture' >"$dir/riddles/stage07.jpg"
+    if [ "$headers_before_title" = no ]; then
+        refused_after_title "$dir" title "a set whose picture is none past its first bytes"
+        return
+    fi
     start_erudion "$dir"
     answer_message
     wait_exit_status 1
@@ -760,35 +765,23 @@ open(path, "wb").write(data)
 PY
 }
 
-# Whether reading a picture's header decodes the whole picture (Wine's decoder does).
-header_decodes_all=no
+# Whether the quiz reads a set's pictures' headers before its title screen: libjpeg-turbo reads
+# one alone; Wine's imaging component only by decoding the whole picture, so erudion.exe leaves
+# them to the decoding after the title screen.
+headers_before_title=yes
 
 # The registration screen (its window in $found) or a message box showing.
 registration_or_box() { [ -n "$(message_boxes)" ] || showing Form2; }
 
-# The quiz started with a set whose picture of stage 7 has a whole header and damaged data: the
-# title screen shows (the pictures are decoded after it); then, with "press" as $1, «Пройти
-# эрудион» pressed as soon as the registration screen shows; either way one message, status 1,
-# and nothing written: no journal, no line.
-damaged_data_set_run() {
-    local dir=$scratch/damaged-data-run-$1 title said how="no press"
-    make_riddle_set "$dir" "Осенний тур"
-    damage_picture_data "$dir/riddles/stage07.jpg"
+# The quiz started in $1, whose set's picture of stage 7 only its decoding refuses: the title
+# screen shows (the pictures are decoded after it); then, with "press" as $2, «Пройти эрудион»
+# pressed as soon as the registration screen shows; either way one message, also on stderr,
+# status 1, and nothing written: no journal, no line. $3 says what the set is.
+refused_after_title() {
+    local dir=$1 title said how="no press"
     start_erudion "$dir"
-    if [ "$header_decodes_all" = yes ]; then
-        # The decoder tells the header only by decoding the whole picture: the damage is
-        # found before the title screen, as a damaged header is.
-        answer_message
-        wait_exit_status 1
-        [ -z "$(window_of Form1)" ] || fail "the title screen showed with a damaged set"
-        [ "$(ls -A "$dir" | grep -vx erudion.log | tr '\n' ' ')" = "riddles " ] ||
-            fail "the damaged set's start wrote: $(ls -A "$dir" | tr '\n' ' ')"
-        echo "a set whose picture's data is damaged: found with its header, one message," \
-            "status 1, nothing written"
-        return
-    fi
     title=$(wait_screen Form1)
-    if [ "$1" = press ]; then
+    if [ "$2" = press ]; then
         # The press is as quick as a script's; the program may still have found the picture
         # first (Windows looks as soon as the title screen has painted) and show its message.
         click "$title" 291 545  # "Регистрация"
@@ -808,6 +801,14 @@ damaged_data_set_run() {
     said="erudion: Набор загадок в папке «riddles» не может быть использован. stage07.jpg: это не "
     said+="картинка JPEG, которую можно показать ("
     grep -qF "$said" "$dir/erudion.log" || fail "the message is not on stderr: $(cat "$dir/erudion.log")"
-    echo "a set whose picture's data is damaged ($how): the title screen, one message, status 1," \
-        "nothing written"
+    echo "$3 ($how): the title screen, one message, status 1, nothing written"
+}
+
+# The quiz started with a set whose picture of stage 7 has a whole header and damaged data,
+# refused after the title screen ($1: "title" or "press", as refused_after_title's $2).
+damaged_data_set_run() {
+    local dir=$scratch/damaged-data-run-$1
+    make_riddle_set "$dir" "Осенний тур"
+    damage_picture_data "$dir/riddles/stage07.jpg"
+    refused_after_title "$dir" "$1" "a set whose picture's data is damaged"
 }

@@ -9,7 +9,9 @@
 #include <map>
 
 #include "Win32Quiz.h"
+#include "core/formats/RiddleSet.h"
 #include "media/BuiltInPictures.h"
+#include "support/DamagedPictures.h"
 #include "ui/win32/Dpi.h"
 #include "ui/win32/Pictures.h"
 
@@ -240,6 +242,46 @@ TEST(PictureScaling, StagePictureAt144DpiIsScaledSmoothly) {
         EXPECT_GT(MeanDifference(nearest, smooth), row.within)
             << "the nearest pixel against ImageMagick's " << row.name << " filter";
     }
+}
+
+// A riddle set's pictures are not opened before the title screen (Wine's decoder would decode
+// each whole to open it): HeaderProblem says nothing of one cut short, one that is no picture
+// beyond its first bytes, or one declaring a size larger than the box. The title picture is had
+// without them; from DecodeRest on they are decoded, and Problem says of each what is wrong:
+// the decoder's failure, or the size the frame declares.
+TEST(SetPictures, NothingOpenedBeforeTheTitleAndEachFaultSaidOnceDecoded) {
+    const auto stage1 = media::FindPicture("stage01.jpg");
+    const std::vector<unsigned char> garbage = testsupport::JpegStartOnly();
+    const std::vector<unsigned char> tall = testsupport::WithFrameHeight(stage1, 2000);
+    vcl::win32::WicPictures pictures(
+        [](const std::string& name) { return media::FindPicture(name); });
+    pictures.UseSetPictures({{"stage01.jpg", stage1.first(stage1.size() / 3)},
+                             {"stage02.jpg", garbage},
+                             {"stage03.jpg", tall},
+                             {"stage04.jpg", media::FindPicture("stage20.jpg")}});
+    pictures.DecodeAhead();
+    const std::optional<SIZE> title = pictures.NativeSize("title.jpg");
+    ASSERT_TRUE(title);
+    EXPECT_EQ(title->cx, 689);
+    for (const char* name : {"stage01.jpg", "stage02.jpg", "stage03.jpg", "stage04.jpg"})
+        EXPECT_EQ(pictures.HeaderProblem(name), "") << name;
+    EXPECT_FALSE(pictures.SetDecoded()) << "the set's pictures were decoded with the title";
+
+    ::testing::internal::CaptureStderr();
+    pictures.DecodeRest();
+    pictures.WaitSetDecoded();
+    EXPECT_TRUE(pictures.SetDecoded());
+    // The decoder's failure by its code: Wine's decoder (which decodes as it opens) answers
+    // E_FAIL for a picture cut short and for one that is none past its first bytes.
+    EXPECT_EQ(pictures.Problem("stage01.jpg"), "error 0x80004005");
+    EXPECT_EQ(pictures.Problem("stage02.jpg"), "error 0x80004005");
+    EXPECT_EQ(pictures.Problem("stage03.jpg"), RiddlePictureSizeComplaint(795, 2000));
+    EXPECT_EQ(pictures.Problem("stage04.jpg"), "");
+    const std::optional<SIZE> shown = pictures.NativeSize("stage04.jpg");
+    ASSERT_TRUE(shown) << "the set's picture instead of the built-in one";
+    EXPECT_EQ(shown->cx, 810);
+    EXPECT_EQ(shown->cy, 425);  // stage20.jpg's, not stage04.jpg's 292
+    ::testing::internal::GetCapturedStderr();
 }
 
 }  // namespace

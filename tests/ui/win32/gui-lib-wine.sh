@@ -10,8 +10,8 @@ source "$(dirname "${BASH_SOURCE[0]}")/wine-desktop.sh"
 picture_fuzz=20
 
 # Wine's Windows Imaging Component decodes the whole picture to tell its header: a set's
-# picture whose data is damaged is found before the title screen.
-header_decodes_all=yes
+# pictures are looked at only as they are decoded, after the title screen.
+headers_before_title=no
 
 cleanup() {
     stop_wine_desktop

@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # erudion.exe under Wine: every reason it ends before its title screen is shown in a message
 # box with its very text (read from the box by the system's own means, MessageText.cpp): a
-# results folder that cannot be entered, a damaged key file, a damaged riddle set. No screen
-# shows, and once the box is closed the program ends with status 1.
+# results folder that cannot be entered, a damaged key file, a riddle set with a file that is no
+# picture at all (one that only its decoding refuses is refused after the title screen:
+# riddle_set.sh). No screen shows, and once the box is closed the program ends with status 1.
 # Needs also: MESSAGE_TEXT (erudion-test-message-text.exe).
 source "$(dirname "$0")/gui-lib-wine.sh"
 start_desktop
@@ -38,7 +39,7 @@ check_start_message "$keyed" \
 
 set_dir=$scratch/damaged-set
 make_riddle_set "$set_dir" "Осенний тур"
-printf '\xff\xd8\xff\xe0 this is no picture' >"$set_dir/riddles/stage07.jpg"
+printf 'this is no picture' >"$set_dir/riddles/stage07.jpg"
 check_start_message "$set_dir" \
     "Набор загадок в папке «riddles» не может быть использован."$'\n'"stage07.jpg: это не картинка JPEG, которую можно показать (*)."$'\n'"Эрудион закрывается, ничего не записав."
 echo "every start of erudion.exe that ends before the title screen shows its message in a box"
