@@ -167,9 +167,10 @@ int RunStartup(StartupSystem& system) {
     }
     if (!folderProblem.empty()) system.ErrorLine("erudion: " + OneLine(folderProblem));
 
-    // A riddle set of the teacher's own (RiddleFolder.h): its files read now and its pictures'
-    // headers looked at before the title screen; the pictures are decoded after it has painted
-    // (as the built-in ones are), and no run starts before they all have. Declared before the
+    // A riddle set of the teacher's own (RiddleFolder.h): its files read now, before the title
+    // screen, and each picture's header looked at then where the system reads a header without
+    // the pixels (Linux); the pictures are decoded after the title has painted (as the built-in
+    // ones are), on Windows their headers with them, and no run starts before they all have. Declared before the
     // backend, which reads the set's bytes as long as it decodes.
     std::optional<RiddleFolderRead> riddles;
     const std::unique_ptr<StartupBackend> windows = system.MakeBackend();
