@@ -38,6 +38,10 @@ std::chrono::system_clock::time_point TimeOf(std::int64_t seconds, std::int32_t 
         std::chrono::seconds(seconds) + std::chrono::nanoseconds(nanoseconds)));
 }
 
+std::int64_t Seconds(std::chrono::system_clock::time_point time) {
+    return std::chrono::duration_cast<std::chrono::seconds>(time.time_since_epoch()).count();
+}
+
 std::int64_t Milliseconds(std::chrono::system_clock::time_point time) {
     return std::chrono::duration_cast<std::chrono::milliseconds>(time.time_since_epoch()).count();
 }
@@ -99,18 +103,21 @@ LiveBoard::LiveBoard(LiveOptions options)
       results_(kBoardWorkers) {
     page_ = options_.Out ? PathFromUtf8(*options_.Out) : folder_ / PathFromUtf8(kBoardFileName);
     if (options_.FreezeMinutes)
-        freeze_.emplace(
-            FreezeMoment(*options_.FreezeMinutes, FolderNow(std::chrono::system_clock::now())));
+        freeze_.emplace(FreezeMoment(*options_.FreezeMinutes,
+                                     Seconds(FolderNow(std::chrono::system_clock::now()))));
 }
 
 fs::path LiveBoard::FrozenFile() const {
     return page_.parent_path() / PathFromUtf8(kFrozenFileName);
 }
 
-std::int64_t LiveBoard::FolderNow(std::chrono::system_clock::time_point now) const {
+std::chrono::system_clock::time_point LiveBoard::FolderNow(
+    std::chrono::system_clock::time_point now) const {
     std::int64_t seconds = 0;
-    if (ProbeFolder(options_.Folder, host_, &seconds) == 0) return seconds;
-    return std::chrono::duration_cast<std::chrono::seconds>(now.time_since_epoch()).count();
+    std::int32_t nanoseconds = 0;
+    if (ProbeFolder(options_.Folder, host_, &seconds, &nanoseconds) == 0)
+        return TimeOf(seconds, nanoseconds);
+    return now;
 }
 
 Board LiveBoard::Read(std::chrono::system_clock::time_point now) {
@@ -124,8 +131,11 @@ Board LiveBoard::Read(std::chrono::system_clock::time_point now) {
     board.Problems = scan.Errors;
     std::vector<std::string> readErrors;
     std::optional<std::int64_t> since;
-    std::int64_t folderNow = 0;
-    if (!options_.All || freeze_) folderNow = FolderNow(now);
+    // The folder's clock, which stamped every file time read here: the board's own may be minutes
+    // off it.
+    std::optional<std::chrono::system_clock::time_point> folderTime;
+    if (!options_.All || freeze_ || !scan.Journals.empty()) folderTime = FolderNow(now);
+    const std::int64_t folderNow = folderTime ? Seconds(*folderTime) : 0;
     if (!options_.All) since = folderNow - std::int64_t(options_.Hours) * 3600;
     lastRead_ = results_.Update(scan.Files, since, readErrors);
     const ParsedLines parsed = results_.Lines();
@@ -165,7 +175,7 @@ Board LiveBoard::Read(std::chrono::system_clock::time_point now) {
         }
         journals.push_back({name, std::move(*record), TimeOf(seconds, nanoseconds)});
     }
-    MakeBoard(parsed.Entries, journals, now, options_.Select, board);
+    MakeBoard(parsed.Entries, journals, folderTime.value_or(now), options_.Select, board);
     if (freeze_ && freeze_->Take(board, folderNow)) return freeze_->Frozen();
     return board;
 }
