@@ -104,7 +104,8 @@ LiveBoard::LiveBoard(LiveOptions options)
     page_ = options_.Out ? PathFromUtf8(*options_.Out) : folder_ / PathFromUtf8(kBoardFileName);
     if (options_.FreezeMinutes)
         freeze_.emplace(FreezeMoment(*options_.FreezeMinutes,
-                                     Seconds(FolderNow(std::chrono::system_clock::now()))));
+                                     Seconds(FolderNow(std::chrono::system_clock::now(),
+                                                       std::chrono::steady_clock::now()))));
 }
 
 fs::path LiveBoard::FrozenFile() const {
@@ -112,15 +113,18 @@ fs::path LiveBoard::FrozenFile() const {
 }
 
 std::chrono::system_clock::time_point LiveBoard::FolderNow(
-    std::chrono::system_clock::time_point now) const {
+    std::chrono::system_clock::time_point now, std::chrono::steady_clock::time_point at) const {
     std::int64_t seconds = 0;
     std::int32_t nanoseconds = 0;
-    if (ProbeFolder(options_.Folder, host_, &seconds, &nanoseconds) == 0)
-        return TimeOf(seconds, nanoseconds);
-    return now;
+    // The probe is stamped as it is created, just after this.
+    const auto probed = std::chrono::steady_clock::now();
+    if (ProbeFolder(options_.Folder, host_, &seconds, &nanoseconds) != 0) return now;
+    return TimeOf(seconds, nanoseconds) -
+           std::chrono::duration_cast<std::chrono::system_clock::duration>(probed - at);
 }
 
 Board LiveBoard::Read(std::chrono::system_clock::time_point now) {
+    const auto entered = std::chrono::steady_clock::now();
     Board board;
     auto shown = [&](const fs::path& path) {
         fs::path relative = path.lexically_relative(folder_);
@@ -131,10 +135,11 @@ Board LiveBoard::Read(std::chrono::system_clock::time_point now) {
     board.Problems = scan.Errors;
     std::vector<std::string> readErrors;
     std::optional<std::int64_t> since;
-    // The folder's clock, which stamped every file time read here: the board's own may be minutes
-    // off it.
+    // The folder's clock at `now`, which stamped every file time read here: the board's own may
+    // be minutes off it. The ages of journals are told at `now`, the moment the page says it was
+    // made, from which it moves the clocks of runs in play on.
     std::optional<std::chrono::system_clock::time_point> folderTime;
-    if (!options_.All || freeze_ || !scan.Journals.empty()) folderTime = FolderNow(now);
+    if (!options_.All || freeze_ || !scan.Journals.empty()) folderTime = FolderNow(now, entered);
     const std::int64_t folderNow = folderTime ? Seconds(*folderTime) : 0;
     if (!options_.All) since = folderNow - std::int64_t(options_.Hours) * 3600;
     lastRead_ = results_.Update(scan.Files, since, readErrors);

@@ -72,9 +72,10 @@ class LiveBoard {
                       bool stopped) const;
 
   private:
-    // The folder's clock now (ProbeFolder); `now` where it cannot be told.
-    std::chrono::system_clock::time_point FolderNow(
-        std::chrono::system_clock::time_point now) const;
+    // The folder's clock (ProbeFolder) at the moment `at` of the steady clock, when the board's
+    // own read `now`; `now` where it cannot be told.
+    std::chrono::system_clock::time_point FolderNow(std::chrono::system_clock::time_point now,
+                                                    std::chrono::steady_clock::time_point at) const;
 
     LiveOptions options_;
     std::filesystem::path folder_;
