@@ -145,17 +145,16 @@ for page in host d; do
 done
 
 # ---- 3. b and c leave.
-wait_said c saved
-wait_said b saved
+for g in c b; do
+    out=$(wait_on "$g" play 1500) || fail "$g's run: $out"
+    [ "$(tail -1 <<<"$out")" = saved ] || fail "$g's run: $out"
+done
 wait_rows "Команда В" 15 early
 wait_rows "Команда Б" 16 early
 wait_rows "Команда А" 4 lost
 cmp <("$SHARE_PC" line-of "Команда В" 10 27 15 00:01:52 "   досрочно"
       "$SHARE_PC" line-of "Команда Б" 9 27 16 00:02:00 "   досрочно") "$results" ||
     fail "the results file differs: $(iconv -f CP1251 -t UTF-8 "$results")"
-for g in b c; do
-    [ "$(cat "$bed/$g/ctl/out/play.rc")" = 0 ] || fail "$g's run: $(cat "$bed/$g/ctl/out/play.out")"
-done
 note "b and c left: «досрочно», their two lines"
 stop_watchers
 wait "$board_pid" || fail "the host's board ended with status $?: $(cat "$bed/board.err")"
