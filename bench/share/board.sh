@@ -5,11 +5,11 @@
 #   server: on the host, in the folder smbd shares (a board on the school's server);
 #   mount:  in a guest, through its CIFS mount of that folder (a board on a PC at the projector);
 #   local:  in the same guest, in its own memory-backed /tmp, for comparison.
-#   BUILD_DIR=build bash bench/share/board.sh [REFRESHES (300)]
+#   BUILD_DIR=build bash bench/share/board.sh [REFRESHES (100)]
 # Needs what the bed needs (root, KVM; ERUDION_SHARE_ACCEL=tcg for qemu's emulator, under which
 # the guest's times are many times those under KVM).
 source "$(dirname "$0")/../../tests/share/bed-lib.sh"
-refreshes=${1:-300}
+refreshes=${1:-100}
 bench=bench/board/erudion_bench_board
 [ -x "$BUILD_DIR/$bench" ] || fail "build the benchmark first (erudion_bench_board)"
 bed_start
@@ -20,9 +20,10 @@ mkdir -p "$SHARE_PATH/server"
 "$BUILD_DIR/$bench" "$refreshes" 0 "$SHARE_PATH/server" share
 rm -rf "$SHARE_PATH/server"
 echo "--- mount: through the guest's CIFS mount"
-run_on a mount "mkdir -p /share/mount && /build/$bench $refreshes 0 /share/mount share" ||
-    fail "the bench in the guest failed"
+# Under qemu's emulator a refresh through the mount takes seconds: up to 10 minutes each.
+on a mount "mkdir -p /share/mount && /build/$bench $refreshes 0 /share/mount share"
+wait_on a mount 6000 || fail "the bench in the guest failed"
 echo "--- local: the guest's own /tmp"
-run_on a local "mkdir -p /tmp/local && /build/$bench $refreshes 0 /tmp/local share" ||
-    fail "the bench in the guest failed"
+on a local "mkdir -p /tmp/local && /build/$bench $refreshes 0 /tmp/local share"
+wait_on a local 6000 || fail "the bench in the guest failed"
 shut_down a
