@@ -57,11 +57,12 @@ std::optional<std::int64_t> LastWritten(const std::string& path) {
 
 }  // namespace
 
-int ProbeFolder(const std::string& folder, const std::string& host, std::int64_t* now) {
+int ProbeFolder(const std::string& folder, const std::string& host, std::int64_t* now,
+                std::int32_t* nanoseconds) {
     const std::string probe = folder + "/" + JournalStem(host, RunIdText(RandomNumber())) + ".time";
     FileLock lock;
     if (const int failure = CreateLockedFile(probe, &lock); failure != 0) return failure;
-    const int failure = now ? FileModifiedTime(probe, now) : 0;
+    const int failure = now ? FileModifiedTime(probe, now, nanoseconds) : 0;
     UnlockFile(&lock, true);
     if (failure != 0) return failure;
     // The name must be gone: a folder where files can be made but not removed keeps no journal.

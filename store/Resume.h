@@ -52,9 +52,11 @@ std::vector<InterruptedRun> FindInterruptedRuns(
 
 // Creates a file in `folder` under a name no journal of `host` has, and removes it: 0 when both
 // could be done, else the error code (sys/IoError.h). With `now`, the file's modification time
-// as the folder's machine stamped it (the folder's clock). Called at start, before anything is
-// written there, and where the journals' ages are judged.
-int ProbeFolder(const std::string& folder, const std::string& host, std::int64_t* now = nullptr);
+// as the folder's machine stamped it (the folder's clock); with `nanoseconds` too, the part of
+// a second beyond it. Called at start, before anything is written there, and where the
+// journals' ages are judged.
+int ProbeFolder(const std::string& folder, const std::string& host, std::int64_t* now = nullptr,
+                std::int32_t* nanoseconds = nullptr);
 // What the start says when ProbeFolder failed in the results folder `folder` (a full path).
 std::string FolderProbeMessage(const std::string& folder, int error);
 

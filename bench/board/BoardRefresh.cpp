@@ -2,12 +2,15 @@
 //   today: 40 results files of 100 lines written today and 40 run journals;
 //   years: 300 run journals beside 300 results files of 10,000 lines each from an earlier year
 //          (a results folder used year after year), which the board does not open.
+//   share: 30 run journals beside 5 results files of 40 lines: thirty PCs in play on a shared
+//          folder (bench/share/board.sh runs it on the test bed's Samba share); run only when
+//          named.
 // Between two refreshes some journals are rewritten as the quizzes rewrite them (an answer, or
 // the clock's refresh: every 10 s), so the board reads changing files; the data
 // does not grow, so neither should the board's memory. The first refresh is timed apart: it
 // reads what later ones find already read.
 //   erudion_bench_board [REFRESHES (3600: two hours at one every 2 s)] [PAUSE_MS (0)] [FOLDER]
-//                       [today|years (both)]
+//                       [today|years (both)|share]
 // Prints, for each folder, the processor time of a refresh (all threads of the process; median,
 // 99th percentile, worst) and the resident memory after the first refreshes and at the end.
 #include <time.h>
@@ -35,12 +38,14 @@ namespace {
 struct Scenario {
     const char* Name;
     int Files, Lines, Journals;
-    int Rewritten;  // journals rewritten between two refreshes
-    int AgeHours;   // how long ago the results files were last written
+    int Rewritten;       // journals rewritten between two refreshes
+    int AgeHours;        // how long ago the results files were last written
+    bool Named = false;  // run only when named on the command line
 };
 
 constexpr Scenario kScenarios[] = {{"today", 40, 100, 40, 3, 0},
-                                   {"years", 300, 10000, 300, 60, 24 * 300}};
+                                   {"years", 300, 10000, 300, 60, 24 * 300},
+                                   {"share", 5, 40, 30, 3, 0, true}};
 
 double ProcessCpuMs() {
     timespec t{};
@@ -187,7 +192,7 @@ int main(int argc, char** argv) {
     const std::string only = argc > 4 ? argv[4] : "";
     bool ok = true;
     for (const Scenario& scenario : kScenarios) {
-        if (!only.empty() && only != scenario.Name) continue;
+        if (only.empty() ? scenario.Named : only != scenario.Name) continue;
         ok = ok && Run(scenario, refreshes, pauseMs, base / scenario.Name);
         if (!kept) fs::remove_all(base / scenario.Name);
     }

@@ -30,8 +30,9 @@ std::string_view StateText(BoardState state);
 // own "updated", says how old the journal is: "updated" comes from the clock of the pupil's PC
 // that wrote it, and one PC whose clock is wrong (a wrong time zone corrected by hand shifts
 // its UTC by hours) would otherwise show «нет связи» at once or never, and tick a wrong clock.
-// The file's time comes from one clock for every journal: the file server's, which for a
-// folder shared from the organiser's PC is the board's own.
+// The file's time comes from one clock for every journal: the file server's. The board's own
+// clock need not agree with it (a PC at the projector reading the share, minutes off), so
+// their ages are told against the server's clock too (MakeBoard's `now`).
 struct SeenJournal {
     std::string Name;  // as the page names it when it cannot be used
     JournalRecord Record;
@@ -80,10 +81,11 @@ struct Board {
 // Adds the rows of `lines` (the results files' runs) and `journals` (the runs in play) to
 // `board`, ranked as the standings rank them: by the stage reached, then by the recorded time;
 // a run in play by its journaled stage and recorded time. `select` keeps one school or class.
-// A run in play whose journal has gone unwritten for longer than JournalFreshness::kLost is shown
-// as lost. A journal whose run cannot be read adds a problem instead of a row. A journal whose run
-// has just written its line (the journal's mark of the append, and a line with its registration,
-// stage and time) is left out: the line stands for it.
+// A run in play whose journal has gone unwritten for longer than JournalFreshness::kLost by `now`
+// (the clock of the machine that holds the folder, the one that stamped the journals' times) is
+// shown as lost. A journal whose run cannot be read adds a problem instead of a row. A journal
+// whose run has just written its line (the journal's mark of the append, and a line with its
+// registration, stage and time) is left out: the line stands for it.
 void MakeBoard(const std::vector<ResultEntry>& lines, const std::vector<SeenJournal>& journals,
                std::chrono::system_clock::time_point now, const Selection& select, Board& board);
 

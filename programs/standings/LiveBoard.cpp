@@ -38,6 +38,10 @@ std::chrono::system_clock::time_point TimeOf(std::int64_t seconds, std::int32_t 
         std::chrono::seconds(seconds) + std::chrono::nanoseconds(nanoseconds)));
 }
 
+std::int64_t Seconds(std::chrono::system_clock::time_point time) {
+    return std::chrono::duration_cast<std::chrono::seconds>(time.time_since_epoch()).count();
+}
+
 std::int64_t Milliseconds(std::chrono::system_clock::time_point time) {
     return std::chrono::duration_cast<std::chrono::milliseconds>(time.time_since_epoch()).count();
 }
@@ -99,21 +103,28 @@ LiveBoard::LiveBoard(LiveOptions options)
       results_(kBoardWorkers) {
     page_ = options_.Out ? PathFromUtf8(*options_.Out) : folder_ / PathFromUtf8(kBoardFileName);
     if (options_.FreezeMinutes)
-        freeze_.emplace(
-            FreezeMoment(*options_.FreezeMinutes, FolderNow(std::chrono::system_clock::now())));
+        freeze_.emplace(FreezeMoment(*options_.FreezeMinutes,
+                                     Seconds(FolderNow(std::chrono::system_clock::now(),
+                                                       std::chrono::steady_clock::now()))));
 }
 
 fs::path LiveBoard::FrozenFile() const {
     return page_.parent_path() / PathFromUtf8(kFrozenFileName);
 }
 
-std::int64_t LiveBoard::FolderNow(std::chrono::system_clock::time_point now) const {
+std::chrono::system_clock::time_point LiveBoard::FolderNow(
+    std::chrono::system_clock::time_point now, std::chrono::steady_clock::time_point at) const {
     std::int64_t seconds = 0;
-    if (ProbeFolder(options_.Folder, host_, &seconds) == 0) return seconds;
-    return std::chrono::duration_cast<std::chrono::seconds>(now.time_since_epoch()).count();
+    std::int32_t nanoseconds = 0;
+    // The probe is stamped as it is created, just after this.
+    const auto probed = std::chrono::steady_clock::now();
+    if (ProbeFolder(options_.Folder, host_, &seconds, &nanoseconds) != 0) return now;
+    return TimeOf(seconds, nanoseconds) -
+           std::chrono::duration_cast<std::chrono::system_clock::duration>(probed - at);
 }
 
 Board LiveBoard::Read(std::chrono::system_clock::time_point now) {
+    const auto entered = std::chrono::steady_clock::now();
     Board board;
     auto shown = [&](const fs::path& path) {
         fs::path relative = path.lexically_relative(folder_);
@@ -124,8 +135,12 @@ Board LiveBoard::Read(std::chrono::system_clock::time_point now) {
     board.Problems = scan.Errors;
     std::vector<std::string> readErrors;
     std::optional<std::int64_t> since;
-    std::int64_t folderNow = 0;
-    if (!options_.All || freeze_) folderNow = FolderNow(now);
+    // The folder's clock at `now`, which stamped every file time read here: the board's own may
+    // be minutes off it. The ages of journals are told at `now`, the moment the page says it was
+    // made, from which it moves the clocks of runs in play on.
+    std::optional<std::chrono::system_clock::time_point> folderTime;
+    if (!options_.All || freeze_ || !scan.Journals.empty()) folderTime = FolderNow(now, entered);
+    const std::int64_t folderNow = folderTime ? Seconds(*folderTime) : 0;
     if (!options_.All) since = folderNow - std::int64_t(options_.Hours) * 3600;
     lastRead_ = results_.Update(scan.Files, since, readErrors);
     const ParsedLines parsed = results_.Lines();
@@ -165,7 +180,7 @@ Board LiveBoard::Read(std::chrono::system_clock::time_point now) {
         }
         journals.push_back({name, std::move(*record), TimeOf(seconds, nanoseconds)});
     }
-    MakeBoard(parsed.Entries, journals, now, options_.Select, board);
+    MakeBoard(parsed.Entries, journals, folderTime.value_or(now), options_.Select, board);
     if (freeze_ && freeze_->Take(board, folderNow)) return freeze_->Frozen();
     return board;
 }

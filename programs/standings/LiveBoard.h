@@ -59,10 +59,11 @@ class LiveBoard {
 
     // Reads what is new and makes the board of this moment (with --freeze, from the freeze
     // moment on, the frozen board, while the real one goes on being read). A results file not
-    // written in the last LiveOptions::Hours is not opened: how long ago a file was written is told
-    // by the clock of the machine that holds the folder (the file's modification time against that
-    // of a file the board makes there for the purpose, as the quiz judges journals), so the board's
-    // own clock plays no part; only where no file can be made there is its own clock used.
+    // written in the last LiveOptions::Hours is not opened, and a journal unwritten for longer
+    // than JournalFreshness::kLost is «нет связи»: how long ago a file was written is told by the
+    // clock of the machine that holds the folder (the file's modification time against that of a
+    // file the board makes there for the purpose, as the quiz judges journals), so the board's own
+    // clock plays no part; only where no file can be made there is its own clock used.
     Board Read(std::chrono::system_clock::time_point now);
     // What the last Read read of the results files.
     const FollowCounts& LastRead() const { return lastRead_; }
@@ -71,8 +72,10 @@ class LiveBoard {
                       bool stopped) const;
 
   private:
-    // The folder's clock now, in seconds since 1970; `now` where it cannot be told.
-    std::int64_t FolderNow(std::chrono::system_clock::time_point now) const;
+    // The folder's clock (ProbeFolder) at the moment `at` of the steady clock, when the board's
+    // own read `now`; `now` where it cannot be told.
+    std::chrono::system_clock::time_point FolderNow(std::chrono::system_clock::time_point now,
+                                                    std::chrono::steady_clock::time_point at) const;
 
     LiveOptions options_;
     std::filesystem::path folder_;

@@ -31,15 +31,30 @@
 //                                          lock, the record written, before the line) it
 //                                          makes the file /ctl/at-POINT and waits until
 //                                          /ctl/at-POINT.go exists
+//   erudion-share-pc play NAMES CLASS SCHOOL STAGES EVERY
+//                                          a run as the quiz plays it: started ("journal
+//                                          FILE"), the clock ticking once a second (the
+//                                          journal rewritten every 10 ticks), a stage passed
+//                                          every EVERY seconds ("stage N" once the journal
+//                                          holds stage N), and after STAGES of them left with
+//                                          «Выход» ("saved"); the run's time counts the ticks
+//   erudion-share-pc board PAGE            the live board (erudion-standings --live --no-open
+//                                          --out PAGE) over the working directory, until
+//                                          SIGINT or SIGTERM; its own output on stdout
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <iostream>
 #include <string>
 #include <thread>
 
 #include "core/formats/ResultLine.h"
 #include "core/formats/RunProtocol.h"
+#include "core/quiz/Clock.h"
+#include "core/quiz/Stages.h"
+#include "core/quiz/Texts.h"
+#include "programs/standings/LiveBoard.h"
 #include "store/Recovery.h"
 #include "store/ResultsFile.h"
 #include "store/Resume.h"
@@ -246,6 +261,56 @@ int Run(const std::string& names, int seconds, const std::string& pauses) {
     return 0;
 }
 
+// The run as RunSession and the stage screens keep it: Start, a Tick a second, Passed and
+// Update at each accepted answer, and «Выход»'s BeforeSave, line and Finish. The ticks keep
+// time with the steady clock; a late one is made up at once, as the quiz's clock catches up.
+int Play(const Registration& who, int stages, int every) {
+    RunJournal journal(".", HostName());
+    int seconds = 0;
+    std::string clock = ClockText(seconds);
+    RunState run{"1", clock, std::string(kNoteEarly)};
+    journal.Start(who, run, clock);
+    journal.Flush();
+    if (journal.LastError() != 0) {
+        std::printf("not started: %s\n", IoErrorText(journal.LastError()).c_str());
+        return 1;
+    }
+    std::printf("journal %s\n", std::filesystem::path(journal.Path()).filename().c_str());
+    std::fflush(stdout);
+    const auto start = Clock::now();
+    for (int stage = 1; stage <= stages; ++stage) {
+        for (int tick = 0; tick < every; ++tick) {
+            std::this_thread::sleep_until(start + std::chrono::seconds(seconds + 1));
+            clock = ClockText(++seconds);
+            journal.Tick(run, clock);
+        }
+        run.RecordedTime = clock;
+        journal.Passed(stage, clock, false);
+        run.CurrentStage = StageNext(stage);
+        journal.Update(run, clock);
+        journal.Flush();
+        std::printf("stage %s%s\n", run.CurrentStage.c_str(),
+                    journal.LastError() ? (" " + IoErrorText(journal.LastError())).c_str() : "");
+        std::fflush(stdout);
+    }
+    if (!journal.BeforeSave(who, run)) {
+        std::printf("taken over by %s\n", journal.TakenOverBy().value_or("?").c_str());
+        journal.Finish();
+        return 1;
+    }
+    SaveResult(who, run);
+    journal.Finish();
+    std::printf("saved\n");
+    return 0;
+}
+
+int Board(const std::string& page) {
+    standings::LiveOptions options;
+    options.Out = page;
+    options.Open = false;
+    return standings::RunLiveBoard(options, std::cout, std::cout);
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -258,6 +323,9 @@ int main(int argc, char** argv) {
     if (command == "take-over" && argc == 2) return TakeOver();
     if (command == "start" && argc == 2) return Start();
     if (command == "run" && argc == 5) return Run(argv[2], std::atoi(argv[3]), argv[4]);
+    if (command == "play" && argc == 7)
+        return Play({argv[2], argv[3], argv[4]}, std::atoi(argv[5]), std::atoi(argv[6]));
+    if (command == "board" && argc == 3) return Board(argv[2]);
     std::fprintf(stderr, "usage: see the comment at the top of SharePc.cpp\n");
     return 2;
 }

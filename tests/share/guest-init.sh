@@ -23,13 +23,13 @@ mount -t 9p -o trans=virtio,version=9p2000.L,ro,cache=none build /build
 mkdir -p /ctl/cmd /ctl/out
 modprobe cifs
 # A first connection refused while the network settles is tried again, as a PC's boot would.
-for try in 1 2 3 4 5; do
+for try in $(seq 30); do
     if mount -t cifs //10.0.2.100/results /share -o "$(cat /ctl/mount-options)" >>/ctl/mount.log 2>&1
     then
         echo "$(hostname) $(date -u +%FT%TZ) try $try mounted" >/ctl/ready
         break
     fi
-    [ "$try" = 5 ] && echo "$(hostname) mount failed: $(cat /ctl/mount.log)" >/ctl/ready
+    [ "$try" = 30 ] && echo "$(hostname) mount failed: $(cat /ctl/mount.log)" >/ctl/ready
     sleep 1
 done
 while [ ! -e /ctl/poweroff ]; do

@@ -8,8 +8,10 @@
 #include <filesystem>
 #include <fstream>
 
+#include "core/formats/Journal.h"
 #include "programs/standings/LiveBoard.h"
 #include "programs/standings/TerminalTable.h"
+#include "store/RunJournal.h"
 #include "tests/programs/standings/StandingsTesting.h"
 
 namespace erudion::standings {
@@ -220,6 +222,58 @@ TEST(LiveBoard, TheStandingsStillRankEveryLine) {
     EXPECT_EQ(outcome.Status, kExitOk);
     EXPECT_NE(outcome.Out.find("Петров Илья"), std::string::npos) << outcome.Out;
 }
+
+// The board's own clock minutes off the folder's (a PC at the projector reading a share whose
+// server keeps another time): a journal's age is still told by the folder's clock, the one that
+// stamped its time, so the run is «нет связи» after the journal's 60 s and not before, however
+// far off the board's clock is, with the lines of every hour shown or of the last ones only.
+struct SkewCase {
+    const char* Name;
+    std::chrono::seconds BoardAhead;  // the board's clock against the folder's
+    std::chrono::seconds Age;         // how long ago the journal was written, by the folder's
+    bool All;
+    BoardState State;
+};
+
+void PrintTo(const SkewCase& row, std::ostream* out) { *out << row.Name; }
+
+const SkewCase kSkewCases[] = {
+    {"ahead_just_written", 5min, 0s, false, BoardState::Playing},
+    {"ahead_written_50_s_ago", 5min, 50s, false, BoardState::Playing},
+    {"ahead_written_90_s_ago", 5min, 90s, false, BoardState::Lost},
+    {"behind_just_written", -5min, 0s, false, BoardState::Playing},
+    {"behind_written_90_s_ago", -5min, 90s, false, BoardState::Lost},
+    {"behind_written_4_min_ago_all_hours", -5min, 4min, true, BoardState::Lost},
+    {"ahead_just_written_all_hours", 5min, 0s, true, BoardState::Playing},
+};
+
+class BoardClockSkew : public testing::TestWithParam<SkewCase> {};
+
+TEST_P(BoardClockSkew, TellsAJournalsAgeByTheFolders) {
+    const SkewCase& row = GetParam();
+    TempFolder temp;
+    JournalRecord record;
+    record.who = {"Петров Илья", "8 Б", "27"};
+    record.run = {"3", "00:05:00", "   досрочно"};
+    record.clock = "00:05:10";
+    record.updated = UtcNow();
+    const fs::path journal = temp.Write(
+        JournalStem("pc2", RunIdText(7)) + std::string(kJournalSuffix), FormatJournal(record));
+    fs::last_write_time(journal, fs::file_time_type::clock::now() - row.Age);
+    LiveOptions options = BoardOf(temp);
+    options.All = row.All;
+    LiveBoard board(options);
+    const Board made = board.Read(std::chrono::system_clock::now() + row.BoardAhead);
+    ASSERT_EQ(made.Rows.size(), 1u) << testing::PrintToString(made.Problems);
+    EXPECT_EQ(StateName(made.Rows[0].State), StateName(row.State));
+    EXPECT_EQ(made.Rows[0].Stage, 3);
+    EXPECT_EQ(made.Problems, std::vector<std::string>{});
+    // The board made nothing of its own in the folder.
+    EXPECT_EQ(std::distance(fs::directory_iterator(temp.Path()), fs::directory_iterator()), 1);
+}
+
+INSTANTIATE_TEST_SUITE_P(LiveBoard, BoardClockSkew, testing::ValuesIn(kSkewCases),
+                         [](const auto& info) { return std::string(info.param.Name); });
 
 // The line under the page's path says how to stop the board, within a console window's width
 // counted in characters (it is Russian: twice as many bytes).

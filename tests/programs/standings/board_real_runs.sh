@@ -4,8 +4,9 @@
 #  2. a stage passed on one shows on the page (how long it took is printed: the board's part of
 #     the way to the projector, which reloads the page every 2 seconds on top);
 #  3. the other quiz killed with SIGKILL: its row turns «нет связи» once its journal is more
-#     than 60 seconds old by the board's clock (libfaketime moves the board's clock, and only
-#     its clock, ahead), while the live run, which has just answered, stays «в игре»;
+#     than 60 seconds old by the folder's clock (its file's time set back), however the board's
+#     own clock is off (libfaketime moves it, and only it, behind), while the live run, which has
+#     just answered, stays «в игре»;
 #  4. a start of the quiz on this PC offers the killed run, and «Записать результат» writes its
 #     line: its row turns «прервано»;
 #  5. the live run ended from outside (SIGTERM) shows «досрочно»; the board, stopped, leaves its
@@ -87,17 +88,19 @@ echo "stage 2 of A on the page $(($(now_ms) - clicked)) ms after the click"
 b_journal=$(grep -l '^names=Команда Б$' "$dir"/.erudion-*.run)
 kill -KILL "$b_pid"
 wait "$b_pid" 2>/dev/null || true
-# B's journal is at least 12 seconds old, then the board's clock goes 50 seconds ahead: by the
-# board's clock B's journal is more than 60 seconds old, and A's, written just after, is not.
+# B's journal is at least 12 seconds old, then its time is set 50 seconds back, and the board's
+# clock goes 50 seconds behind: by the folder's clock B's journal is more than 60 seconds old,
+# and A's, written just after, is not; by the board's own clock neither would be.
 b_written=$(stat -c %Y "$b_journal")
 old_enough() { (($(date +%s) - b_written >= 12)); }
 until_ok 30 old_enough || fail "the clock does not move"
-echo "+50" >"$clock_offset"
+echo "-50" >"$clock_offset"
+touch -d "@$((b_written - 50))" "$b_journal"
 pass_stage "$a_window" 2
 wait_row "Команда А" 3 playing
 wait_row "Команда Б" 1 lost
 row_is "Команда А" 3 playing || fail "A is not in play beside the lost B: $(row "Команда А")"
-echo "B killed: «нет связи» once its journal is over 60 s old by the board's clock; A «в игре»"
+echo "B killed: «нет связи» once its journal is over 60 s old by the folder's clock; A «в игре»"
 echo "+0" >"$clock_offset"
 
 # ---- 4. The quiz started again on this PC offers B's run; «Записать результат» writes its
