@@ -4,10 +4,11 @@
 # after the quiz's. Before the quiz starts, every key pressed in the second program's window
 # reaches both its hook and its window (the window manager binds no key here, so the keys reach
 # Wine). While erudion.exe --exam holds the screen, an ordinary key reaches the second program,
-# and Alt+Tab, Alt+Shift+Tab, the Windows keys (alone, and the left one with a letter), Ctrl+Esc and Alt+Esc do
-# not: the quiz took them. Once the quiz has ended through «Выход», every one of them reaches the
-# second program's hook and window again; once it has been killed (kill -9), every one of them
-# reaches the second program's window at once, and no window of the quiz is left.
+# and Alt+Tab, Alt+Shift+Tab, the Windows keys (alone, and the left one with a letter), Ctrl+Esc
+# and Alt+Esc do not: the quiz took them. Once the quiz has ended through «Выход», every one of
+# them reaches the second program's hook and window again; once it has been killed (kill -9),
+# every one of them reaches the second program's window at once, and no window of the quiz is
+# left.
 # Needs: ERUDION, KEY_WATCH (erudion-test-key-watch.exe), WINE_PREFIX.
 source "$(dirname "$0")/gui-lib-wine.sh"
 : "${KEY_WATCH:?}"
@@ -16,7 +17,9 @@ keys=$scratch/keys.txt
 (cd "$scratch" && exec wine "$KEY_WATCH" "Z:$keys") >"$scratch/watch.log" 2>&1 &
 pids+=($!)
 until_ok 60 grep -qx ready "$keys" || fail "the watching program did not start: $(cat "$scratch/watch.log")"
-watch_window() { watch=$(xdotool search --onlyvisible --name '^erudion-test-key-watch$' | head -n 1); }
+watch_window() {
+    watch=$(xdotool search --onlyvisible --name '^erudion-test-key-watch$' | head -n 1)
+}
 until_ok "$window_wait" watch_window || fail "the watching program's window did not show"
 
 # Key codes: Tab 9, Esc 27, the Windows keys 91 and 92, the letters A 65 to E 69. What reached
@@ -33,7 +36,8 @@ press_then() {
     shift 3
     for combo in "$@"; do xdotool key --clearmodifiers "$combo"; sleep 0.2; done
     xdotool key "$marker"
-    until_ok 20 seen "$where $code" || fail "the key $marker never reached the second program's $where"
+    until_ok 20 seen "$where $code" ||
+        fail "the key $marker never reached the second program's $where"
 }
 taken_keys=(alt+Tab alt+shift+Tab super Super_R super+d ctrl+Escape alt+Escape)
 taken_codes=(9 27 91 92)
@@ -48,13 +52,15 @@ keys_reach_watch() {
 }
 # Every taken key, pressed in the second program's window, reaches it at each place given.
 taken_keys_reach() {
-    until_ok 30 keys_reach_watch || fail "$1: the second program's window never got the keyboard: $(since | tr '\n' ' ')"
+    until_ok 30 keys_reach_watch ||
+        fail "$1: the second program's window never got the keyboard: $(since | tr '\n' ' ')"
     mark
     press_then window "$2" "$3" "${taken_keys[@]}"
     local where code
     for where in "${@:4}"; do
         for code in "${taken_codes[@]}"; do
-            seen "$where $code" || fail "$1: key $code did not reach the second program's $where: $(since | tr '\n' ' ')"
+            seen "$where $code" ||
+                fail "$1: key $code did not reach the second program's $where: $(since | tr '\n' ' ')"
         done
     done
 }
@@ -95,12 +101,12 @@ wait_exit
 taken_keys_reach "after «Выход»" c 67 hook window
 echo "after «Выход»: ${taken_keys[*]} reach the second program's hook and window"
 
-# ---- Killed outright: the system removes the hook with the process, and the program leaves no
-# window behind (its backdrop with it). The keys are checked at the second program's window:
-# Wine 8's server keeps a killed process's low-level hook in the chain (at a thread's end it
-# removes the hooks set for that thread, and a low-level hook is set for none), and calls it no
-# more, its thread gone; nor any hook after it in the chain, the second program's own included,
-# as long as the server runs. The keys go on to the windows as ever.
+# ---- Killed outright: the program leaves no window behind (its backdrop with it), and its hook
+# takes no key. The keys are checked at the second program's window, not at its hook: where
+# Windows removes a killed process's hook with it, Wine 8's server keeps it in the chain (at a
+# thread's end it removes the hooks set for that thread, and a low-level hook is set for none)
+# and, the thread gone, calls neither it nor any hook after it in the chain, the second
+# program's own included, as long as the server runs. The keys go on to the windows as ever.
 start_exam "$scratch/run2"
 kill -KILL "$erudion_pid"
 wait "$erudion_pid" 2>/dev/null || true
