@@ -428,7 +428,9 @@ int RunReport(const std::string& folder, const std::string& page, std::ostream& 
     ParsedLines parsed = ReadResultsFiles(scan.Files, readErrors);
     for (const std::string& error : readErrors) err << kProgram << ": " << error << '\n';
     if (!scan.Errors.empty() || !readErrors.empty()) return kExitFailure;
-    ReportData data;
+    // The program ends once the report is written: its records go back to the system with the
+    // process, whole, not freed one by one (a tenth of a second for 300,000 of them).
+    ReportData& data = *new ReportData;
     data.entries = std::move(parsed.Entries);
     // Each file's lines, in their order.
     std::vector<std::vector<const ResultEntry*>> linesOf(scan.Files.size());
