@@ -5,6 +5,7 @@
 #include <cmath>
 
 #include "core/quiz/SlowDigest.h"
+#include "core/text/Number.h"
 #include "sys/Pbkdf2.h"
 
 namespace erudion::riddles {
@@ -40,14 +41,10 @@ SetIterations ChooseSetIterations(const DerivationTime& time) {
 }
 
 std::optional<std::uint32_t> ParseSetIterations(std::string_view text) {
-    // Digits only, and no more than the largest bound has: no sign, no spaces, no overflow.
-    if (text.empty() || text.size() > 6 ||
-        text.find_first_not_of("0123456789") != std::string_view::npos)
-        return std::nullopt;
-    std::uint32_t count = 0;
-    for (char c : text) count = count * 10 + static_cast<std::uint32_t>(c - '0');
-    if (count < kMinSetIterations || count > kMaxSetIterations) return std::nullopt;
-    return count;
+    const std::optional<int> count = WholeNumberIn(text, static_cast<int>(kMinSetIterations),
+                                                   static_cast<int>(kMaxSetIterations));
+    if (!count) return std::nullopt;
+    return static_cast<std::uint32_t>(*count);
 }
 
 }  // namespace erudion::riddles

@@ -46,8 +46,8 @@ struct SetIterations {
 // higher, than the PC's own.
 SetIterations ChooseSetIterations(const DerivationTime& time = MeasureDerivation);
 
-// The count given by hand, as `--iterations` takes it: decimal digits alone, within the bounds;
-// nothing for anything else.
+// The count given by hand, as `--iterations` takes it: a whole number as the programs read one
+// (core/text/Number.h), within the bounds; nothing for anything else.
 std::optional<std::uint32_t> ParseSetIterations(std::string_view text);
 
 }  // namespace erudion::riddles

@@ -199,13 +199,6 @@ void PauseAt(const std::string& pauses, const std::string& point) {
         std::this_thread::sleep_for(std::chrono::milliseconds(1));
 }
 
-std::string ClockText(int seconds) {
-    char text[16];
-    std::snprintf(text, sizeof text, "%02d:%02d:%02d", seconds / 3600, seconds / 60 % 60,
-                  seconds % 60);
-    return text;
-}
-
 int Run(const std::string& names, int seconds, const std::string& pauses) {
     const Registration who{names, "8", "27"};
     RunJournal journal(".", HostName());
