@@ -170,8 +170,8 @@ int RunStartup(StartupSystem& system) {
     // A riddle set of the teacher's own (RiddleFolder.h): its files read now, before the title
     // screen, and each picture's header looked at then where the system reads a header without
     // the pixels (Linux); the pictures are decoded after the title has painted (as the built-in
-    // ones are), on Windows their headers with them, and no run starts before they all have. Declared before the
-    // backend, which reads the set's bytes as long as it decodes.
+    // ones are), on Windows their headers with them, and no run starts before they all have.
+    // Declared before the backend, which reads the set's bytes as long as it decodes.
     std::optional<RiddleFolderRead> riddles;
     const std::unique_ptr<StartupBackend> windows = system.MakeBackend();
     if (auto folder = RiddleFolderToUse(riddlesOption)) {

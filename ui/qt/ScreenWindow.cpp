@@ -17,10 +17,8 @@ namespace {
 // ask to be minimised, never to be restored.
 bool MinimiseIsFinal() { return QGuiApplication::platformName().startsWith("wayland"); }
 
-}  // namespace
+bool iconMade = false;  // ProgramIcon has been made
 
-namespace {
-bool iconMade = false;
 }  // namespace
 
 QIcon ProgramIcon() {
